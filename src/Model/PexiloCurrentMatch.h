@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model/PexiloDynamicBoardFinishedSaveRaw.h"
+#include "Model/PexiloDynamicBoardOngoingSaveRaw.h"
+#include "Model/PexiloGrid.h"
+#include "Model/PexiloHintElement.h"
+#include "Model/PexiloLineColSolutionStatus.h"
+#include "Model/PexiloStaticBoardRaw.h"
+
+// The match being played: the board, the pen digits and pencil marks, the playing time and
+// whether it is solved. Answers the rule questions of the screens and converts itself to
+// and from save records. Coordinates are expected inside the board.
+class PexiloCurrentMatch {
+public:
+    // Builds the board's grids if needed (which may throw for a bad board) and a fresh match.
+    static std::unique_ptr<PexiloCurrentMatch> BuildFromStatic(
+        const std::shared_ptr<PexiloStaticBoardRaw>& staticBoardRaw, int previousBestTimeSecs);
+
+    // The digit-combination table, filled when the first match is built.
+    static const std::vector<PexiloHintElement>& GetPossibleHints() { return possibleHints; }
+
+    bool IsTutorialMatch() const { return boardRaw->IsTutorialMatch(); }
+
+    // Lays a saved state over the board; none leaves the match fresh. Entries beyond the
+    // board's playable cells are ignored; cells beyond a shorter record stay empty.
+    void LoadMatchStateFromSave(const PexiloDynamicBoardOngoingSaveRaw* ongoingRaw);
+    // Empties every cell; keeps the time and the finished flag.
+    void RestartMatchSquares();
+
+    const PexiloGrid& GetHardNumbers() const { return hardNumbers; }
+    const PexiloGrid& GetSoftNumbersBits() const { return softNumbersBits; }
+
+    // Writes a pen digit (0 erases); answers whether the cell changed.
+    bool SetHardNumberOfSquare(int refLine, int refCol, int numberValue);
+    // Flips the pencil mark of digit numberValue (1 to 9).
+    void ToggleSoftNumberOfSquare(int refLine, int refCol, int numberValue);
+    void ResetAllSoftNumbersOfSquare(int refLine, int refCol);
+
+    bool IsPlaySquare(int line, int col) const {
+        return boardRaw->GetAnswerNumbersArray()(line, col) != 0;
+    }
+
+    // Header of the cell's run; throws "Header not found!! " when none lies before it.
+    int GetHeaderColForHorizontalBlock(int baseSquareLine, int baseSquareCol) const;
+    int GetHeaderLineForVerticalBlock(int baseSquareLine, int baseSquareCol) const;
+    // Clue of a playable cell's run.
+    int GetSumForSquare(int baseSquareLine, int baseSquareCol, bool isHorizontal) const;
+    // Length of a playable cell's run; throws for a cell that is not playable.
+    int GetSizeForBlockContainingSquare(int middleSquareLine, int middleSquareCol,
+                                        bool isHorizontal) const;
+    // Length of the run after a header; throws for a playable cell.
+    int GetSizeForBlockWithHeader(int headerLine, int headerCol, bool isHorizontal) const;
+    // The pen digits of a playable cell's run from the header outwards, "0" for an empty
+    // cell; empty for a cell that is not playable.
+    std::string GetNumbersStringForPlaySquare(int baseSquareLine, int baseSquareCol,
+                                              bool isHorizontal) const;
+
+    // Run checks; they allocate nothing.
+    PexiloLineColSolutionStatus CheckStatusHorizBlockStartingAt(int headerLine,
+                                                                int headerCol) const;
+    PexiloLineColSolutionStatus CheckStatusVertBlockStartingAt(int headerLine, int headerCol) const;
+    // Every run valid; compares with the clues only, never with the stored solution.
+    bool IsMatchSolved() const;
+
+    // None when finished, or when nothing is worth saving yet.
+    std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> BuildOngoingSaveData();
+    // One character per playable cell in line-major order, "0" + pen digit.
+    std::string BuildHardNumbersString() const;
+    // None unless finished; otherwise the better of this time and the previous best.
+    std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw> BuildFinishedMatchData() const;
+
+    const std::shared_ptr<const PexiloStaticBoardRaw> boardRaw;
+    const int boardSize;
+    const int previousBestTime;  // 0 when there is none
+
+    bool hasFinished = false;
+    float totalMatchSeconds = 0.0f;
+
+private:
+    PexiloCurrentMatch(std::shared_ptr<const PexiloStaticBoardRaw> board, int previousBestTimeSecs);
+
+    PexiloLineColSolutionStatus CheckStatusOfRun(int headerLine, int headerCol,
+                                                 bool isHorizontal) const;
+    std::string BuildSoftNumbersString();
+    int WholeMatchSeconds() const;
+
+    static std::vector<PexiloHintElement> possibleHints;
+
+    std::string saveSoftNumberSB;
+    PexiloGrid hardNumbers;
+    PexiloGrid softNumbersBits;
+};

@@ -1,0 +1,135 @@
+#include "Model/PexiloStaticBoardRaw.h"
+
+#include <vector>
+
+#include "Model/PexiloException.h"
+#include "Model/PexiloUtil.h"
+
+namespace {
+
+constexpr std::size_t MIN_LINE_LENGTH = 21;
+constexpr std::size_t MIN_FIELDS = 7;
+
+}  // namespace
+
+std::shared_ptr<PexiloStaticBoardRaw> PexiloStaticBoardRaw::BuildFromTextLine(
+    std::string_view staticBoardLine, bool parseArrays) {
+    if (staticBoardLine.size() < MIN_LINE_LENGTH) {
+        throw PexiloException("Static Board string - string too small! Len[" +
+                              std::to_string(staticBoardLine.size()) + "]");
+    }
+    // Only the first four fields are read; the rest are counted.
+    std::string_view fields[4];
+    std::size_t fieldCount = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = staticBoardLine.find(';', start);
+        if (fieldCount < 4) {
+            fields[fieldCount] = staticBoardLine.substr(
+                start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        }
+        ++fieldCount;
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (fieldCount < MIN_FIELDS) {
+        throw PexiloException("Static Board string - not enough fields!! Len[" +
+                              std::to_string(fieldCount) + "]");
+    }
+    const PexiloDifficultyType diffType = PexiloDifficultyTypeMethods::GetTypeFromString(fields[0]);
+    const int boardNum = PexiloUtil::ParseInt32(fields[1]);
+    const int boardSize = PexiloUtil::ParseInt32(fields[2]);
+    // Keys stay unique only for numbers below the difficulty step, and a size below 1
+    // has no cells to address.
+    if (boardNum < 0 || boardNum >= PexiloUtil::BOARD_KEY_DIFFICULTY_STEP) {
+        throw PexiloException("Static Board string - bad board number! Num[" +
+                              std::to_string(boardNum) + "]");
+    }
+    if (boardSize < 1 || boardSize > MAX_BOARD_SIZE) {
+        throw PexiloException("Static Board string - bad board size! Size[" +
+                              std::to_string(boardSize) + "]");
+    }
+    return std::make_shared<PexiloStaticBoardRaw>(Token{}, diffType, boardNum, boardSize,
+                                                  parseArrays, std::string(fields[3]));
+}
+
+PexiloStaticBoardRaw::PexiloStaticBoardRaw(Token, PexiloDifficultyType diffTypeParam,
+                                           int boardNumParam, int boardSizeParam, bool parseArrays,
+                                           std::string answerNumbers)
+    : diffType(diffTypeParam),
+      boardNum(boardNumParam),
+      keyInt(PexiloUtil::CalculateBoardKey(diffTypeParam, boardNumParam)),
+      boardSize(boardSizeParam),
+      stringAnswerNumbers(std::move(answerNumbers)) {
+    if (parseArrays) {
+        GetArraysOrParseIfNeeded();
+    }
+}
+
+PexiloStaticBoardRaw& PexiloStaticBoardRaw::GetArraysOrParseIfNeeded() {
+    if (!stringAnswerNumbers.has_value()) {
+        return *this;
+    }
+    const std::string& text = *stringAnswerNumbers;
+    const std::size_t cellCount =
+        static_cast<std::size_t>(boardSize) * static_cast<std::size_t>(boardSize);
+    if (text.size() > cellCount) {
+        throw PexiloException("Static Board string - solution too long! Len[" +
+                              std::to_string(text.size()) + "] Size[" + std::to_string(boardSize) +
+                              "]");
+    }
+    // Built aside and committed at the end, so that a rejected text leaves the board as it was.
+    PexiloGrid answers(boardSize);
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == 'x') {
+            continue;
+        }
+        if (c < '1' || c > '9') {
+            throw PexiloException("Static Board string - bad solution character! Pos[" +
+                                  std::to_string(i) + "]");
+        }
+        const int line = static_cast<int>(i) / boardSize;
+        const int col = static_cast<int>(i) % boardSize;
+        answers(line, col) = c - '0';
+        ++count;
+    }
+    answerNumbersArray = std::move(answers);
+    countOfAnswerSquares = count;
+    stringAnswerNumbers.reset();
+
+    verticalSumsArray = PexiloGrid(boardSize);
+    horizontalSumsArray = PexiloGrid(boardSize);
+    for (int line = 0; line < boardSize; ++line) {
+        for (int col = 0; col < boardSize; ++col) {
+            verticalSumsArray(line, col) = BuildSum(false, line, col);
+            horizontalSumsArray(line, col) = BuildSum(true, line, col);
+        }
+    }
+    return *this;
+}
+
+bool PexiloStaticBoardRaw::IsTutorialMatch() const {
+    return PexiloUtil::IsTutorialMatch(diffType, boardNum);
+}
+
+int PexiloStaticBoardRaw::BuildSum(bool isHoriz, int line, int col) const {
+    if (answerNumbersArray(line, col) != 0) {
+        return 0;
+    }
+    const int stepLine = isHoriz ? 0 : 1;
+    const int stepCol = isHoriz ? 1 : 0;
+    int sum = 0;
+    for (int l = line + stepLine, c = col + stepCol; l < boardSize && c < boardSize;
+         l += stepLine, c += stepCol) {
+        const int digit = answerNumbersArray(l, c);
+        if (digit == 0) {
+            break;
+        }
+        sum += digit;
+    }
+    return sum;
+}
