@@ -1,0 +1,22 @@
+#include "Engine/Time.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+void Time::BeginFrame(double realtimeNow) {
+    const double raw = frameCount_ == 0 ? 0.0 : std::max(0.0, realtimeNow - realtime_);
+    deltaTime_ = static_cast<float>(std::min(raw, static_cast<double>(MAX_DELTA_TIME)));
+    realtime_ = realtimeNow;
+    frameTime_ += deltaTime_;
+    ++frameCount_;
+}
+
+void Time::Reset() {
+    realtime_ = 0.0;
+    frameTime_ = 0.0;
+    deltaTime_ = 0.0f;
+    frameCount_ = 0;
+}
+
+}  // namespace Engine
