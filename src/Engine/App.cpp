@@ -1,0 +1,427 @@
+#include "Engine/App.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "Engine/AssetResources.h"
+#include "Engine/Audio.h"
+#include "Engine/Design.h"
+#include "Engine/Files.h"
+#include "Engine/Log.h"
+#include "Engine/Platform.h"
+#include "Engine/Prefs.h"
+#include "Engine/Renderer.h"
+#include "Engine/Script.h"
+#include "Engine/SdlLog.h"
+#include "Engine/Time.h"
+
+namespace Engine {
+namespace {
+
+// Taken while the program's globals are set up, as close to process start as we get.
+const auto processStart = std::chrono::steady_clock::now();
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    try {
+        std::size_t a = 0;
+        std::size_t b = 0;
+        w = std::stoi(text.substr(0, x), &a);
+        h = std::stoi(text.substr(x + 1), &b);
+        return a == x && b == text.size() - x - 1 && w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+const char* CommandLineUsage() {
+    return "usage: pexilo [--headless] [--window WxH] [--scene NAME] [--assets DIR]\n"
+           "              [--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n";
+}
+
+std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                           std::string& error) {
+    AppOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--window") {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return std::nullopt;
+            }
+            if (!ParseSize(*v, o.windowWidth, o.windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT, e.g. 540x960";
+                return std::nullopt;
+            }
+        } else if (a == "--scene" || a == "--assets" || a == "--data-dir" || a == "--script") {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return std::nullopt;
+            }
+            (a == "--scene"      ? o.scene
+             : a == "--assets"   ? o.assetsDir
+             : a == "--data-dir" ? o.dataDir
+                                 : o.scriptFile) = *v;
+        } else if (a == "--fixed-step") {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return std::nullopt;
+            }
+            try {
+                o.fixedStep = std::stod(*v);
+            } catch (const std::exception&) {
+                o.fixedStep = 0;
+            }
+            if (!(o.fixedStep > 0.0 && o.fixedStep <= 1.0)) {
+                error = "--fixed-step needs seconds between 0 and 1";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+double FrameStats::Mean(const std::vector<double>& v) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (const double x : v) {
+        sum += x;
+    }
+    return sum / static_cast<double>(v.size());
+}
+
+double FrameStats::Percentile(std::vector<double> v, double p) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(index, v.size() - 1)];
+}
+
+struct App::OwnedServices {
+    std::unique_ptr<Resources> resources;
+    std::unique_ptr<Files> files;
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Platform> platform;
+};
+
+App::App() = default;
+
+App::~App() {
+    script_.reset();
+    world_.reset();
+    renderer_.reset();
+    if (services_) {
+        services_->audio.reset();
+    }
+    services_.reset();
+    offscreen_.reset();
+    if (sdlRenderer_ != nullptr) {
+        SDL_DestroyRenderer(sdlRenderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (TTF_WasInit() != 0) {
+        TTF_Quit();
+    }
+    IMG_Quit();
+    SDL_Quit();
+}
+
+bool App::InitSdl() {
+    if (options_.headless) {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogError(std::string("SDL_Init failed: ") + SDL_GetError());
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LogWarning(std::string("No audio: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        LogError(std::string("TTF_Init failed: ") + TTF_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __ANDROID__
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
+    if (options_.headless) {
+        flags = SDL_WINDOW_HIDDEN;
+    }
+    window_ = SDL_CreateWindow("Pexilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.windowWidth, options_.windowHeight, flags);
+    if (window_ == nullptr) {
+        LogError(std::string("SDL_CreateWindow failed: ") + SDL_GetError());
+        return false;
+    }
+    if (options_.headless) {
+        offscreen_ = std::make_unique<OffscreenTarget>(options_.windowWidth, options_.windowHeight);
+        if (!offscreen_->IsValid()) {
+            return false;
+        }
+        renderer_ = std::make_unique<Renderer>(offscreen_->GetRenderer(), *services_->resources);
+    } else {
+        sdlRenderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (sdlRenderer_ == nullptr) {
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (sdlRenderer_ == nullptr) {
+            LogError(std::string("SDL_CreateRenderer failed: ") + SDL_GetError());
+            return false;
+        }
+        renderer_ = std::make_unique<Renderer>(sdlRenderer_, *services_->resources);
+    }
+    renderer_->SetDefaultFont("Roboto-Regular");
+    renderer_->SetBackground(Color::Hex(0xF4F1EA));
+    return true;
+}
+
+int App::Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene) {
+    options_ = options;
+    InstallSdlLog();
+    Time::Reset();
+
+    services_ = std::make_unique<OwnedServices>();
+    services_->resources = options_.assetsDir.empty()
+                               ? std::make_unique<AssetResources>()
+                               : std::make_unique<AssetResources>(options_.assetsDir);
+    if (!InitSdl()) {
+        return 3;
+    }
+    try {
+        services_->files = std::make_unique<DiskFiles>(
+            options_.dataDir.empty() ? DiskFiles::DefaultDataFolder() : options_.dataDir);
+    } catch (const std::exception& e) {
+        LogError(std::string("No data folder: ") + e.what());
+        return 3;
+    }
+    services_->prefs = std::make_unique<Prefs>(*services_->files);
+    services_->audio = std::make_unique<MixerAudio>(*services_->resources);
+    services_->platform = std::make_unique<SdlPlatform>(options_.headless ? nullptr : window_);
+
+    world_ = std::make_unique<World>();
+    world_->services = {services_->resources.get(), services_->files.get(), services_->prefs.get(),
+                        services_->audio.get(), services_->platform.get()};
+    world_->SetSceneBuilder(BuildSceneFromResources);
+    int pixelW = options_.windowWidth;
+    int pixelH = options_.windowHeight;
+    if (!options_.headless) {
+        SDL_GetRendererOutputSize(sdlRenderer_, &pixelW, &pixelH);
+    }
+    world_->SetScreenSize(static_cast<float>(pixelW), static_cast<float>(pixelH));
+
+    if (!options_.scriptFile.empty()) {
+        std::ifstream in(options_.scriptFile);
+        if (!in) {
+            LogError("Cannot read script " + options_.scriptFile);
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            script_ = std::make_unique<ScriptRunner>(ScriptRunner::Parse(text.str()));
+        } catch (const ScriptError& e) {
+            LogError(e.what());
+            return 2;
+        }
+    }
+
+    if (setup) {
+        setup(*this);
+    }
+    world_->LoadScene(options_.scene.empty() ? firstScene : options_.scene);
+
+    const auto start = std::chrono::steady_clock::now();
+    while (!quit_) {
+        const double now =
+            options_.headless
+                ? static_cast<double>(frameIndex_) * options_.fixedStep
+                : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Time::BeginFrame(now);
+        RunFrame();
+        ++frameIndex_;
+    }
+    if (services_->prefs) {
+        services_->prefs->SaveIfChanged();
+    }
+    if (options_.stats) {
+        std::fprintf(
+            stdout,
+            "frames %lld\nfirst frame %.2f ms after start\n"
+            "update mean %.3f ms p99 %.3f ms\nlayout mean %.3f ms p99 %.3f ms\n"
+            "render mean %.3f ms p99 %.3f ms\n",
+            static_cast<long long>(frameIndex_), stats_.firstFrameMs,
+            FrameStats::Mean(stats_.updateMs), FrameStats::Percentile(stats_.updateMs, 0.99),
+            FrameStats::Mean(stats_.layoutMs), FrameStats::Percentile(stats_.layoutMs, 0.99),
+            FrameStats::Mean(stats_.renderMs), FrameStats::Percentile(stats_.renderMs, 0.99));
+        const Renderer::Stats r = renderer_->GetStats();
+        std::fprintf(stdout, "rasterised sprites %llu texts %llu\n",
+                     static_cast<unsigned long long>(r.spriteRasterisations),
+                     static_cast<unsigned long long>(r.textRasterisations));
+    }
+    return exitStatus_;
+}
+
+void App::RequestQuit(int exitStatus) {
+    quit_ = true;
+    exitStatus_ = exitStatus;
+}
+
+void App::HandleBackground(bool background) {
+    if (background == inBackground_) {
+        return;
+    }
+    inBackground_ = background;
+    world_->NotifyApplicationPause(background);
+    if (background && services_->prefs) {
+        services_->prefs->SaveIfChanged();
+    }
+}
+
+void App::PollEvents() {
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    if (options_.headless) {
+        windowW = options_.windowWidth;
+        windowH = options_.windowHeight;
+    }
+    const Vec2 windowSize{static_cast<float>(windowW), static_cast<float>(windowH)};
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                RequestQuit(exitStatus_);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                HandleBackground(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                HandleBackground(false);
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    HandleBackground(true);
+                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    HandleBackground(false);
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                           sdlRenderer_ != nullptr) {
+                    int w = 0;
+                    int h = 0;
+                    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+                    world_->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
+                }
+                break;
+            default:
+                world_->input().HandleSdlEvent(event, world_->ScreenSize(), windowSize);
+                break;
+        }
+    }
+}
+
+void App::RunFrame() {
+    const double t0 = ThreadCpuMs();
+    world_->input().BeginFrame();
+    PollEvents();
+    if (script_) {
+        script_->BeforeFrame(*world_);
+    }
+    if (world_->HasPendingScene()) {
+        try {
+            world_->LoadPendingSceneNow();
+        } catch (const std::exception& e) {
+            LogError(std::string("Scene load failed: ") + e.what());
+            RequestQuit(3);
+            return;
+        }
+    }
+    world_->StartAndUpdate();
+    world_->TickRoutines(Time::deltaTime());
+    const double t1 = ThreadCpuMs();
+    world_->LayoutIfNeeded();
+    world_->BuildDrawList(drawList_);
+    const double t2 = ThreadCpuMs();
+    renderer_->Draw(drawList_);
+    const double t3 = ThreadCpuMs();
+    if (script_) {
+        try {
+            script_->AfterFrame(*world_,
+                                [this](const std::string& path) { return SaveScreenshot(path); });
+        } catch (const ScriptError& e) {
+            LogError(e.what());
+            RequestQuit(2);
+        }
+        if (script_->Finished() && !quit_) {
+            if (script_->ExitStatus() != 0) {
+                LogError(script_->Message());
+            }
+            RequestQuit(script_->ExitStatus());
+        }
+    }
+    if (sdlRenderer_ != nullptr) {
+        SDL_RenderPresent(sdlRenderer_);
+    }
+    if (frameIndex_ == 0) {
+        stats_.firstFrameMs = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - processStart)
+                                  .count();
+    }
+    world_->DestroyDue();
+    if (services_->prefs) {
+        services_->prefs->SaveIfChanged();
+    }
+    stats_.updateMs.push_back(t1 - t0);
+    stats_.layoutMs.push_back(t2 - t1);
+    stats_.renderMs.push_back(t3 - t2);
+}
+
+bool App::SaveScreenshot(const std::string& path) {
+    return renderer_->SavePng(path);
+}
+
+}  // namespace Engine

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Engine/DrawList.h"
+#include "Engine/World.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace Engine {
+
+class Renderer;
+class OffscreenTarget;
+class ScriptRunner;
+
+struct AppOptions {
+    bool headless = false;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string scene;      // the first scene; empty: the game's default
+    std::string assetsDir;  // empty: assets/ beside the program or in the working folder
+    std::string dataDir;    // empty: SDL's per-user preference folder
+    std::string scriptFile;
+    double fixedStep = 1.0 / 60.0;
+    bool stats = false;
+};
+
+// Parses the command line. Returns none and fills `error` for a bad one.
+std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                           std::string& error);
+const char* CommandLineUsage();
+
+// Per-phase CPU time of every frame, for --stats and benchmarks.
+struct FrameStats {
+    std::vector<double> updateMs;
+    std::vector<double> layoutMs;
+    std::vector<double> renderMs;
+    double firstFrameMs = 0.0;  // from process start to the first presented frame
+    static double Mean(const std::vector<double>& v);
+    static double Percentile(std::vector<double> v, double p);
+};
+
+// The running game: SDL, the window (or an off-screen target when headless), the services,
+// the world and the frame loop.
+class App {
+public:
+    // Called once the services and the world exist, before the first scene loads: the
+    // game registers its components and sets what it needs.
+    using GameSetup = std::function<void(App&)>;
+
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs until quit; returns the process exit status.
+    int Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene);
+
+    World& world() { return *world_; }
+    Renderer& renderer() { return *renderer_; }
+    const AppOptions& options() const { return options_; }
+    const FrameStats& stats() const { return stats_; }
+    void RequestQuit(int exitStatus = 0);
+    // Writes the last drawn frame as a PNG; false on failure.
+    bool SaveScreenshot(const std::string& path);
+
+private:
+    bool InitSdl();
+    void PollEvents();
+    void RunFrame();
+    void HandleBackground(bool background);
+
+    AppOptions options_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<OffscreenTarget> offscreen_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ScriptRunner> script_;
+    struct OwnedServices;
+    std::unique_ptr<OwnedServices> services_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    DrawList drawList_;
+    FrameStats stats_;
+    bool quit_ = false;
+    int exitStatus_ = 0;
+    bool inBackground_ = false;
+    std::int64_t frameIndex_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "Engine/Component.h"
+
+namespace Engine {
+
+// A sprite (or a plain rectangle when there is no sprite) tinted by a colour.
+class Image : public Component {
+public:
+    const char* TypeName() const override { return "Image"; }
+    void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }
+    const std::string& Sprite() const { return sprite_; }
+    Color color;
+    bool raycastTarget = true;
+
+    bool IsRaycastTarget() const override { return raycastTarget; }
+    void AppendDrawItems(DrawList& out, float x, float y, float width, float height,
+                         float uniformScale) const override;
+    void Dump(nlohmann::json& out) const override;
+
+private:
+    std::string sprite_;
+};
+
+// A string drawn in a font at a size (canvas units), aligned inside the object's
+// rectangle, optionally wrapped at its width.
+class Text : public Component {
+public:
+    const char* TypeName() const override { return "Text"; }
+    std::string text;
+    std::string font = "Roboto-Regular";
+    float fontSize = 48.0f;
+    Color color = Color::Black();
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool wrap = false;
+    bool raycastTarget = false;
+
+    bool IsRaycastTarget() const override { return raycastTarget; }
+    void AppendDrawItems(DrawList& out, float x, float y, float width, float height,
+                         float uniformScale) const override;
+    void Dump(nlohmann::json& out) const override;
+};
+
+// Owns the rectangles of its active children: cells of a fixed size, left to right and
+// top to bottom, in a fixed number of columns, with spacing and padding; the block of
+// cells is placed inside the padded rectangle by childAlignment.
+class GridLayout : public Component {
+public:
+    const char* TypeName() const override { return "GridLayout"; }
+    Vec2 cellSize{100.0f, 100.0f};
+    Vec2 spacing{};
+    float paddingLeft = 0.0f;
+    float paddingRight = 0.0f;
+    float paddingTop = 0.0f;
+    float paddingBottom = 0.0f;
+    int columns = 1;
+    TextAlignment childAlignment = TextAlignment::UpperLeft;
+
+    // Lays out the whole tree now, so that child rectangles are current.
+    void RebuildNow();
+    // The local rectangle of the index-th of count active children inside a container.
+    Rect CellRect(const Rect& container, int index, int count) const;
+    void Dump(nlohmann::json& out) const override;
+};
+
+// Calls its handler when pressed and released on it. The handler is bound by a design
+// (a controller's handler by name) or set in code.
+class Button : public Component {
+public:
+    using Argument = std::variant<std::monostate, int, std::string>;
+
+    const char* TypeName() const override { return "Button"; }
+    bool interactable = true;
+    std::function<void()> onClick;
+    // What the design bound, for dumps.
+    std::string handlerName;
+    Argument argument;
+
+    bool HandlesPointer() const override { return true; }
+    void OnPointerClick(const PointerEvent&) override;
+    void Dump(nlohmann::json& out) const override;
+};
+
+const char* AlignmentName(TextAlignment alignment);
+// Parses an alignment name; false if unknown.
+bool ParseAlignment(std::string_view name, TextAlignment& out);
+
+}  // namespace Engine

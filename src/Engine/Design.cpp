@@ -1,0 +1,403 @@
+#include "Engine/Design.h"
+
+#include <set>
+
+#include "Engine/Resources.h"
+#include "Engine/World.h"
+
+namespace Engine {
+namespace {
+
+using json = nlohmann::json;
+
+[[noreturn]] void FailAt(const std::string& where, const std::string& message) {
+    throw DesignError(where + ": " + message);
+}
+
+Vec2 ReadVec2(const json& v, const std::string& where, const char* key) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        FailAt(where, std::string("'") + key + "' needs two numbers");
+    }
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] with channels 0 to 1.
+Color ReadColor(const json& v, const std::string& where) {
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        Color c{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                v.size() == 4 ? v[3].get<float>() : 1.0f};
+        return c;
+    }
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float channels[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+                const int hi = HexDigit(s[i + 1]);
+                const int lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
+                ok = ok && hi >= 0 && lo >= 0;
+                channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            if (ok) {
+                return {channels[0], channels[1], channels[2], channels[3]};
+            }
+        }
+    }
+    FailAt(where, "a colour is \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+}
+
+void CheckKeys(const json& spec, const std::set<std::string>& allowed, const std::string& where) {
+    for (const auto& [key, value] : spec.items()) {
+        if (allowed.count(key) == 0) {
+            FailAt(where, "unknown property '" + key + "'");
+        }
+    }
+}
+
+TextAlignment ReadAlignment(const json& v, const std::string& where) {
+    TextAlignment a{};
+    if (!v.is_string() || !ParseAlignment(v.get<std::string>(), a)) {
+        FailAt(where, "unknown alignment " + v.dump());
+    }
+    return a;
+}
+
+void ConfigureRect(UiObject& object, const json& spec, const std::string& where) {
+    if (spec.contains("anchors")) {
+        const std::string preset = spec["anchors"].get<std::string>();
+        if (preset == "stretch") {
+            object.SetAnchors({0, 0}, {1, 1});
+        } else if (preset == "center") {
+            object.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        } else {
+            FailAt(where, "unknown anchors preset '" + preset + "' (stretch or center)");
+        }
+    }
+    if (spec.contains("anchorMin") || spec.contains("anchorMax")) {
+        object.SetAnchors(
+            spec.contains("anchorMin") ? ReadVec2(spec["anchorMin"], where, "anchorMin")
+                                       : object.AnchorMin(),
+            spec.contains("anchorMax") ? ReadVec2(spec["anchorMax"], where, "anchorMax")
+                                       : object.AnchorMax());
+    }
+    if (spec.contains("pivot")) {
+        object.SetPivot(ReadVec2(spec["pivot"], where, "pivot"));
+    }
+    if (spec.contains("pos")) {
+        object.SetAnchoredPosition(ReadVec2(spec["pos"], where, "pos"));
+    }
+    if (spec.contains("size")) {
+        object.SetSizeDelta(ReadVec2(spec["size"], where, "size"));
+    }
+    if (spec.contains("scale")) {
+        object.SetLocalScale(ReadVec2(spec["scale"], where, "scale"));
+    }
+}
+
+}  // namespace
+
+// ---- registry ----
+
+ComponentRegistry& ComponentRegistry::Instance() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+const ClassInfo* ComponentRegistry::Find(const std::string& typeName) const {
+    const auto it = classes_.find(typeName);
+    return it == classes_.end() ? nullptr : &it->second;
+}
+
+const ClassInfo* ComponentRegistry::Find(const Component& component) const {
+    const auto it = byType_.find(std::type_index(typeid(component)));
+    return it == byType_.end() ? nullptr : Find(it->second);
+}
+
+// ---- binding ----
+
+UiObject& BindContext::ResolveObject(const std::string& path) const {
+    if (relative_) {
+        UiObject* root = roots_.front();
+        if (path.empty() || path == ".") {
+            return *root;
+        }
+        if (UiObject* found = root->Find(path)) {
+            return *found;
+        }
+        Fail("no object at path '" + path + "' inside template");
+    }
+    const std::size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (UiObject* root : roots_) {
+        if (root->Name() != first) {
+            continue;
+        }
+        if (slash == std::string::npos) {
+            return *root;
+        }
+        if (UiObject* found = root->Find(path.substr(slash + 1))) {
+            return *found;
+        }
+    }
+    Fail("no object at path '" + path + "'");
+}
+
+const Template& BindContext::ResolveTemplate(const std::string& name) const {
+    if (const Template* t = design_.FindTemplate(name)) {
+        return *t;
+    }
+    Fail("no template named '" + name + "'");
+}
+
+void BindContext::Fail(const std::string& message) const {
+    FailAt(where_, message);
+}
+
+// ---- design ----
+
+Design::Design(std::string sceneName, const std::string& jsonText)
+    : sceneName_(std::move(sceneName)) {
+    try {
+        root_ = json::parse(jsonText);
+    } catch (const json::exception& e) {
+        throw DesignError(sceneName_ + ": not valid JSON: " + e.what());
+    }
+    if (!root_.is_object() || !root_.contains("objects") || !root_["objects"].is_array()) {
+        throw DesignError(sceneName_ + ": a design is an object with an \"objects\" array");
+    }
+    CheckKeys(root_, {"objects", "templates", "comment"}, sceneName_);
+    if (root_.contains("templates")) {
+        for (const auto& [name, spec] : root_["templates"].items()) {
+            templates_[name] = std::make_unique<Template>(name, spec, this);
+        }
+    }
+}
+
+const Template* Design::FindTemplate(const std::string& name) const {
+    const auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<UiObject> Design::BuildObject(const json& spec, const std::string& parentPath,
+                                              std::vector<PendingBind>& pending) const {
+    if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string()) {
+        throw DesignError(sceneName_ + ": " + (parentPath.empty() ? "(root)" : parentPath) +
+                          ": every object needs a \"name\"");
+    }
+    const std::string name = spec["name"].get<std::string>();
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string where = sceneName_ + ": " + path;
+    CheckKeys(spec,
+              {"name", "active", "survives", "anchors", "anchorMin", "anchorMax", "pivot", "pos",
+               "size", "scale", "components", "children", "comment"},
+              where);
+    auto object = std::make_unique<UiObject>(name);
+    ConfigureRect(*object, spec, where);
+    if (spec.contains("survives")) {
+        object->dontDestroyOnLoad = spec["survives"].get<bool>();
+    }
+    if (spec.contains("components")) {
+        for (const json& c : spec["components"]) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                FailAt(where, "every component needs a \"type\"");
+            }
+            const std::string type = c["type"].get<std::string>();
+            const std::string cwhere = where + " (" + type + ")";
+            if (type == "Image") {
+                CheckKeys(c, {"type", "sprite", "color", "raycast"}, cwhere);
+                auto* image = object->AddComponent<Image>();
+                image->SetSprite(c.value("sprite", std::string{}));
+                if (c.contains("color")) {
+                    image->color = ReadColor(c["color"], cwhere);
+                }
+                image->raycastTarget = c.value("raycast", true);
+            } else if (type == "Text") {
+                CheckKeys(c, {"type", "text", "font", "size", "color", "align", "wrap", "raycast"},
+                          cwhere);
+                auto* text = object->AddComponent<Text>();
+                text->text = c.value("text", std::string{});
+                text->font = c.value("font", text->font);
+                text->fontSize = c.value("size", text->fontSize);
+                if (c.contains("color")) {
+                    text->color = ReadColor(c["color"], cwhere);
+                }
+                if (c.contains("align")) {
+                    text->alignment = ReadAlignment(c["align"], cwhere);
+                }
+                text->wrap = c.value("wrap", false);
+                text->raycastTarget = c.value("raycast", false);
+            } else if (type == "GridLayout") {
+                CheckKeys(c,
+                          {"type", "cellSize", "spacing", "padding", "columns", "childAlignment"},
+                          cwhere);
+                auto* grid = object->AddComponent<GridLayout>();
+                if (c.contains("cellSize")) {
+                    grid->cellSize = ReadVec2(c["cellSize"], cwhere, "cellSize");
+                }
+                if (c.contains("spacing")) {
+                    grid->spacing = ReadVec2(c["spacing"], cwhere, "spacing");
+                }
+                if (c.contains("padding")) {
+                    const json& p = c["padding"];
+                    if (!p.is_array() || p.size() != 4) {
+                        FailAt(cwhere, "'padding' needs [left, right, top, bottom]");
+                    }
+                    grid->paddingLeft = p[0].get<float>();
+                    grid->paddingRight = p[1].get<float>();
+                    grid->paddingTop = p[2].get<float>();
+                    grid->paddingBottom = p[3].get<float>();
+                }
+                grid->columns = c.value("columns", 1);
+                if (c.contains("childAlignment")) {
+                    grid->childAlignment = ReadAlignment(c["childAlignment"], cwhere);
+                }
+            } else if (type == "Button") {
+                CheckKeys(c, {"type", "target", "handler", "arg", "interactable"}, cwhere);
+                auto* button = object->AddComponent<Button>();
+                button->interactable = c.value("interactable", true);
+                if (c.contains("handler")) {
+                    pending.push_back({button, &c, cwhere});
+                }
+            } else {
+                const ClassInfo* info = ComponentRegistry::Instance().Find(type);
+                if (info == nullptr) {
+                    FailAt(cwhere, "unknown component type");
+                }
+                CheckKeys(c, {"type", "links", "fields"}, cwhere);
+                std::unique_ptr<Component> created = info->factory();
+                Component* component = created.get();
+                object->AttachComponent(std::move(created));
+                pending.push_back({component, &c, cwhere});
+            }
+        }
+    }
+    if (spec.contains("active")) {
+        object->SetActive(spec["active"].get<bool>());
+    }
+    if (spec.contains("children")) {
+        for (const json& child : spec["children"]) {
+            object->AddChild(BuildObject(child, path, pending));
+        }
+    }
+    return object;
+}
+
+void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiObject*>& roots,
+                  bool relative) const {
+    for (const PendingBind& job : pending) {
+        const BindContext ctx(*this, roots, relative, job.where);
+        const json& spec = *job.spec;
+        if (auto* button = dynamic_cast<Button*>(job.component)) {
+            const std::string handler = spec["handler"].get<std::string>();
+            button->handlerName = handler;
+            if (spec.contains("arg")) {
+                if (spec["arg"].is_number_integer()) {
+                    button->argument = spec["arg"].get<int>();
+                } else if (spec["arg"].is_string()) {
+                    button->argument = spec["arg"].get<std::string>();
+                } else {
+                    ctx.Fail("a button argument is an integer or a text");
+                }
+            }
+            if (!spec.contains("target") || !spec["target"].is_string()) {
+                ctx.Fail("a button with a handler needs a \"target\" object path");
+            }
+            UiObject& target = ctx.ResolveObject(spec["target"].get<std::string>());
+            bool bound = false;
+            for (const auto& c : target.Components()) {
+                const ClassInfo* info = ComponentRegistry::Instance().Find(*c);
+                if (info == nullptr) {
+                    continue;
+                }
+                const auto it = info->handlers.find(handler);
+                if (it != info->handlers.end()) {
+                    button->onClick = it->second(*c, button->argument, ctx);
+                    bound = true;
+                    break;
+                }
+            }
+            if (!bound) {
+                ctx.Fail("no handler '" + handler + "' on " + target.Path());
+            }
+            continue;
+        }
+        const ClassInfo* info = ComponentRegistry::Instance().Find(*job.component);
+        for (const char* section : {"links", "fields"}) {
+            if (!spec.contains(section)) {
+                continue;
+            }
+            const auto& table = std::string(section) == "links" ? info->links : info->fields;
+            for (const auto& [name, value] : spec[section].items()) {
+                const auto it = table.find(name);
+                if (it == table.end()) {
+                    ctx.Fail(std::string("no ") + (table.empty() ? "" : "such ") +
+                             (std::string(section) == "links" ? "link" : "field") + " '" + name +
+                             "' on " + job.component->TypeName());
+                }
+                it->second(*job.component, value, ctx);
+            }
+        }
+    }
+}
+
+void Design::BuildInto(World& world) const {
+    std::vector<PendingBind> pending;
+    std::vector<std::unique_ptr<UiObject>> built;
+    for (const json& spec : root_["objects"]) {
+        auto object = BuildObject(spec, "", pending);
+        if (!spec.contains("anchors") && !spec.contains("anchorMin") && !spec.contains("size")) {
+            // A root fills the canvas unless the design says otherwise.
+            object->SetAnchors({0, 0}, {1, 1});
+            object->SetSizeDelta({0, 0});
+        }
+        built.push_back(std::move(object));
+    }
+    // Paths may name the new roots and the roots that survived the last scene.
+    std::vector<UiObject*> roots;
+    for (auto& o : built) {
+        roots.push_back(o.get());
+    }
+    for (const auto& r : world.Roots()) {
+        roots.push_back(r.get());
+    }
+    Bind(pending, roots, false);
+    for (auto& o : built) {
+        world.AddRoot(std::move(o));
+    }
+}
+
+UiObject* Template::Instantiate(UiObject& parent) const {
+    std::vector<Design::PendingBind> pending;
+    auto object = design_->BuildObject(spec_, "@" + name_, pending);
+    design_->Bind(pending, {object.get()}, true);
+    return parent.AddChild(std::move(object));
+}
+
+void BuildSceneFromResources(World& world, const std::string& sceneName) {
+    if (world.services.resources == nullptr) {
+        throw DesignError(sceneName + ": no resources to read the design from");
+    }
+    const std::optional<std::string> text = world.services.resources->LoadScene(sceneName);
+    if (!text) {
+        throw DesignError(sceneName + ": no design scenes/" + sceneName + ".json");
+    }
+    auto design = std::make_shared<const Design>(sceneName, *text);
+    design->BuildInto(world);
+    world.SetSceneData(design);
+}
+
+}  // namespace Engine

@@ -1,0 +1,239 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "Engine/Component.h"
+#include "Engine/Components.h"
+#include "Engine/UiObject.h"
+
+namespace Engine {
+
+class World;
+class Design;
+
+// A design names an object, field, handler or value that does not exist. The message names
+// the scene and the object path.
+class DesignError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An object description from a design that controllers instantiate at run time.
+class Template {
+public:
+    Template(std::string name, nlohmann::json spec, const Design* design)
+        : name_(std::move(name)), spec_(std::move(spec)), design_(design) {}
+    const std::string& Name() const { return name_; }
+    // Builds the object tree, binds its links and handlers (paths relative to the new
+    // object), and appends it to parent keeping its own layout values.
+    UiObject* Instantiate(UiObject& parent) const;
+
+private:
+    std::string name_;
+    nlohmann::json spec_;
+    const Design* design_;
+};
+
+// Resolves the paths of one design while it is bound; errors name the scene and the path.
+class BindContext {
+public:
+    BindContext(const Design& design, std::vector<UiObject*> roots, bool relative,
+                std::string where)
+        : design_(design),
+          roots_(std::move(roots)),
+          relative_(relative),
+          where_(std::move(where)) {}
+    UiObject& ResolveObject(const std::string& path) const;
+    const Template& ResolveTemplate(const std::string& name) const;
+    [[noreturn]] void Fail(const std::string& message) const;
+
+private:
+    const Design& design_;
+    std::vector<UiObject*> roots_;
+    bool relative_;
+    std::string where_;  // "Scene: object path" of the component being bound
+};
+
+// How a controller class is built and bound: its link fields, value fields and button
+// handlers by name. One table per class.
+class ClassInfo {
+public:
+    using LinkBinder = std::function<void(Component&, const nlohmann::json&, const BindContext&)>;
+    using HandlerBinder = std::function<std::function<void()>(Component&, const Button::Argument&,
+                                                              const BindContext&)>;
+
+    std::function<std::unique_ptr<Component>()> factory;
+    std::map<std::string, LinkBinder> links;
+    std::map<std::string, LinkBinder> fields;
+    std::map<std::string, HandlerBinder> handlers;
+};
+
+template <class T>
+class ClassTable {
+public:
+    explicit ClassTable(ClassInfo& info) : info_(info) {}
+
+    // A link to an object of the design.
+    void Link(const std::string& name, UiObject* T::*member) {
+        info_.links[name] = [member](Component& c, const nlohmann::json& v,
+                                     const BindContext& ctx) {
+            static_cast<T&>(c).*member = &ctx.ResolveObject(AsPath(v, ctx));
+        };
+    }
+    // A link to a component on an object of the design.
+    template <class C>
+    void Link(const std::string& name, C* T::*member) {
+        info_.links[name] = [member](Component& c, const nlohmann::json& v,
+                                     const BindContext& ctx) {
+            UiObject& o = ctx.ResolveObject(AsPath(v, ctx));
+            C* target = o.GetComponent<C>();
+            if (target == nullptr) {
+                ctx.Fail("object " + o.Path() + " has no component of the linked type");
+            }
+            static_cast<T&>(c).*member = target;
+        };
+    }
+    // A link to a list of objects.
+    void Link(const std::string& name, std::vector<UiObject*> T::*member) {
+        info_.links[name] = [member](Component& c, const nlohmann::json& v,
+                                     const BindContext& ctx) {
+            if (!v.is_array()) {
+                ctx.Fail("a list link needs an array of paths");
+            }
+            auto& list = static_cast<T&>(c).*member;
+            list.clear();
+            for (const auto& p : v) {
+                list.push_back(&ctx.ResolveObject(AsPath(p, ctx)));
+            }
+        };
+    }
+    // A link to a template of the design ("@Name").
+    void Link(const std::string& name, const Template* T::*member) {
+        info_.links[name] = [member](Component& c, const nlohmann::json& v,
+                                     const BindContext& ctx) {
+            const std::string ref = AsPath(v, ctx);
+            if (ref.empty() || ref[0] != '@') {
+                ctx.Fail("a template link is written @TemplateName");
+            }
+            static_cast<T&>(c).*member = &ctx.ResolveTemplate(ref.substr(1));
+        };
+    }
+    // A plain value set by the design (number, bool, string).
+    template <class V>
+    void Field(const std::string& name, V T::*member) {
+        info_.fields[name] = [member](Component& c, const nlohmann::json& v,
+                                      const BindContext& ctx) {
+            try {
+                static_cast<T&>(c).*member = v.get<V>();
+            } catch (const nlohmann::json::exception& e) {
+                ctx.Fail(std::string("bad value: ") + e.what());
+            }
+        };
+    }
+    void Handler(const std::string& name, void (T::*method)()) {
+        info_.handlers[name] = [method](Component& c, const Button::Argument&, const BindContext&) {
+            T* self = &static_cast<T&>(c);
+            return std::function<void()>([self, method] { (self->*method)(); });
+        };
+    }
+    void Handler(const std::string& name, void (T::*method)(int)) {
+        info_.handlers[name] = [method, name](Component& c, const Button::Argument& arg,
+                                              const BindContext& ctx) {
+            const int* value = std::get_if<int>(&arg);
+            if (value == nullptr) {
+                ctx.Fail("handler " + name + " needs an integer argument");
+            }
+            T* self = &static_cast<T&>(c);
+            const int v = *value;
+            return std::function<void()>([self, method, v] { (self->*method)(v); });
+        };
+    }
+    void Handler(const std::string& name, void (T::*method)(const std::string&)) {
+        info_.handlers[name] = [method, name](Component& c, const Button::Argument& arg,
+                                              const BindContext& ctx) {
+            const std::string* value = std::get_if<std::string>(&arg);
+            if (value == nullptr) {
+                ctx.Fail("handler " + name + " needs a text argument");
+            }
+            T* self = &static_cast<T&>(c);
+            std::string v = *value;
+            return std::function<void()>([self, method, v] { (self->*method)(v); });
+        };
+    }
+
+private:
+    static std::string AsPath(const nlohmann::json& v, const BindContext& ctx) {
+        if (!v.is_string()) {
+            ctx.Fail("a link needs a path");
+        }
+        return v.get<std::string>();
+    }
+    ClassInfo& info_;
+};
+
+// The controller classes designs may name. A class may have a static
+// `void Describe(ClassTable<T>&)` that lists its links, fields and handlers.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Instance();
+
+    template <class T>
+    void Register(const std::string& typeName) {
+        ClassInfo info;
+        info.factory = [] { return std::make_unique<T>(); };
+        ClassTable<T> table(info);
+        if constexpr (requires { T::Describe(table); }) {
+            T::Describe(table);
+        }
+        classes_[typeName] = std::move(info);
+        byType_[std::type_index(typeid(T))] = typeName;
+    }
+    const ClassInfo* Find(const std::string& typeName) const;
+    // The registered class of a component, or none for built-in or unregistered types.
+    const ClassInfo* Find(const Component& component) const;
+
+private:
+    std::map<std::string, ClassInfo> classes_;
+    std::map<std::type_index, std::string> byType_;
+};
+
+// One scene design: its object descriptions and templates.
+class Design {
+public:
+    // Parses a design; throws DesignError naming the scene on malformed JSON.
+    Design(std::string sceneName, const std::string& jsonText);
+    const std::string& SceneName() const { return sceneName_; }
+    const Template* FindTemplate(const std::string& name) const;
+
+    // Builds the scene's root objects, binds them and adds them to the world.
+    void BuildInto(World& world) const;
+
+    // Builds one object tree (not yet in a world) from a description; the binding jobs
+    // are queued in `pending` to run once the whole tree exists.
+    struct PendingBind {
+        Component* component;
+        const nlohmann::json* spec;
+        std::string where;
+    };
+    std::unique_ptr<UiObject> BuildObject(const nlohmann::json& spec, const std::string& parentPath,
+                                          std::vector<PendingBind>& pending) const;
+    void Bind(const std::vector<PendingBind>& pending, const std::vector<UiObject*>& roots,
+              bool relative) const;
+
+private:
+    std::string sceneName_;
+    nlohmann::json root_;
+    std::map<std::string, std::unique_ptr<Template>> templates_;
+};
+
+// The scene builder the app installs: reads scenes/<name>.json from the world's resources.
+void BuildSceneFromResources(World& world, const std::string& sceneName);
+
+}  // namespace Engine

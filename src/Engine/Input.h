@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Math.h"
+
+union SDL_Event;
+
+namespace Engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+const char* TouchPhaseName(TouchPhase phase);
+
+// One finger on the screen this frame, in screen pixels (origin bottom left, y up).
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    Vec2 deltaPosition;  // movement since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// This frame's input: touches with their phases, mouse button 0, and keys that went down.
+// Touches never arrive as mouse presses too.
+class Input {
+public:
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
+    const std::vector<Touch>& Touches() const { return touches_; }
+
+    bool GetMouseButtonDown(int button) const { return button == 0 && mouseDown_; }
+    bool GetMouseButton(int button) const { return button == 0 && mouseHeld_; }
+    bool GetMouseButtonUp(int button) const { return button == 0 && mouseUp_; }
+    Vec2 mousePosition() const { return mousePosition_; }
+
+    // The back key (Android back, Escape on desktop) went down this frame.
+    bool BackKeyDown() const { return backDown_; }
+    // A named key went down this frame: "1" ... "9", "a" ... "z", "left", "return", ...
+    bool GetKeyDown(std::string_view name) const;
+
+    // Ends the previous frame: finished touches leave, the rest become stationary, and
+    // this frame's presses and keys are cleared.
+    void BeginFrame();
+
+    // Platform events. screenSize is the drawable size in pixels, windowSize the size in
+    // window coordinates (they differ on high-density displays).
+    void HandleSdlEvent(const SDL_Event& event, Vec2 screenSize, Vec2 windowSize);
+
+    // Injection by scripts and tests, in screen pixels (origin bottom left).
+    void InjectTouchDown(int fingerId, Vec2 position);
+    void InjectTouchMove(int fingerId, Vec2 position);
+    void InjectTouchUp(int fingerId, Vec2 position);
+    void InjectMouseDown(Vec2 position);
+    void InjectMouseMove(Vec2 position);
+    void InjectMouseUp(Vec2 position);
+    // A key going down by name; "back" and "escape" also set the back key. False if the
+    // name is unknown.
+    bool InjectKey(std::string_view name);
+
+    // Whether a key name is known.
+    static bool IsKeyName(std::string_view name);
+
+private:
+    Touch* FindTouch(int fingerId);
+
+    std::vector<Touch> touches_;
+    bool mouseDown_ = false;
+    bool mouseHeld_ = false;
+    bool mouseUp_ = false;
+    Vec2 mousePosition_;
+    bool backDown_ = false;
+    std::vector<std::string> keysDown_;
+};
+
+}  // namespace Engine

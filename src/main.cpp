@@ -1,0 +1,20 @@
+// Pexilo's entry point: parses the command line and runs the game in the engine.
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Engine/App.h"
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<Engine::AppOptions> options = Engine::ParseCommandLine(args, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), Engine::CommandLineUsage());
+        return 2;
+    }
+    Engine::App app;
+    return app.Run(*options, {}, "SceneMainMenu");
+}

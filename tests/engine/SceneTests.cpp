@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Components.h"
+#include "demo/DemoController.h"
+#include "engine/WorldFixture.h"
+
+using Engine::UiObject;
+
+namespace {
+
+// Records its lifecycle calls into a shared list.
+class Probe : public Engine::Component {
+public:
+    const char* TypeName() const override { return "Probe"; }
+    static inline std::vector<std::string>* calls = nullptr;
+    std::string tag = "probe";
+    static void Describe(Engine::ClassTable<Probe>& t) { t.Field("tag", &Probe::tag); }
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+
+private:
+    void Log(const char* what) {
+        if (calls != nullptr) {
+            calls->push_back(tag + "." + what);
+        }
+    }
+};
+
+const char* DEMO_SCENE = R"({
+  "objects": [{
+    "name": "Canvas",
+    "children": [
+      {"name": "Label", "components": [{"type": "Text"}]},
+      {"name": "List", "anchors": "stretch", "size": [0, 0]},
+      {"name": "Add", "pos": [0, 300], "size": [200, 100], "components": [
+        {"type": "Image"}, {"type": "Button", "target": "Canvas/Controller", "handler": "HandleClickAdd"}]},
+      {"name": "Key", "pos": [0, -300], "size": [200, 100], "components": [
+        {"type": "Image"}, {"type": "Button", "target": "Canvas/Controller", "handler": "HandleClickKey", "arg": 4}]},
+      {"name": "Controller", "components": [{"type": "DemoController", "links": {
+        "linkLabel": "Canvas/Label", "linkList": "Canvas/List", "linkItemTemplate": "@Item",
+        "linkKeys": ["Canvas/Key"]}}]}
+    ]}],
+  "templates": {"Item": {"name": "Item", "size": [50, 50], "components": [{"type": "Image"}],
+                         "children": [{"name": "Caption", "components": [{"type": "Text"}]}]}}
+})";
+
+struct SceneFixture : WorldFixture {
+    SceneFixture() {
+        RegisterDemoComponents();
+        Engine::ComponentRegistry::Instance().Register<Probe>("Probe");
+        resources.scenes["SceneDemo"] = DEMO_SCENE;
+    }
+    Engine::Text& Label() { return *world->Find("Canvas/Label")->GetComponent<Engine::Text>(); }
+};
+
+}  // namespace
+
+TEST(Scenes, DesignBindsLinksTemplatesAndHandlers) {
+    SceneFixture f;
+    f.world->LoadScene("SceneDemo");
+    f.Step();
+    EXPECT_EQ(f.world->SceneName(), "SceneDemo");
+    EXPECT_EQ(f.Label().text, "ready");  // set by the controller's Start through its link
+
+    f.Tap("Canvas/Add");
+    f.Tap("Canvas/Add");
+    EXPECT_EQ(f.Label().text, "items 2");
+    UiObject* list = f.world->Find("Canvas/List");
+    ASSERT_EQ(list->ChildCount(), 2u);
+    EXPECT_EQ(list->Child(1)->GetComponentInChildren<Engine::Text>()->text, "item 2");
+    // Instances keep the template's own layout values.
+    EXPECT_EQ(list->Child(0)->SizeDelta(), (Engine::Vec2{50, 50}));
+
+    f.Tap("Canvas/Key");
+    EXPECT_EQ(f.Label().text, "pressed 4");
+}
+
+TEST(Scenes, AClickNeedsPressAndReleaseOnTheSameButton) {
+    SceneFixture f;
+    f.world->LoadScene("SceneDemo");
+    f.Step();
+    const Engine::Vec2 add =
+        f.world->CanvasToScreen(f.world->Find("Canvas/Add")->CanvasRect().Center());
+    const Engine::Vec2 key =
+        f.world->CanvasToScreen(f.world->Find("Canvas/Key")->CanvasRect().Center());
+    f.Step([&](Engine::Input& in) { in.InjectTouchDown(0, add); });
+    f.Step([&](Engine::Input& in) { in.InjectTouchMove(0, key); });
+    f.Step([&](Engine::Input& in) { in.InjectTouchUp(0, key); });
+    EXPECT_EQ(f.Label().text, "ready");
+    // The mouse works the same way where there is no touch.
+    f.Step([&](Engine::Input& in) { in.InjectMouseDown(key); });
+    f.Step([&](Engine::Input& in) { in.InjectMouseUp(key); });
+    EXPECT_EQ(f.Label().text, "pressed 4");
+    // A hidden button takes no press.
+    f.world->Find("Canvas/Add")->SetActive(false);
+    f.Tap(f.world->ScreenToCanvas(add));
+    EXPECT_EQ(f.Label().text, "pressed 4");
+}
+
+TEST(Scenes, DesignErrorsNameTheSceneAndThePath) {
+    struct Case {
+        const char* design;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "C", "components": [
+            {"type": "DemoController", "links": {"linkLabel": "Canvas/Nope"}}]}]}]})",
+         "SceneBad: Canvas/C (DemoController): no object at path 'Canvas/Nope'"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "C", "components": [
+            {"type": "DemoController", "links": {"linkLabel2": "Canvas"}}]}]}]})",
+         "SceneBad: Canvas/C (DemoController): no such link 'linkLabel2' on DemoController"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "C", "components": [
+            {"type": "DemoController", "links": {"linkLabel": "Canvas"}}]}]}]})",
+         "SceneBad: Canvas/C (DemoController): object Canvas has no component of the linked type"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "B", "components": [
+            {"type": "Button", "target": "Canvas/B", "handler": "HandleClickNothing"}]}]}]})",
+         "SceneBad: Canvas/B (Button): no handler 'HandleClickNothing' on Canvas/B"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "C", "components": [
+            {"type": "DemoController"}]}, {"name": "B", "components": [
+            {"type": "Button", "target": "Canvas/C", "handler": "HandleClickKey"}]}]}]})",
+         "SceneBad: Canvas/B (Button): handler HandleClickKey needs an integer argument"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "X", "components": [
+            {"type": "Sparkles"}]}]}]})",
+         "SceneBad: Canvas/X (Sparkles): unknown component type"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "X", "colour": "#fff"}]}]})",
+         "SceneBad: Canvas/X: unknown property 'colour'"},
+        {R"({"objects": [{"name": "Canvas", "components": [{"type": "Image", "color": "red"}]}]})",
+         "SceneBad: Canvas (Image): a colour is \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "C", "components": [
+            {"type": "DemoController", "links": {"linkItemTemplate": "@Missing"}}]}]}]})",
+         "SceneBad: Canvas/C (DemoController): no template named 'Missing'"},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        f.resources.scenes["SceneBad"] = c.design;
+        f.world->LoadScene("SceneBad");
+        try {
+            f.world->LoadPendingSceneNow();
+            ADD_FAILURE() << "loaded: " << c.message;
+        } catch (const Engine::DesignError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    SceneFixture f;
+    f.world->LoadScene("SceneMissing");
+    EXPECT_THROW(f.world->LoadPendingSceneNow(), Engine::DesignError);
+    f.resources.scenes["SceneJunk"] = "{ not json";
+    f.world->LoadScene("SceneJunk");
+    try {
+        f.world->LoadPendingSceneNow();
+        ADD_FAILURE();
+    } catch (const Engine::DesignError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("SceneJunk: not valid JSON", 0), 0u);
+    }
+}
+
+TEST(Scenes, LifecycleOrderHidingAndSurvivingObjects) {
+    std::vector<std::string> calls;
+    Probe::calls = &calls;
+    {
+        SceneFixture f;
+        f.resources.scenes["A"] = R"({"objects": [
+            {"name": "Keep", "survives": true, "components": [{"type": "Probe", "fields": {"tag": "keep"}}]},
+            {"name": "Canvas", "children": [
+              {"name": "P", "components": [{"type": "Probe", "fields": {"tag": "p"}}]},
+              {"name": "Hidden", "active": false, "components": [{"type": "Probe", "fields": {"tag": "h"}}]}]}]})";
+        f.resources.scenes["B"] = R"({"objects": [{"name": "Canvas"}]})";
+        f.world->LoadScene("A");
+        f.Step();
+        f.Step();
+        EXPECT_EQ(calls, (std::vector<std::string>{
+                             "keep.Awake", "keep.OnEnable", "p.Awake", "p.OnEnable", "keep.Start",
+                             "p.Start", "keep.Update", "p.Update", "keep.Update", "p.Update"}));
+        calls.clear();
+        f.world->Find("Canvas/P")->SetActive(false);
+        f.Step();
+        f.world->Find("Canvas/Hidden")->SetActive(true);
+        f.Step();
+        EXPECT_EQ(calls,
+                  (std::vector<std::string>{"p.OnDisable", "keep.Update", "h.Awake", "h.OnEnable",
+                                            "h.Start", "keep.Update", "h.Update"}));
+        calls.clear();
+        f.world->LoadScene("B");
+        f.Step();
+        EXPECT_NE(f.world->Find("Keep"), nullptr);
+        EXPECT_EQ(f.world->Find("Canvas/P"), nullptr);
+        EXPECT_EQ(calls, (std::vector<std::string>{"h.OnDisable", "h.OnDestroy", "p.OnDestroy",
+                                                   "keep.Update"}));
+    }
+    Probe::calls = nullptr;
+}

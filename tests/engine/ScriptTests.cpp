@@ -1,0 +1,129 @@
+// Runs the engine's demo executable headless with scripts, as the end-to-end tests of the
+// game do with the game itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "Engine/Renderer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+class ScriptTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("pexilo_script_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult RunScript(const std::string& script, const std::string& extra = "") {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        const fs::path log = dir / "out.txt";
+        const std::string command = std::string(PEXILO_DEMO_EXE) +
+                                    " --headless --window 540x960 --data-dir " +
+                                    (dir / "data").string() + " --script " + file.string() + " " +
+                                    extra + " > " + log.string() + " 2>&1";
+        const int raw = std::system(command.c_str());
+        RunResult run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::stringstream text;
+        text << std::ifstream(log).rdbuf();
+        run.output = text.str();
+        return run;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScriptTest, ExitStatusTellsSuccessUnmetExpectationAndScriptError) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* output;  // part of what is printed
+    };
+    const Case cases[] = {
+        {"expect-scene SceneTest\ntap Canvas/Buttons/Add\nexpect-text Label items 1\n", 0, ""},
+        {"# a comment\n\nframes 3  # trailing comment\nquit\nexpect-scene Nowhere\n", 0, ""},
+        {"tap Add\nexpect-text Label items 9\n", 1,
+         "line 2: expect-text failed: expected \"items 9\", actual \"items 1\""},
+        {"expect-active Canvas/List false\n", 1, "expected false, actual true"},
+        {"expect-scene SceneOther\n", 1, "expected SceneOther, actual SceneTest"},
+        {"jump 3\n", 2, "script line 1: unknown command 'jump'"},
+        {"frames\n", 2, "script line 1: wrong number of arguments for 'frames'"},
+        {"frames two\n", 2, "'two' is not a number"},
+        {"key f13\n", 2, "unknown key 'f13'"},
+        {"frames 1\ntap Canvas/Nothing\n", 2, "script line 2: no such object 'Canvas/Nothing'"},
+        {"tap Caption\n", 2, "no such object 'Caption' (or the name is not unique)"},
+        {"screenshot /nonexistent/dir/x.png\n", 2, "cannot write screenshot"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunScript(c.script);
+        EXPECT_EQ(run.status, c.status) << c.script << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << c.script << run.output;
+    }
+}
+
+TEST_F(ScriptTest, KeysDragsAndSceneChanges) {
+    const RunResult run = RunScript(
+        "key 5\nexpect-text Label key 5\n"
+        "key back\nexpect-text Label back\n"
+        // A drag from Add to Key7 is no click on either.
+        "drag 220 1560 860 1560 0.3\nexpect-text Label back\n"
+        "press-at 860 1560\nmove-to 870 1570\nrelease\nexpect-text Label pressed 7\n"
+        "wait 0.5\ntap Other\nexpect-scene SceneOther\nexpect-text Title Other\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST_F(ScriptTest, DumpDescribesTheTree) {
+    const fs::path dump = dir / "tree.json";
+    const RunResult run =
+        RunScript("tap Add\ntap Clear\nframes 2\ntap Add\ndump " + dump.string() + "\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const nlohmann::json doc = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(doc["scene"], "SceneTest");
+    EXPECT_EQ(doc["canvas"], nlohmann::json::array({1080.0, 1920.0}));
+    std::map<std::string, nlohmann::json> byPath;
+    for (const auto& o : doc["objects"]) {
+        byPath[o["path"]] = o;
+    }
+    ASSERT_TRUE(byPath.count("Canvas/List/Item"));  // the cleared item is gone, one new
+    EXPECT_EQ(byPath["Canvas/List/Item/Caption"]["components"][0]["text"], "item 1");
+    const auto& key = byPath["Canvas/Buttons/Key7"];
+    EXPECT_EQ(key["activeInHierarchy"], true);
+    EXPECT_EQ(key["components"][1]["type"], "Button");
+    EXPECT_EQ(key["components"][1]["handler"], "HandleClickKey");
+    EXPECT_EQ(key["components"][1]["argument"], 7);
+    EXPECT_EQ(key["rect"][2], 300.0);  // the grid's cell width
+    EXPECT_EQ(byPath["Canvas/Label"]["components"][0]["text"], "items 1");
+}
+
+// The test scene looks as it did when the golden image was made (software renderer, so the
+// pixels are the same on every machine); a small tolerance absorbs rounding.
+TEST_F(ScriptTest, ScreenshotMatchesTheGoldenImage) {
+    const fs::path shot = dir / "shot.png";
+    const RunResult run =
+        RunScript("tap Add\ntap Add\nframes 2\nscreenshot " + shot.string() + "\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Engine::ImageDifference diff = Engine::ComparePngs(
+        shot.string(), std::string(PEXILO_TEST_DATA_DIR) + "/golden/SceneTest.png", 8);
+    ASSERT_TRUE(diff.comparable);
+    EXPECT_LE(diff.differingPixels, 50u) << "max difference " << diff.maxDifference;
+}
