@@ -366,6 +366,7 @@ void App::PollEvents() {
 
 void App::RunFrame() {
     const double t0 = ThreadCpuMs();
+    world_->BeginFrame(Time::deltaTime());
     world_->input().BeginFrame();
     PollEvents();
     if (script_) {
@@ -381,7 +382,7 @@ void App::RunFrame() {
         }
     }
     world_->StartAndUpdate();
-    world_->TickRoutines(Time::deltaTime());
+    world_->TickRoutines();
     const double t1 = ThreadCpuMs();
     world_->LayoutIfNeeded();
     world_->BuildDrawList(drawList_);

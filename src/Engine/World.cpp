@@ -280,9 +280,13 @@ void World::StartAndUpdate() {
     components_.resize(out);
 }
 
-void World::TickRoutines(float delta) {
+void World::BeginFrame(float delta) {
     clock_ += delta;
-    scheduler_.Tick(delta);
+    scheduler_.AdvanceClock(delta);
+}
+
+void World::TickRoutines() {
+    scheduler_.Tick(0.0f);
 }
 
 void World::NotifyApplicationPause(bool paused) {

@@ -93,8 +93,9 @@ public:
     void LoadPendingSceneNow();
 
     // ---- frame steps, called by the app in this order ----
-    void StartAndUpdate();           // Start, then pointer events, then Update
-    void TickRoutines(float delta);  // routines whose wait is over, then due calls
+    void BeginFrame(float delta);  // moves the frame clock of waits, calls and destruction
+    void StartAndUpdate();         // Start, then pointer events, then Update
+    void TickRoutines();           // routines whose wait is over, then due calls
     void LayoutIfNeeded();
     void BuildDrawList(DrawList& out);
     void DestroyDue();

@@ -196,3 +196,63 @@ TEST(Scenes, LifecycleOrderHidingAndSurvivingObjects) {
     }
     Probe::calls = nullptr;
 }
+
+namespace {
+
+// Starts a 0.1 s wait and a 0.1 s delayed call in Start and counts frames until each ends.
+class Waiter : public Engine::Component {
+public:
+    const char* TypeName() const override { return "Waiter"; }
+    int frames = 0;
+    int routineDoneAt = -1;
+    int callDoneAt = -1;
+    void Start() override {
+        StartRoutine(Wait());
+        Invoke([this] { callDoneAt = frames; }, 0.1f);
+    }
+    void Update() override { ++frames; }
+
+private:
+    Engine::Routine Wait() {
+        co_await Engine::WaitForSeconds{0.1f};
+        routineDoneAt = frames;
+    }
+};
+
+}  // namespace
+
+TEST(Scenes, WaitsCountFromTheFrameTheyStartIn) {
+    WorldFixture f;
+    auto o = std::make_unique<UiObject>("W");
+    auto* waiter = o->AddComponent<Waiter>();
+    f.world->AddRoot(std::move(o));
+    f.Step();  // the first frame has no duration
+    for (int i = 0; i < 10; ++i) {
+        f.Step();
+    }
+    // Started at time 0; due in the frame at 0.1 s, after that frame's update, the 7th.
+    EXPECT_EQ(waiter->routineDoneAt, 7);
+    EXPECT_EQ(waiter->callDoneAt, 7);
+}
+
+TEST(Scenes, HiddenObjectsStopTheirRoutinesAndDestroyedOnesTheirCalls) {
+    WorldFixture f;
+    auto o = std::make_unique<UiObject>("W");
+    auto* waiter = o->AddComponent<Waiter>();
+    UiObject* object = f.world->AddRoot(std::move(o));
+    f.Step();
+    object->SetActive(false);
+    for (int i = 0; i < 10; ++i) {
+        f.Step();
+    }
+    EXPECT_EQ(waiter->routineDoneAt, -1);  // stopped when hidden
+    EXPECT_EQ(waiter->callDoneAt, 1);      // delayed calls still run, with no update since
+    auto o2 = std::make_unique<UiObject>("W2");
+    o2->AddComponent<Waiter>();
+    UiObject* second = f.world->AddRoot(std::move(o2));
+    f.Step();
+    f.world->Destroy(second);
+    f.Step();
+    EXPECT_EQ(f.world->scheduler().PendingCallCount(), 0u);
+    EXPECT_EQ(f.world->scheduler().RunningCount(), 0u);
+}

@@ -22,18 +22,19 @@ struct WorldFixture {
         world->SetScreenSize(1080, 1920);
     }
 
-    // One frame: input (injected by `input`), scene load, Start/pointer/Update, routines,
-    // layout, destruction.
+    // One frame of dt seconds (the very first frame has none): input (injected by
+    // `input`), scene load, Start/pointer/Update, routines, layout, destruction.
     void Step(const std::function<void(Engine::Input&)>& input = {}, double dt = 1.0 / 60.0) {
-        Engine::Time::BeginFrame(now);
         now += dt;
+        Engine::Time::BeginFrame(now);
+        world->BeginFrame(Engine::Time::deltaTime());
         world->input().BeginFrame();
         if (input) {
             input(world->input());
         }
         world->LoadPendingSceneNow();
         world->StartAndUpdate();
-        world->TickRoutines(Engine::Time::deltaTime());
+        world->TickRoutines();
         world->LayoutIfNeeded();
         world->DestroyDue();
     }

@@ -1,0 +1,265 @@
+#pragma once
+
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Routines: game logic spread over frames, written as C++20 coroutines.
+//
+//     Engine::Routine Blink() {
+//         for (;;) {
+//             image->enabled = !image->enabled;
+//             co_await Engine::WaitForSeconds{0.1f};
+//         }
+//     }
+//     Engine::Scheduler().Start(Blink(), this);
+//
+// A routine starts suspended and does nothing until it is given to a RoutineScheduler,
+// which runs it at once up to its first wait and then resumes it from Tick. Inside a routine
+// only these can be awaited: WaitForSeconds, NextFrame and another Routine (run as a child).
+// Everything here belongs to the main thread.
+namespace Engine {
+
+// Resumes on the first Tick at which the scheduler's clock has moved on by at least
+// `seconds` since the wait began. Zero or less (or NaN) resumes on the next Tick.
+struct WaitForSeconds {
+    float seconds = 0.0f;
+};
+
+// Resumes on the next Tick.
+struct NextFrame {};
+
+class RoutineScheduler;
+
+// The coroutine return type. Move-only; it owns its frame until a scheduler takes it, so a
+// routine that is never started is destroyed with this object without having run.
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept;
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    // Coroutine frames alive in the process, for tests and statistics.
+    static std::size_t LiveFrameCount();
+
+private:
+    friend class RoutineScheduler;
+    explicit Routine(Handle handle) noexcept : handle_(handle) {}
+
+    Handle handle_;
+};
+
+struct Routine::promise_type {
+    // The scheduler runs the outermost routine of a chain; a child records its wait there.
+    promise_type* root = this;
+    // Where the chain is suspended: the innermost routine that is waiting.
+    std::coroutine_handle<> leaf;
+    // Seconds of the wait the chain is suspended in.
+    double waitSeconds = 0.0;
+    // The parent awaiting this routine, none for the outermost one.
+    std::coroutine_handle<> continuation;
+    std::exception_ptr exception;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
+    Routine get_return_object() noexcept;
+    std::suspend_always initial_suspend() const noexcept { return {}; }
+    auto final_suspend() const noexcept {
+        struct Awaiter {
+            bool await_ready() const noexcept { return false; }
+            // A finished child hands control straight back to its parent, in the same Tick.
+            std::coroutine_handle<> await_suspend(Handle self) const noexcept {
+                std::coroutine_handle<> parent = self.promise().continuation;
+                return parent ? parent : std::noop_coroutine();
+            }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{};
+    }
+    void return_void() const noexcept {}
+    void unhandled_exception() noexcept { exception = std::current_exception(); }
+
+    struct WaitAwaiter {
+        double seconds;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(Handle self) const noexcept {
+            self.promise().root->leaf = self;
+            self.promise().root->waitSeconds = seconds;
+        }
+        void await_resume() const noexcept {}
+    };
+
+    // Holds the child so that the child's frame dies with the parent's.
+    struct ChildAwaiter {
+        Routine child;
+        bool await_ready() const noexcept { return !child.handle_; }
+        std::coroutine_handle<> await_suspend(Handle parent) const noexcept {
+            promise_type& promise = child.handle_.promise();
+            promise.root = parent.promise().root;
+            promise.continuation = parent;
+            return child.handle_;
+        }
+        // A child's exception goes on in the parent, which may catch it.
+        void await_resume() const {
+            if (child.handle_ && child.handle_.promise().exception) {
+                std::rethrow_exception(child.handle_.promise().exception);
+            }
+        }
+    };
+
+    WaitAwaiter await_transform(WaitForSeconds wait) const noexcept {
+        return {wait.seconds > 0.0f ? static_cast<double>(wait.seconds) : 0.0};
+    }
+    WaitAwaiter await_transform(NextFrame) const noexcept { return {0.0}; }
+    ChildAwaiter await_transform(Routine&& child) const noexcept { return {std::move(child)}; }
+};
+
+inline Routine Routine::promise_type::get_return_object() noexcept {
+    Handle self = Handle::from_promise(*this);
+    leaf = self;
+    return Routine(self);
+}
+
+// Refers to a started routine. Copyable; every operation is safe once the routine has
+// finished or been stopped, and once its scheduler is gone.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+
+    // True from Start until the routine finishes or is stopped.
+    bool IsRunning() const;
+    // Destroys the routine's frame (and its children's). A routine that stops itself goes
+    // on to its next wait, and is destroyed there.
+    void Stop();
+
+private:
+    friend class RoutineScheduler;
+    RoutineHandle(std::weak_ptr<RoutineScheduler*> scheduler, std::uint64_t id)
+        : scheduler_(std::move(scheduler)), id_(id) {}
+
+    std::weak_ptr<RoutineScheduler*> scheduler_;
+    std::uint64_t id_ = 0;
+};
+
+// Refers to a delayed call; safe in the same ways as RoutineHandle.
+class CallHandle {
+public:
+    CallHandle() = default;
+
+    // True until the call has run or been cancelled.
+    bool IsPending() const;
+    void Cancel();
+
+private:
+    friend class RoutineScheduler;
+    CallHandle(std::weak_ptr<RoutineScheduler*> scheduler, std::uint64_t id)
+        : scheduler_(std::move(scheduler)), id_(id) {}
+
+    std::weak_ptr<RoutineScheduler*> scheduler_;
+    std::uint64_t id_ = 0;
+};
+
+// Owns the running routines and the delayed calls, and the clock their waits count. The app
+// owns one and installs it (SetScheduler); tests make their own and tick it by hand.
+// Each routine and call has an owner, usually the component that made it: the owner ends its
+// own with StopAll when it is destroyed, or with StopRoutines when it is hidden.
+class RoutineScheduler {
+public:
+    // Waits and calls are due this close to their time, so that six frames of 1/60 s
+    // make 0.1 s even after rounding.
+    static constexpr double TIME_EPSILON = 1e-5;
+
+    RoutineScheduler();
+    // Destroys every routine frame and every pending call.
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the routine at once up to its first wait. An empty routine gives an empty handle.
+    RoutineHandle Start(Routine routine, const void* owner);
+    // Runs fn once, on the first Tick at which at least `seconds` have passed.
+    CallHandle Invoke(std::function<void()> fn, float seconds, const void* owner);
+
+    // Advances the clock by deltaTime, resumes the routines whose wait is over in the order
+    // they were started, then runs the calls that are due by due time and creation. Routines
+    // started and calls made during this Tick's own phase wait for the next Tick.
+    void Tick(float deltaTime);
+    // Moves the clock on without resuming anything: the app does this at the start of a
+    // frame, so that waits begun during the frame count from the frame's own time, and
+    // calls Tick(0) later in the frame.
+    void AdvanceClock(float deltaTime) {
+        now_ += deltaTime > 0.0f ? static_cast<double>(deltaTime) : 0.0;
+    }
+
+    // Stops every routine and cancels every call of one owner.
+    void StopAll(const void* owner);
+    // Stops every routine of one owner; its calls still run.
+    void StopRoutines(const void* owner);
+    // Stops every routine and cancels every call.
+    void Clear();
+
+    // Seconds counted by Tick so far.
+    double Now() const { return now_; }
+    std::size_t RunningCount() const;
+    std::size_t PendingCallCount() const;
+
+private:
+    friend class RoutineHandle;
+    friend class CallHandle;
+
+    struct Entry {
+        Routine::Handle routine;  // empty once finished or stopped
+        const void* owner;
+        std::uint64_t id;
+        double resumeAt;
+        bool resuming;       // its code is on the stack: it cannot be destroyed yet
+        bool stopRequested;  // stopped while resuming: destroyed at its next wait
+    };
+    struct Call {
+        std::function<void()> fn;  // empty once run or cancelled
+        const void* owner;
+        std::uint64_t id;
+        double dueAt;
+    };
+    // Entries and calls are removed only when no Tick, Start or Stop is under way, so that
+    // indices held by those stay valid whatever the code they run does.
+    class BusyScope;
+
+    bool IsDue(double time) const { return now_ + TIME_EPSILON >= time; }
+    Entry* FindEntry(std::uint64_t id);
+    Call* FindCall(std::uint64_t id);
+    void Resume(std::size_t index);
+    void StopEntry(Entry& entry);
+    void CancelCall(Call& call);
+    void RunDueCalls();
+    void Compact();
+
+    std::shared_ptr<RoutineScheduler*> self_;  // handles watch it to see the scheduler is alive
+    std::vector<Entry> entries_;               // by id, that is in start order
+    std::vector<Call> calls_;                  // by id
+    std::uint64_t nextEntryId_ = 1;
+    std::uint64_t nextCallId_ = 1;
+    double now_ = 0.0;
+    int busy_ = 0;
+};
+
+// The app's scheduler, which components use to start routines and delayed calls. The app
+// installs the one it owns for as long as it runs; a test may install its own. Destroying the
+// installed scheduler uninstalls it. With none installed this is a process-wide default.
+RoutineScheduler& Scheduler();
+// Installs a scheduler (nullptr: back to the default); returns the one installed before.
+RoutineScheduler* SetScheduler(RoutineScheduler* scheduler);
+
+}  // namespace Engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Model/PexiloUtil.h"
+
+namespace Engine {
+class UiObject;
+}
+
+// The operations of PexiloUtil that need the UI tree.
+namespace PexiloUtil {
+
+// Copies the size of the current screen's UI root, the object named "Canvas", into
+// CANVAS_WIDTH and CANVAS_HEIGHT. Leaves them unchanged when there is no such object.
+void ReadCanvasWidthHeight();
+
+// Empties a UI container: hides each child, detaches them all at once (the container has
+// no children from then on, and can be refilled in the same frame), and destroys them
+// 0.01 s later.
+void DestroyChildrenOfObject(Engine::UiObject& refParent);
+
+}  // namespace PexiloUtil
