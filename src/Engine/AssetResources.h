@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Engine/Resources.h"
+
+namespace Engine {
+
+// Resources read from an assets folder through SDL's file layer. File names follow the
+// resource names: a text "group_rest" is group/group_rest.txt (or group_rest.txt at the
+// top, or "dir/name" as dir/name.txt), a sound "Sounds/x" is Sounds/x.wav or Sounds/x.ogg.
+// Names that would leave the folder (absolute, "..", '\\', NUL) are not found.
+class AssetResources final : public Resources {
+public:
+    // Files larger than this are refused rather than read into memory.
+    static constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
+
+    // An empty folder reads paths as they are (on Android: from the package's assets).
+    explicit AssetResources(std::string folder = DefaultAssetsFolder());
+
+    // "assets" next to the executable if that folder exists, else "assets" in the current
+    // directory; on Android the package's assets.
+    static std::string DefaultAssetsFolder();
+
+    const std::string& Folder() const { return folder_; }
+
+    std::optional<std::string> LoadText(std::string_view name) override;
+    std::optional<std::string> LoadScene(std::string_view name) override;
+    std::optional<std::vector<std::uint8_t>> LoadSound(std::string_view name) override;
+    std::optional<std::string> LoadSprite(std::string_view name) override;
+    std::optional<std::vector<std::uint8_t>> LoadFont(std::string_view name) override;
+
+private:
+    // The first of the candidate files (relative to the folder) that can be opened.
+    std::optional<std::vector<std::uint8_t>> ReadFirst(std::string_view name,
+                                                       const std::vector<std::string>& paths);
+    std::optional<std::string> ReadFirstText(std::string_view name,
+                                             const std::vector<std::string>& paths);
+
+    std::string folder_;
+};
+
+}  // namespace Engine

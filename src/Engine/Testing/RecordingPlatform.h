@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/Platform.h"
+
+namespace Engine {
+
+// Records what the game asked of the platform; the answers are set by the test.
+class RecordingPlatform final : public Platform {
+public:
+    std::vector<std::string> openedUrls;
+    int backgroundCount = 0;
+    bool openUrlSucceeds = true;
+    bool developmentBuild = false;
+
+    bool OpenUrl(std::string_view url) override;
+    void MoveToBackground() override;
+    bool IsDevelopmentBuild() const override { return developmentBuild; }
+};
+
+}  // namespace Engine
