@@ -1,0 +1,330 @@
+#include "Engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/Log.h"
+
+namespace Engine {
+namespace {
+
+Uint8 ToByte(float channel) {
+    if (!(channel > 0.0f)) {
+        return 0;  // NaN too
+    }
+    if (channel >= 1.0f) {
+        return 255;
+    }
+    return static_cast<Uint8>(std::lround(channel * 255.0f));
+}
+
+int RoundPixel(float value) {
+    constexpr float LIMIT = 1 << 24;
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(std::clamp(value, -LIMIT, LIMIT)));
+}
+
+// Rounds the edges, not the size, so that rectangles that touch keep touching.
+SDL_Rect ToPixels(const DrawItem& item) {
+    const int left = RoundPixel(item.x);
+    const int top = RoundPixel(item.y);
+    return {left, top, RoundPixel(item.x + item.width) - left,
+            RoundPixel(item.y + item.height) - top};
+}
+
+// Floor of half, so that a text wider than its rectangle overflows evenly.
+int Half(int value) {
+    return value >= 0 ? value / 2 : -((1 - value) / 2);
+}
+
+// 0, 1, 2: left, centre, right (or top, middle, bottom). The alignments are declared row by row.
+static_assert(static_cast<int>(TextAlignment::MiddleLeft) == 3 &&
+              static_cast<int>(TextAlignment::LowerRight) == 8);
+int Column(TextAlignment alignment) {
+    return static_cast<int>(alignment) % 3;
+}
+int Row(TextAlignment alignment) {
+    return static_cast<int>(alignment) / 3;
+}
+
+int Place(int start, int space, int size, int slot) {
+    switch (slot) {
+        case 0:
+            return start;
+        case 1:
+            return start + Half(space - size);
+        default:
+            return start + space - size;
+    }
+}
+
+void Tint(SDL_Texture* texture, Color color) {
+    SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(color.a));
+}
+
+}  // namespace
+
+// ---- Images ----
+
+std::optional<PixelBuffer> LoadPng(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) {
+        LogWarning("Could not read image " + path + ": " + IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) {
+        LogWarning("Could not convert image " + path + ": " + SDL_GetError());
+        return std::nullopt;
+    }
+    PixelBuffer pixels;
+    pixels.width = rgba->w;
+    pixels.height = rgba->h;
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    pixels.rgba.resize(row * static_cast<std::size_t>(rgba->h));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(
+            pixels.rgba.data() + row * static_cast<std::size_t>(y),
+            static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+            row);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
+bool SavePng(const PixelBuffer& pixels, const std::string& path) {
+    if (pixels.Empty() || pixels.rgba.size() != static_cast<std::size_t>(pixels.width) *
+                                                    static_cast<std::size_t>(pixels.height) * 4) {
+        LogWarning("Could not write " + path + ": no pixels");
+        return false;
+    }
+    // The surface only borrows the pixels; IMG_SavePNG reads them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
+        pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        LogWarning("Could not write " + path + ": " + SDL_GetError());
+        return false;
+    }
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        LogWarning("Could not write " + path + ": " + IMG_GetError());
+    }
+    return saved;
+}
+
+ImageDifference CompareImages(const PixelBuffer& a, const PixelBuffer& b, int tolerancePerChannel) {
+    ImageDifference difference;
+    if (a.Empty() || a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) {
+        return difference;
+    }
+    difference.comparable = true;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        int pixelMax = 0;
+        for (std::size_t c = 0; c < 4; ++c) {
+            pixelMax = std::max(pixelMax, std::abs(int{a.rgba[i + c]} - int{b.rgba[i + c]}));
+        }
+        difference.maxDifference = std::max(difference.maxDifference, pixelMax);
+        if (pixelMax > tolerancePerChannel) {
+            ++difference.differingPixels;
+        }
+    }
+    return difference;
+}
+
+ImageDifference ComparePngs(const std::string& pathA, const std::string& pathB,
+                            int tolerancePerChannel) {
+    const std::optional<PixelBuffer> a = LoadPng(pathA);
+    const std::optional<PixelBuffer> b = LoadPng(pathB);
+    if (!a || !b) {
+        return {};
+    }
+    if (a->width != b->width || a->height != b->height) {
+        LogWarning("Images differ in size: " + pathA + " is " + std::to_string(a->width) + "x" +
+                   std::to_string(a->height) + ", " + pathB + " is " + std::to_string(b->width) +
+                   "x" + std::to_string(b->height));
+        return {};
+    }
+    return CompareImages(*a, *b, tolerancePerChannel);
+}
+
+// ---- Renderer ----
+
+Renderer::Renderer(SDL_Renderer* renderer, Resources& resources)
+    : renderer_(renderer), sprites_(renderer, resources), texts_(renderer, resources) {}
+
+void Renderer::Draw(const DrawList& list) {
+    ++frame_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ToByte(background_.r), ToByte(background_.g),
+                           ToByte(background_.b), ToByte(background_.a));
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    itemsDrawn_ = 0;
+    for (const DrawItem& item : list) {
+        if (ToByte(item.color.a) == 0) {
+            continue;  // invisible: nothing to draw, nothing to rasterise
+        }
+        bool drawn = false;
+        switch (item.kind) {
+            case DrawItem::Kind::Fill:
+                drawn = DrawFill(item);
+                break;
+            case DrawItem::Kind::Sprite:
+                drawn = DrawSprite(item);
+                break;
+            case DrawItem::Kind::Text:
+                drawn = DrawText(item);
+                break;
+        }
+        itemsDrawn_ += drawn ? 1 : 0;
+    }
+    sprites_.Evict(frame_, evictAfterFrames_);
+    texts_.Evict(frame_, evictAfterFrames_);
+}
+
+bool Renderer::DrawFill(const DrawItem& item) {
+    const SDL_Rect rect = ToPixels(item);
+    if (rect.w <= 0 || rect.h <= 0) {
+        return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, ToByte(item.color.r), ToByte(item.color.g),
+                           ToByte(item.color.b), ToByte(item.color.a));
+    return SDL_RenderFillRect(renderer_, &rect) == 0;
+}
+
+bool Renderer::DrawSprite(const DrawItem& item) {
+    if (item.sprite == nullptr || item.sprite->empty()) {
+        return false;
+    }
+    const SDL_Rect rect = ToPixels(item);
+    SDL_Texture* texture = sprites_.Get(*item.sprite, rect.w, rect.h, frame_);
+    if (texture == nullptr) {
+        return false;
+    }
+    Tint(texture, item.color);
+    return SDL_RenderCopy(renderer_, texture, nullptr, &rect) == 0;
+}
+
+bool Renderer::DrawText(const DrawItem& item) {
+    if (item.text == nullptr || item.text->empty()) {
+        return false;
+    }
+    const std::string& font =
+        item.font != nullptr && !item.font->empty() ? *item.font : defaultFont_;
+    const SDL_Rect rect = ToPixels(item);
+    const int pixelSize = RoundPixel(item.fontSize);
+    if (font.empty() || pixelSize <= 0 || rect.w < 0 || rect.h < 0 || (item.wrap && rect.w == 0)) {
+        return false;
+    }
+    const int column = Column(item.alignment);
+    const LineAlignment lines = column == 0   ? LineAlignment::Left
+                                : column == 1 ? LineAlignment::Center
+                                              : LineAlignment::Right;
+    const TextTexture text =
+        texts_.Get(*item.text, font, pixelSize, item.wrap ? rect.w : 0, lines, frame_);
+    if (text.texture == nullptr) {
+        return false;
+    }
+    const SDL_Rect target{Place(rect.x, rect.w, text.width, column),
+                          Place(rect.y, rect.h, text.height, Row(item.alignment)), text.width,
+                          text.height};
+    Tint(text.texture, item.color);
+    return SDL_RenderCopy(renderer_, text.texture, nullptr, &target) == 0;
+}
+
+Renderer::Stats Renderer::GetStats() const {
+    Stats stats;
+    stats.frames = frame_;
+    stats.itemsDrawn = itemsDrawn_;
+    stats.spriteRasterisations = sprites_.Rasterisations();
+    stats.textRasterisations = texts_.Rasterisations();
+    stats.spriteCacheSize = sprites_.Size();
+    stats.textCacheSize = texts_.Size();
+    stats.fontCacheSize = texts_.FontCount();
+    stats.textureBytes = sprites_.TextureBytes() + texts_.TextureBytes();
+    return stats;
+}
+
+void Renderer::ClearCaches() {
+    sprites_.Clear();
+    texts_.Clear();
+}
+
+PixelBuffer Renderer::ReadPixels() const {
+    PixelBuffer pixels;
+    int width = 0;
+    int height = 0;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    const int sized = target != nullptr
+                          ? SDL_QueryTexture(target, nullptr, nullptr, &width, &height)
+                          : SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (sized != 0 || width <= 0 || height <= 0) {
+        LogWarning(std::string("Could not read the render target's size: ") + SDL_GetError());
+        return pixels;
+    }
+    pixels.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(),
+                             width * 4) != 0) {
+        LogWarning(std::string("Could not read the render target's pixels: ") + SDL_GetError());
+        pixels.rgba.clear();
+        return pixels;
+    }
+    pixels.width = width;
+    pixels.height = height;
+    return pixels;
+}
+
+bool Renderer::SavePng(const std::string& path) const {
+    const PixelBuffer pixels = ReadPixels();
+    return !pixels.Empty() && Engine::SavePng(pixels, path);
+}
+
+// ---- Off-screen target ----
+
+OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogError(std::string("SDL video could not start: ") + SDL_GetError());
+        return;
+    }
+    videoStarted_ = true;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ == nullptr) {
+        LogError(std::string("Off-screen surface could not be made: ") + SDL_GetError());
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_ == nullptr) {
+        LogError(std::string("Software renderer could not be made: ") + SDL_GetError());
+    }
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (surface_ != nullptr) {
+        SDL_FreeSurface(surface_);
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/DrawList.h"
+#include "Engine/Math.h"
+#include "Engine/SpriteCache.h"
+#include "Engine/TextCache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace Engine {
+
+class Resources;
+
+// RGBA pixels, 8 bits a channel, rows from the top, no padding.
+struct PixelBuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // r, g, b, a of one pixel.
+    std::array<std::uint8_t, 4> At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+// How far two images are apart.
+struct ImageDifference {
+    bool comparable = false;          // both were read and have the same size
+    int maxDifference = 0;            // the largest difference of one channel, 0 to 255
+    std::size_t differingPixels = 0;  // pixels with a channel off by more than the tolerance
+
+    bool Matches() const { return comparable && differingPixels == 0; }
+};
+
+// Reads a PNG file into RGBA pixels; nothing (logged) when it cannot be read.
+std::optional<PixelBuffer> LoadPng(const std::string& path);
+// Writes RGBA pixels as a PNG file; false (logged) on failure.
+bool SavePng(const PixelBuffer& pixels, const std::string& path);
+ImageDifference CompareImages(const PixelBuffer& a, const PixelBuffer& b, int tolerancePerChannel);
+// Compares two PNG files; not comparable (logged) when one cannot be read or the sizes differ.
+ImageDifference ComparePngs(const std::string& pathA, const std::string& pathB,
+                            int tolerancePerChannel);
+
+// Draws a frame's draw list on an SDL renderer: clears to the background, then fills, sprites
+// and texts back to front with straight-alpha blending. Sprites are rasterised at the pixel
+// size they cover and texts rendered white, both cached and tinted when drawn.
+// Must be destroyed before the SDL renderer, which owns the cached textures.
+class Renderer {
+public:
+    static constexpr std::uint64_t DEFAULT_EVICT_AFTER_FRAMES = 120;
+
+    struct Stats {
+        std::uint64_t frames = 0;                // Draw calls so far
+        std::size_t itemsDrawn = 0;              // items of the last frame that were drawn
+        std::uint64_t spriteRasterisations = 0;  // since construction
+        std::uint64_t textRasterisations = 0;    // since construction
+        std::size_t spriteCacheSize = 0;         // cached sprite textures
+        std::size_t textCacheSize = 0;           // cached text textures
+        std::size_t fontCacheSize = 0;           // open (font, pixel size) pairs
+        std::size_t textureBytes = 0;            // pixel memory of the cached textures
+    };
+
+    Renderer(SDL_Renderer* renderer, Resources& resources);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void SetBackground(Color color) { background_ = color; }
+    Color Background() const { return background_; }
+    // The font of texts that name none; empty (the default) draws them not at all.
+    void SetDefaultFont(std::string font) { defaultFont_ = std::move(font); }
+    // Cached textures and fonts not used for this many frames are released (at least 1).
+    void SetEvictAfterFrames(std::uint64_t frames) { evictAfterFrames_ = frames < 1 ? 1 : frames; }
+
+    // Clears and draws the list; the caller presents.
+    void Draw(const DrawList& list);
+    Stats GetStats() const;
+    // Releases every cached texture and font (the counters stay).
+    void ClearCaches();
+
+    // The pixels of the current render target; empty (logged) on failure. Call before
+    // presenting: a window's back buffer is undefined afterwards.
+    PixelBuffer ReadPixels() const;
+    // Writes the current render target as a PNG; false (logged) on failure.
+    bool SavePng(const std::string& path) const;
+
+    SDL_Renderer* GetSdlRenderer() const { return renderer_; }
+
+private:
+    bool DrawFill(const DrawItem& item);
+    bool DrawSprite(const DrawItem& item);
+    bool DrawText(const DrawItem& item);
+
+    SDL_Renderer* renderer_;
+    SpriteCache sprites_;
+    TextCache texts_;
+    Color background_ = Color::Black();
+    std::string defaultFont_;
+    std::uint64_t evictAfterFrames_ = DEFAULT_EVICT_AFTER_FRAMES;
+    std::uint64_t frame_ = 0;
+    std::size_t itemsDrawn_ = 0;
+};
+
+// An off-screen software render target in memory, for headless runs and tests. Starts SDL's
+// video subsystem, with the "dummy" driver when none is running yet.
+class OffscreenTarget {
+public:
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    // False (logged) when SDL or the target could not be made.
+    bool IsValid() const { return renderer_ != nullptr; }
+    SDL_Renderer* GetRenderer() const { return renderer_; }
+    SDL_Surface* GetSurface() const { return surface_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    int width_;
+    int height_;
+    bool videoStarted_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace Engine

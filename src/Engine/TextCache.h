@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace Engine {
+
+class Resources;
+
+// How the lines of a text that spans several lines line up with each other.
+enum class LineAlignment { Left, Center, Right };
+
+// A rendered text: a white texture with straight alpha, to be tinted when drawn.
+struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Fonts opened per (font, pixel size) from the bytes the resources give, and text textures
+// kept per (string, font, pixel size, wrap width, line alignment). Entries not used for a
+// number of frames are released, so texts that change every frame keep memory bounded.
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, Resources& resources);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The texture of the text, made on first use. A wrap width of 0 breaks lines only at
+    // '\n'. Nothing for an empty text, or when the font is missing or fails (logged once).
+    TextTexture Get(std::string_view text, std::string_view font, int pixelSize, int wrapWidth,
+                    LineAlignment lines, std::uint64_t frame);
+    // Releases the textures and fonts last used more than `unusedFrames` frames before `frame`.
+    void Evict(std::uint64_t frame, std::uint64_t unusedFrames);
+    void Clear();
+
+    std::size_t Size() const { return textures_.size(); }
+    std::size_t FontCount() const;
+    std::uint64_t Rasterisations() const { return rasterisations_; }
+    std::size_t TextureBytes() const { return textureBytes_; }
+
+private:
+    struct KeyView {
+        std::string_view text;
+        std::string_view font;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+        LineAlignment lines = LineAlignment::Left;
+    };
+    struct Key {
+        std::string text;
+        std::string font;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+        LineAlignment lines = LineAlignment::Left;
+        KeyView View() const { return {text, font, pixelSize, wrapWidth, lines}; }
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const;
+        std::size_t operator()(const Key& key) const { return (*this)(key.View()); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        static KeyView View(const Key& key) { return key.View(); }
+        static KeyView View(const KeyView& key) { return key; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const KeyView x = View(a);
+            const KeyView y = View(b);
+            return x.text == y.text && x.font == y.font && x.pixelSize == y.pixelSize &&
+                   x.wrapWidth == y.wrapWidth && x.lines == y.lines;
+        }
+    };
+    struct Entry {
+        TextTexture text;  // no texture: rendering failed, do not retry
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct FontCloser {
+        void operator()(TTF_Font* font) const;
+    };
+    struct SizedFont {
+        std::unique_ptr<TTF_Font, FontCloser> font;
+        std::uint64_t lastUsed = 0;
+    };
+    // One font file: its bytes stay alive while any size of it is open.
+    struct FontFile {
+        std::vector<std::uint8_t> bytes;
+        std::map<int, SizedFont> sizes;  // declared after the bytes: closed before they go
+    };
+
+    TTF_Font* Font(std::string_view name, int pixelSize, std::uint64_t frame);
+    Entry Render(const KeyView& key, TTF_Font* font);
+    void WarnOnce(std::string_view name, std::string_view message);
+
+    SDL_Renderer* renderer_;
+    Resources& resources_;
+    bool ttfStarted_ = false;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> textures_;
+    std::map<std::string, std::optional<FontFile>, std::less<>> files_;  // none: missing
+    std::unordered_set<std::string> warned_;
+    std::uint64_t rasterisations_ = 0;
+    std::size_t textureBytes_ = 0;
+};
+
+}  // namespace Engine
