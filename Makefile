@@ -29,8 +29,8 @@ test-asan:
 
 bench: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target model_bench
-	build/release/bench/model_bench
+	cmake --build --preset release -j $(JOBS)
+	tools/bench.sh
 
 format:
 	@tools/check-format.sh --fix

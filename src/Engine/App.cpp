@@ -1,6 +1,7 @@
 #include "Engine/App.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -303,6 +304,10 @@ int App::Run(const AppOptions& options, const GameSetup& setup, const std::strin
         std::fprintf(stdout, "rasterised sprites %llu texts %llu\n",
                      static_cast<unsigned long long>(r.spriteRasterisations),
                      static_cast<unsigned long long>(r.textRasterisations));
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::fprintf(stdout, "peak resident memory %.1f MB\n",
+                     static_cast<double>(usage.ru_maxrss) / 1024.0);
     }
     return exitStatus_;
 }
