@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test test-release test-asan bench format format-check clean
+.PHONY: all deps play test test-release test-asan test-fuzz bench fuzz format format-check clean
 
 all: test
 
@@ -15,7 +15,7 @@ play: deps
 	cmake --build --preset release -j $(JOBS)
 	@echo "Pexilo's screens are not built yet: this builds the puzzle model and its tests."
 
-test: deps format-check test-release test-asan
+test: deps format-check test-release test-asan test-fuzz
 
 test-release:
 	cmake --preset release
@@ -26,6 +26,13 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# Every reader of outside input, fuzzed briefly in the test run and for a minute each here.
+test-fuzz:
+	tools/fuzz.sh 5
+
+fuzz: deps
+	tools/fuzz.sh 60
 
 bench: deps
 	cmake --preset release
