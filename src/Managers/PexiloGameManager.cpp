@@ -1,0 +1,244 @@
+#include "Managers/PexiloGameManager.h"
+
+#include <stdexcept>
+
+#include "Engine/Log.h"
+#include "Engine/Platform.h"
+#include "Engine/Time.h"
+#include "Engine/UiObject.h"
+#include "Engine/World.h"
+#include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloPrefsManager.h"
+#include "Managers/PexiloSaveManager.h"
+#include "Managers/PexiloSoundManager.h"
+#include "Managers/PexiloTranslationManager.h"
+#include "Managers/PexiloUtilUi.h"
+#include "Model/PexiloDebugOptions.h"
+#include "Model/PexiloUtil.h"
+
+#ifndef PEXILO_PACKAGE_ID
+#define PEXILO_PACKAGE_ID "com.pexilo.game"
+#endif
+
+namespace {
+
+constexpr float TOAST_BASE_SECS = 3.0f;
+constexpr float TOAST_CHARS_PER_SEC = 25.0f;
+constexpr std::size_t EXTRA_INFO_MAX = 30;
+constexpr std::size_t EXTRA_INFO_CUT = 28;
+
+// Length in UTF-16 code units, as the toast timing counts it.
+std::size_t Utf16Length(const std::string& utf8) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += bytes == 4 ? 2 : 1;
+        i += bytes;
+    }
+    return units;
+}
+
+Engine::World& CurrentWorld() {
+    return Engine::World::Current();
+}
+
+}  // namespace
+
+const char* const PexiloGameManager::APPLICATION_PACKAGE_ID = PEXILO_PACKAGE_ID;
+PexiloGameManager* PexiloGameManager::INSTANCE = nullptr;
+PexiloNotification PexiloGameManager::OnLanguageChanged;
+PexiloNotification PexiloGameManager::OnToastChanged;
+
+int PexiloNotification::Add(Callback callback) {
+    const int handle = next_++;
+    callbacks_.emplace_back(handle, std::move(callback));
+    return handle;
+}
+
+void PexiloNotification::Remove(int handle) {
+    std::erase_if(callbacks_, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void PexiloNotification::Raise() const {
+    // A copy, so that a callback may add or remove callbacks.
+    const auto callbacks = callbacks_;
+    for (const auto& [handle, callback] : callbacks) {
+        callback();
+    }
+}
+
+PexiloGameManager& PexiloGameManager::GetInstanceOrInitialize() {
+    if (INSTANCE != nullptr) {
+        return *INSTANCE;
+    }
+    // Published before the managers exist, so that code they run finds this instance.
+    INSTANCE = new PexiloGameManager();
+    try {
+        INSTANCE->InitializeManagers();
+    } catch (...) {
+        DestroyInstance();
+        throw;
+    }
+    return *INSTANCE;
+}
+
+void PexiloGameManager::DestroyInstance() {
+    delete INSTANCE;
+    INSTANCE = nullptr;
+}
+
+PexiloGameManager::PexiloGameManager() {
+    ResetCurrentToast();
+}
+
+PexiloGameManager::~PexiloGameManager() = default;
+
+void PexiloGameManager::InitializeManagers() {
+    if (saveManager != nullptr) {
+        throw std::logic_error("Already initialized??");
+    }
+    const Engine::Services& services = CurrentWorld().services;
+    if (services.prefs == nullptr || services.files == nullptr || services.resources == nullptr) {
+        throw std::logic_error("The game manager needs the engine's prefs, files and resources");
+    }
+    prefsManager = std::make_unique<PexiloPrefsManager>(*this, *services.prefs);
+    saveManager = std::make_unique<PexiloSaveManager>(*this, *services.files, *services.resources);
+    translationManager = std::make_unique<PexiloTranslationManager>(*this, *services.resources);
+    analyticsManager = std::make_unique<PexiloAnalyticsManager>(*this, *services.files);
+    saveManager->InitializeReadBoards();
+}
+
+void PexiloGameManager::InitializeOnScreenStart() {
+    PexiloUtil::ReadCanvasWidthHeight();
+    if (!isInitialScreen) {
+        return;
+    }
+    isInitialScreen = false;
+    PexiloLanguageType language = prefsManager->GetSelectedLanguage();
+    if (const auto forced = PexiloDebugOptions::GetDebugForceLanguage()) {
+        language = *forced;
+    }
+    translationManager->SetLanguageAndLoad(language);
+    if (language == PexiloLanguageType::EN) {
+        analyticsManager->SendEvent(PexiloAnalyticsEvent::SELECT_LANGUAGE_EN);
+    }
+    if (prefsManager->IsFirstExecution()) {
+        InitializeFirstExecution();
+    }
+    prefsManager->IncrementNumberOfExecutions();
+}
+
+void PexiloGameManager::InitializeFirstExecution() {
+    prefsManager->ResetFirstExecution();
+}
+
+void PexiloGameManager::InitializePersistentRootIfNeeded() {
+    Engine::World& world = CurrentWorld();
+    if (objPersistentRoot != 0 && world.IsAlive(objPersistentRoot)) {
+        return;
+    }
+    auto root = std::make_unique<Engine::UiObject>("PexiloPersistentRoot");
+    root->dontDestroyOnLoad = true;
+    root->SetSizeDelta({0, 0});
+    root->AddComponent<PexiloSoundManager>();
+    objPersistentRoot = root->Id();
+    world.AddRoot(std::move(root));
+}
+
+void PexiloGameManager::UpdateFrame() {
+    UpdateToastState();
+}
+
+void PexiloGameManager::ShowToast(const std::string& toastString) {
+#if PEXILO_DEV_BUILD
+    Engine::LogDebug("Toast: " + toastString);
+#endif
+    currentShowingToastText = toastString;
+    currentShowingToastEndTime = Engine::Time::realtimeSinceStartup() + TOAST_BASE_SECS +
+                                 static_cast<float>(Utf16Length(toastString)) / TOAST_CHARS_PER_SEC;
+    OnToastChanged.Raise();
+}
+
+void PexiloGameManager::UpdateToastState() {
+    if (currentShowingToastText.has_value() &&
+        currentShowingToastEndTime < Engine::Time::realtimeSinceStartup()) {
+        ResetCurrentToast();
+    }
+}
+
+void PexiloGameManager::ResetCurrentToast() {
+    currentShowingToastText.reset();
+    currentShowingToastEndTime = -999.0f;
+    OnToastChanged.Raise();
+}
+
+void PexiloGameManager::ReportError(const std::string& errorCode) {
+    ReportError(errorCode, nullptr, std::nullopt);
+}
+
+void PexiloGameManager::ReportError(const std::string& errorCode, const std::exception& e) {
+    ReportError(errorCode, &e, std::nullopt);
+}
+
+void PexiloGameManager::ReportError(const std::string& errorCode, const std::string& extraInfo) {
+    ReportError(errorCode, nullptr, extraInfo);
+}
+
+void PexiloGameManager::ReportError(const std::string& errorCode, const std::exception* e,
+                                    const std::optional<std::string>& extraInfo) {
+    if (e != nullptr) {
+        Engine::LogError(std::string("Exception: ") + e->what());
+    }
+    Engine::LogError("ReportError: " + errorCode + " / " + extraInfo.value_or(""));
+    std::optional<std::string> info = extraInfo;
+    if (e != nullptr && !info.has_value()) {
+        info = e->what();
+    }
+    if (info.has_value() && info->size() > EXTRA_INFO_MAX) {
+        info = info->substr(0, EXTRA_INFO_CUT);
+    }
+    if (analyticsManager != nullptr) {
+        analyticsManager->SendErrorCode("ERROR__" + errorCode, info);
+    }
+}
+
+bool PexiloGameManager::IsPendingRateTheGame() {
+    if (PexiloDebugOptions::IsDebugForceShowRating()) {
+        return true;
+    }
+    if (prefsManager->HasFinishedRateTheGame()) {
+        return false;
+    }
+    if (prefsManager->GetNumMatchesFinished() < PexiloUtil::MATCHES_NEEDED_TO_RATE) {
+#if PEXILO_DEV_BUILD
+        Engine::LogDebug("IsPendingRateTheGame false: MATCHES_NEEDED_TO_RATE");
+#endif
+        return false;
+    }
+    if (prefsManager->GetNumTimesAskedForRate() < 1 ||
+        prefsManager->GetDaysSinceLastRateTheGame() >= PexiloUtil::DAYS_BETWEEN_RATES) {
+#if PEXILO_DEV_BUILD
+        Engine::LogDebug("IsPendingRateTheGame true, will ask to rate");
+#endif
+        return true;
+    }
+#if PEXILO_DEV_BUILD
+    Engine::LogDebug("IsPendingRateTheGame false: DAYS_BETWEEN_RATES");
+#endif
+    return false;
+}
+
+void PexiloGameManager::ExecuteRateTheGame() {
+    prefsManager->SetHasRateFinished();
+    const std::string url = std::string("market://details?id=") + APPLICATION_PACKAGE_ID;
+    if (Engine::Platform* platform = CurrentWorld().services.platform) {
+        if (!platform->OpenUrl(url)) {
+            Engine::LogWarning("Could not open " + url);
+        }
+    }
+}
+
+std::string PexiloGameManager::GetDeviceLanguageString() {
+    return std::string(PexiloLanguageTypeMethods::GetStringOfType(PexiloLanguageType::EN));
+}

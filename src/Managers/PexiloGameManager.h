@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloDifficultyType.h"
+
+namespace Engine {
+class UiObject;
+class World;
+}  // namespace Engine
+class PexiloPrefsManager;
+class PexiloSaveManager;
+class PexiloTranslationManager;
+class PexiloAnalyticsManager;
+
+// A list of callbacks without arguments, called in the order they were added.
+class PexiloNotification {
+public:
+    using Callback = std::function<void()>;
+    // Returns a handle for Remove.
+    int Add(Callback callback);
+    void Remove(int handle);
+    void Raise() const;
+    std::size_t Count() const { return callbacks_.size(); }
+
+private:
+    std::vector<std::pair<int, Callback>> callbacks_;
+    int next_ = 1;
+};
+
+// The one object that lives for the whole run: it owns the preferences, save, translation
+// and analytics managers, holds the player's current choice and match, does the first
+// screen's once-per-run work, shows toasts, reports errors and decides on the rate question.
+class PexiloGameManager {
+public:
+    // Package identifier of the application in the platform's market.
+    static const char* const APPLICATION_PACKAGE_ID;
+
+    // The single instance, created on first use on the engine's current world and services.
+    static PexiloGameManager& GetInstanceOrInitialize();
+    static PexiloGameManager* INSTANCE;
+    // Ends the instance (tests, and the end of the process).
+    static void DestroyInstance();
+
+    static PexiloNotification OnLanguageChanged;
+    static PexiloNotification OnToastChanged;
+
+    ~PexiloGameManager();
+    PexiloGameManager(const PexiloGameManager&) = delete;
+    PexiloGameManager& operator=(const PexiloGameManager&) = delete;
+
+    void InitializeOnScreenStart();
+    void InitializePersistentRootIfNeeded();
+    void UpdateFrame();
+    void ShowToast(const std::string& toastString);
+    void ResetCurrentToast();
+
+    void ReportError(const std::string& errorCode);
+    void ReportError(const std::string& errorCode, const std::exception& e);
+    void ReportError(const std::string& errorCode, const std::string& extraInfo);
+    void ReportError(const std::string& errorCode, const std::exception* e,
+                     const std::optional<std::string>& extraInfo);
+
+    bool IsPendingRateTheGame();
+    void ExecuteRateTheGame();
+    static std::string GetDeviceLanguageString();
+
+    std::unique_ptr<PexiloSaveManager> saveManager;
+    std::unique_ptr<PexiloPrefsManager> prefsManager;
+    std::unique_ptr<PexiloTranslationManager> translationManager;
+    std::unique_ptr<PexiloAnalyticsManager> analyticsManager;
+    std::unique_ptr<PexiloCurrentMatch> currentMatch;
+    PexiloDifficultyType selectedDiff = PexiloDifficultyType::EASY;
+    int selectedBoardNum = -1;
+    // Set once, possibly from a worker thread, when the analytics services are ready.
+    std::atomic<bool> FIREBASE_INITIALIZED{false};
+    int isPendingAnimateStarToBoardNum = -1;
+    int lastFinishedMatchBoardNum = -1;
+    PexiloDifficultyType lastFinishedMatchBoardDiff = PexiloDifficultyType::EASY;
+    std::optional<std::string> currentShowingToastText;
+    float currentShowingToastEndTime = -999.0f;
+    bool isInitialScreen = true;
+    std::uint64_t objPersistentRoot = 0;  // id of the holder object in the engine's world
+
+private:
+    PexiloGameManager();
+    void InitializeManagers();
+    void InitializeFirstExecution();
+    void UpdateToastState();
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Model/PexiloDifficultyType.h"
+#include "Model/PexiloLanguageType.h"
+
+namespace Engine {
+class Prefs;
+}
+class PexiloGameManager;
+
+// The player's small settings and counters, each under a fixed key of the engine's
+// persistent preferences. Holds no values itself: every read and write goes to the prefs.
+class PexiloPrefsManager {
+public:
+    static constexpr const char* PREF_IS_SOUND_ENABLED = "PREF_IS_SOUND_ENABLED";
+    static constexpr const char* PREF_SELECTED_LANGUAGE = "PREF_SELECTED_LANGUAGE";
+    static constexpr const char* PREF_LAST_ASKED_RATE_GAME = "PREF_LAST_ASKED_RATE_GAME";
+    static constexpr const char* PREF_NUM_TIMES_ASKED_RATE = "PREF_NUM_TIMES_ASKED_RATE";
+    static constexpr const char* PREF_HAS_RATED_THE_GAME = "PREF_HAS_RATED_THE_GAME";
+    static constexpr const char* PREF_NUM_MATCHES_FINISHED = "PREF_NUM_MATCHES_FINISHED";
+    static constexpr const char* PREF_NUMBER_OF_EXECUTIONS = "PREF_NUMBER_OF_EXECUTIONS";
+    static constexpr const char* PREF_LAST_USER_COUNTRY_CODE = "PREF_LAST_USER_COUNTRY_CODE";
+    static constexpr const char* PREF_BOARD_MIDDLE_ELEM_NUMBER_ = "PREF_BOARD_MIDDLE_ELEM_NUMBER_";
+    static constexpr const char* PREF_HINT_MODE_ENABLED = "PREF_HINT_MODE_ENABLED";
+    static constexpr const char* PREF_HAS_MIGRATED_SAVES_FROM_OLDVER =
+        "PREF_HAS_MIGRATED_SAVES_FROM_OLDVER";
+    static constexpr const char* PREF_IS_FIRST_EXECUTION_OF_V2 = "PREF_IS_FIRST_EXECUTION_OF_V2";
+
+    // The clock of the rate-question dates; tests set another.
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    PexiloPrefsManager(PexiloGameManager& refGameManager, Engine::Prefs& refPrefs);
+
+    void SetSelectedLanguage(std::string_view selectedLanguage);
+    PexiloLanguageType GetSelectedLanguage() const;
+    bool IsSoundEnabled() const;
+    void SetSoundEnabled(bool newSoundState);
+    int GetMiddleElementBoardNumber(PexiloDifficultyType refDifficulty) const;
+    void SetMiddleElementBoardNumber(int newMiddleElemNum, PexiloDifficultyType refDifficulty);
+    // Whole 24-hour periods since the player was last asked to rate the game. With no usable
+    // date it records the question as asked now and answers 0.
+    int GetDaysSinceLastRateTheGame();
+    void SetAskedRateTheGameNow();
+    int GetNumTimesAskedForRate() const;
+    void SetHasRateFinished();
+    bool HasFinishedRateTheGame() const;
+    int GetNumMatchesFinished() const;
+    void IncrementNumberOfMatchesFinished();
+    void IncrementNumberOfExecutions();
+    int GetNumberOfExecutions() const;
+    std::string GetLastCountryCode() const;
+    void SetLastCountryCode(std::string_view newCountryCode);
+    void ToggleHintModeEnabled();
+    bool IsHintModeEnabled() const;
+    bool HasMigratedSavesFromOldVer() const;
+    void SetHasMigratedSavesFromOldVer();
+    bool IsFirstExecution() const;
+    void ResetFirstExecution();
+    // Nothing to take over from the first version's preferences.
+    void MigratePrefsFromOldV1() {}
+
+    // Writes the preferences to the device now.
+    void SaveNow();
+
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+    // "MM/dd/yyyy HH:mm:ss" of a local time; parsing accepts that and a few more plain forms.
+    static std::string FormatLocalDateTime(std::chrono::system_clock::time_point time);
+
+private:
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
+    void SetInt(std::string_view key, std::int32_t value);
+
+    PexiloGameManager& gameManager;
+    Engine::Prefs& prefs;
+    Clock clock_;
+};

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Testing/RecordingPlatform.h"
+#include "Managers/PexiloSoundManager.h"
+#include "Model/PexiloUtil.h"
+#include "managers/GameFixture.h"
+#include "support/LogCapture.h"
+
+TEST(GameManager, OneInstanceWithItsManagersLoadedOnce) {
+    GameFixture f;
+    PexiloGameManager& a = f.Game();
+    PexiloGameManager& b = PexiloGameManager::GetInstanceOrInitialize();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(PexiloGameManager::INSTANCE, &a);
+    ASSERT_NE(a.prefsManager, nullptr);
+    ASSERT_NE(a.saveManager, nullptr);
+    ASSERT_NE(a.translationManager, nullptr);
+    ASSERT_NE(a.analyticsManager, nullptr);
+    EXPECT_EQ(a.saveManager->StaticBoards().size(), 34u);
+    EXPECT_EQ(a.selectedDiff, PexiloDifficultyType::EASY);
+    EXPECT_EQ(a.selectedBoardNum, -1);
+    EXPECT_EQ(a.currentMatch, nullptr);
+    EXPECT_FALSE(a.FIREBASE_INITIALIZED.load());
+}
+
+TEST(GameManager, FirstScreenWorkRunsOncePerRun) {
+    GameFixture f;
+    f.resources.scenes["S"] = R"({"objects": [{"name": "Canvas"}]})";
+    f.world->SetScreenSize(1080, 2400);
+    f.world->LoadScene("S");
+    f.Step();
+    PexiloGameManager& game = f.Game();
+    int languageLoads = 0;
+    const int handle = PexiloGameManager::OnLanguageChanged.Add([&] { ++languageLoads; });
+    game.InitializeOnScreenStart();
+    game.InitializeOnScreenStart();
+    PexiloGameManager::OnLanguageChanged.Remove(handle);
+    EXPECT_FLOAT_EQ(PexiloUtil::CANVAS_HEIGHT, 2400.0f);
+    EXPECT_FALSE(game.isInitialScreen);
+    EXPECT_EQ(languageLoads, 1);
+    EXPECT_FALSE(game.prefsManager->IsFirstExecution());
+    EXPECT_EQ(game.prefsManager->GetNumberOfExecutions(), 1);
+
+    PexiloGameManager& next = f.Restart();
+    next.InitializeOnScreenStart();
+    EXPECT_EQ(next.prefsManager->GetNumberOfExecutions(), 2);
+    EXPECT_FALSE(next.prefsManager->IsFirstExecution());
+}
+
+TEST(GameManager, ToastsLastThreeSecondsPlusTheirLength) {
+    GameFixture f;
+    PexiloGameManager& game = f.Game();
+    int changes = 0;
+    const int handle = PexiloGameManager::OnToastChanged.Add([&] { ++changes; });
+    struct Case {
+        std::size_t length;
+        float seconds;
+    };
+    for (const Case& c : {Case{0, 3.0f}, Case{50, 5.0f}, Case{100, 7.0f}}) {
+        const float now = Engine::Time::realtimeSinceStartup();
+        game.ShowToast(std::string(c.length, 'a'));
+        EXPECT_FLOAT_EQ(game.currentShowingToastEndTime - now, c.seconds) << c.length;
+    }
+    // A two-byte character is one unit of length, a four-byte one two.
+    const float now = Engine::Time::realtimeSinceStartup();
+    game.ShowToast(std::string(25, 'a') + "\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_FLOAT_EQ(game.currentShowingToastEndTime - now, 3.0f + 28.0f / 25.0f);
+    EXPECT_EQ(changes, 4);
+
+    // The timer clears it once its end time has passed.
+    game.ShowToast("short");  // 3.2 s
+    for (int i = 0; i < 60 * 3; ++i) {
+        f.Step();
+        game.UpdateFrame();
+    }
+    EXPECT_TRUE(game.currentShowingToastText.has_value());
+    for (int i = 0; i < 20; ++i) {
+        f.Step();
+        game.UpdateFrame();
+    }
+    EXPECT_FALSE(game.currentShowingToastText.has_value());
+    EXPECT_EQ(game.currentShowingToastEndTime, -999.0f);
+    PexiloGameManager::OnToastChanged.Remove(handle);
+}
+
+TEST(GameManager, ReportErrorLogsAndCarriesOn) {
+    GameFixture f;
+    PexiloGameManager& game = f.Game();
+    LogCapture log;
+    game.ReportError("X");
+    EXPECT_TRUE(log.Contains("ReportError: X / "));
+    game.ReportError("Y", std::runtime_error("disk full"));
+    EXPECT_TRUE(log.Contains("ReportError: Y / "));
+    EXPECT_TRUE(log.Contains("Exception: disk full"));
+    game.ReportError("Z", std::string(45, 'e'));
+    EXPECT_TRUE(log.Contains("ReportError: Z / " + std::string(45, 'e')));
+}
+
+TEST(GameManager, RateQuestionDecision) {
+    struct Case {
+        int solved;
+        int asked;
+        int hoursSinceAsked;  // -1: never asked
+        bool rated;
+        bool pending;
+    };
+    const Case cases[] = {
+        {3, 0, -1, false, false}, {4, 0, -1, false, true},  {4, 1, 48, false, false},
+        {4, 1, 72, false, true},  {9, 2, 71, false, false}, {9, 2, 500, true, false},
+    };
+    for (const Case& c : cases) {
+        GameFixture f;
+        PexiloGameManager& game = f.Game();
+        PexiloPrefsManager& p = *game.prefsManager;
+        auto now = std::chrono::system_clock::now();
+        p.SetClock([&] { return now; });
+        for (int i = 0; i < c.solved; ++i) {
+            p.IncrementNumberOfMatchesFinished();
+        }
+        if (c.hoursSinceAsked >= 0) {
+            for (int i = 0; i < c.asked; ++i) {
+                p.SetAskedRateTheGameNow();
+            }
+            now += std::chrono::hours(c.hoursSinceAsked);
+        }
+        if (c.rated) {
+            p.SetHasRateFinished();
+        }
+        EXPECT_EQ(game.IsPendingRateTheGame(), c.pending)
+            << c.solved << " solved, asked " << c.asked << ", " << c.hoursSinceAsked << " h";
+    }
+}
+
+TEST(GameManager, RatingOpensTheMarketPageOnce) {
+    GameFixture f;
+    PexiloGameManager& game = f.Game();
+    game.ExecuteRateTheGame();
+    ASSERT_EQ(f.platform.openedUrls.size(), 1u);
+    EXPECT_EQ(f.platform.openedUrls[0],
+              std::string("market://details?id=") + PexiloGameManager::APPLICATION_PACKAGE_ID);
+    EXPECT_TRUE(game.prefsManager->HasFinishedRateTheGame());
+    for (int i = 0; i < 10; ++i) {
+        game.prefsManager->IncrementNumberOfMatchesFinished();
+    }
+    EXPECT_FALSE(game.IsPendingRateTheGame());
+}
+
+TEST(GameManager, PersistentRootIsMadeOnceAndSurvivesScenes) {
+    GameFixture f;
+    f.resources.scenes["A"] = R"({"objects": [{"name": "Canvas"}]})";
+    f.resources.scenes["B"] = R"({"objects": [{"name": "Canvas"}]})";
+    f.world->LoadScene("A");
+    f.Step();
+    PexiloGameManager& game = f.Game();
+    game.InitializePersistentRootIfNeeded();
+    const std::uint64_t id = game.objPersistentRoot;
+    Engine::UiObject* root = f.world->Find("PexiloPersistentRoot");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->GetComponent<PexiloSoundManager>(), nullptr);
+    f.world->LoadScene("B");
+    f.Step();
+    game.InitializePersistentRootIfNeeded();
+    EXPECT_EQ(game.objPersistentRoot, id);
+    EXPECT_TRUE(f.world->IsAlive(id));
+    std::size_t roots = 0;
+    for (const auto& r : f.world->Roots()) {
+        roots += r->Name() == "PexiloPersistentRoot" ? 1 : 0;
+    }
+    EXPECT_EQ(roots, 1u);
+}

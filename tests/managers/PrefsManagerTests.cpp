@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "managers/GameFixture.h"
+#include "support/LogCapture.h"
+
+using D = PexiloDifficultyType;
+using std::chrono::hours;
+
+TEST(PrefsManager, FreshInstallationDefaults) {
+    GameFixture f;
+    PexiloPrefsManager& p = *f.Game().prefsManager;
+    EXPECT_TRUE(p.IsSoundEnabled());
+    EXPECT_TRUE(p.IsHintModeEnabled());
+    EXPECT_TRUE(p.IsFirstExecution());
+    EXPECT_FALSE(p.HasFinishedRateTheGame());
+    EXPECT_EQ(p.GetNumMatchesFinished(), 0);
+    EXPECT_EQ(p.GetNumTimesAskedForRate(), 0);
+    EXPECT_EQ(p.GetSelectedLanguage(), PexiloLanguageType::EN);
+    for (const D d : PexiloDifficultyTypeMethods::enumTypesArray) {
+        EXPECT_EQ(p.GetMiddleElementBoardNumber(d), 1);
+    }
+}
+
+TEST(PrefsManager, WritesGoStraightToThePreferences) {
+    GameFixture f;
+    PexiloPrefsManager& p = *f.Game().prefsManager;
+    p.ToggleHintModeEnabled();
+    EXPECT_FALSE(p.IsHintModeEnabled());
+    EXPECT_EQ(f.prefs->GetInt(PexiloPrefsManager::PREF_HINT_MODE_ENABLED, -1), 0);
+    p.ToggleHintModeEnabled();
+    EXPECT_TRUE(p.IsHintModeEnabled());
+    p.SetSoundEnabled(false);
+    EXPECT_EQ(f.prefs->GetInt(PexiloPrefsManager::PREF_IS_SOUND_ENABLED, -1), 0);
+    p.SetMiddleElementBoardNumber(25, D::MEDIUM);
+    EXPECT_EQ(f.prefs->GetInt("PREF_BOARD_MIDDLE_ELEM_NUMBER_MEDIUM", -1), 25);
+    EXPECT_EQ(p.GetMiddleElementBoardNumber(D::MEDIUM), 25);
+    EXPECT_EQ(p.GetMiddleElementBoardNumber(D::HARD), 1);
+    p.IncrementNumberOfMatchesFinished();
+    p.IncrementNumberOfMatchesFinished();
+    EXPECT_EQ(p.GetNumMatchesFinished(), 2);
+    p.SetLastCountryCode("PT");
+    EXPECT_EQ(p.GetLastCountryCode(), "PT");
+    // Everything survives a restart.
+    PexiloPrefsManager& next = *f.Restart().prefsManager;
+    EXPECT_FALSE(next.IsSoundEnabled());
+    EXPECT_EQ(next.GetNumMatchesFinished(), 2);
+    EXPECT_EQ(next.GetMiddleElementBoardNumber(D::MEDIUM), 25);
+}
+
+TEST(PrefsManager, UnknownLanguageReadsAsEnglish) {
+    GameFixture f;
+    f.prefs->SetString(PexiloPrefsManager::PREF_SELECTED_LANGUAGE, "FR");
+    LogCapture log;
+    EXPECT_EQ(f.Game().prefsManager->GetSelectedLanguage(), PexiloLanguageType::EN);
+    EXPECT_EQ(log.lines.back().rfind("PexiloLanguageType Error enum: ", 0), 0u);
+}
+
+TEST(PrefsManager, DaysSinceTheRateQuestionAreWhole24HourPeriods) {
+    GameFixture f;
+    PexiloPrefsManager& p = *f.Game().prefsManager;
+    auto now = std::chrono::system_clock::now();
+    p.SetClock([&] { return now; });
+    p.SetAskedRateTheGameNow();
+    EXPECT_EQ(p.GetNumTimesAskedForRate(), 1);
+    const std::string written = f.prefs->GetString(PexiloPrefsManager::PREF_LAST_ASKED_RATE_GAME);
+    EXPECT_EQ(written, PexiloPrefsManager::FormatLocalDateTime(now));
+    EXPECT_EQ(written.size(), 19u);  // MM/dd/yyyy HH:mm:ss
+    EXPECT_EQ(written[2], '/');
+    EXPECT_EQ(p.GetDaysSinceLastRateTheGame(), 0);
+    now += hours(71);
+    EXPECT_EQ(p.GetDaysSinceLastRateTheGame(), 2);
+    now += hours(1);
+    EXPECT_EQ(p.GetDaysSinceLastRateTheGame(), 3);
+    EXPECT_EQ(p.GetNumTimesAskedForRate(), 1);  // reading asks nothing
+}
+
+TEST(PrefsManager, UnusableRateDatesAreHandled) {
+    GameFixture f;
+    PexiloPrefsManager& p = *f.Game().prefsManager;
+    const auto now = std::chrono::system_clock::now();
+    p.SetClock([&] { return now; });
+    // Too short: counts as asked now.
+    f.prefs->SetString(PexiloPrefsManager::PREF_LAST_ASKED_RATE_GAME, "1/1/");
+    EXPECT_EQ(p.GetDaysSinceLastRateTheGame(), 0);
+    EXPECT_EQ(p.GetNumTimesAskedForRate(), 1);
+    EXPECT_EQ(f.prefs->GetString(PexiloPrefsManager::PREF_LAST_ASKED_RATE_GAME),
+              PexiloPrefsManager::FormatLocalDateTime(now));
+    // Not a date: the earliest date, so the days are many (about 2025 years of them).
+    for (const char* text : {"not a date", "13/45/2020 10:00:00", "12/31/2020 25:00:00"}) {
+        f.prefs->SetString(PexiloPrefsManager::PREF_LAST_ASKED_RATE_GAME, text);
+        EXPECT_GT(p.GetDaysSinceLastRateTheGame(), 2020 * 365) << text;
+    }
+    // Missing: asked now.
+    f.prefs->DeleteKey(PexiloPrefsManager::PREF_LAST_ASKED_RATE_GAME);
+    EXPECT_EQ(p.GetDaysSinceLastRateTheGame(), 0);
+    EXPECT_EQ(p.GetNumTimesAskedForRate(), 2);
+}

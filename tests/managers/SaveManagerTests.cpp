@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "Model/PexiloCurrentMatch.h"
+#include "managers/GameFixture.h"
+#include "support/LogCapture.h"
+
+using D = PexiloDifficultyType;
+
+namespace {
+
+OngoingSaveRef Ongoing(D diff, int board, int seconds = 60) {
+    return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(diff, board, seconds, "10",
+                                                                    "0,3");
+}
+
+FinishedSaveRef Finished(D diff, int board, int best) {
+    return std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(diff, board, best);
+}
+
+}  // namespace
+
+TEST(SaveManager, LoadsEveryBoardSortedByDifficultyAndNumber) {
+    GameFixture f;
+    const auto& boards = f.Saves().StaticBoards();
+    ASSERT_EQ(boards.size(), 25u + 3 + 2 + 2 + 2);
+    EXPECT_EQ(boards[0]->diffType, D::EASY);
+    EXPECT_EQ(boards[0]->boardNum, 1);
+    EXPECT_EQ(boards[24]->boardNum, 25);
+    EXPECT_EQ(boards[25]->diffType, D::MEDIUM);
+    EXPECT_FALSE(boards[0]->IsParsed());  // grids wait for the first match
+    EXPECT_EQ(f.Saves().GetCountOfBoardsByDiff(D::MEDIUM), 3);
+    EXPECT_EQ(f.Saves().GetStaticBoardData(D::HARD, 2)->keyInt, 200002);
+    EXPECT_EQ(f.Saves().GetStaticBoardData(D::HARD, 3), nullptr);
+    EXPECT_EQ(PexiloSaveManager::GetStaticBoardsFilename(D::CHALLENGING), "boards_challenging");
+    f.Saves().InitializeReadBoards();  // a second call changes nothing
+    EXPECT_EQ(f.Saves().StaticBoards().size(), 34u);
+}
+
+TEST(SaveManager, BoardOfAnotherDifficultyInAFileStopsTheLoading) {
+    GameFixture f;
+    f.resources.texts["boards_hard"] += std::string("EASY;9;10;") + FIXTURE_SOLUTION + ";;;\n";
+    try {
+        f.Game();
+        ADD_FAILURE() << "loaded";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "ERROR reading boards - Diff not expected: HARD");
+    }
+}
+
+TEST(SaveManager, FirstSaveMovesLaterSavesKeepThePreviousFile) {
+    GameFixture f;
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 3));
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;3;60;10;0,3;;;\n");
+    EXPECT_EQ(f.File("save_ongoing_prev.txt"), "<missing>");
+    EXPECT_EQ(f.File("save_ongoing_temp.txt"), "<missing>");
+    f.Saves().SaveOngoingMatch(Ongoing(D::MEDIUM, 2));
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;3;60;10;0,3;;;\n2;2;60;10;0,3;;;\n");
+    EXPECT_EQ(f.File("save_ongoing_prev.txt"), "1;3;60;10;0,3;;;\n");
+    // Saving a board again moves it to the end without growing the list.
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 3, 90));
+    EXPECT_EQ(f.File("save_ongoing.txt"), "2;2;60;10;0,3;;;\n1;3;90;10;0,3;;;\n");
+    // The tutorial board and a missing record are never saved.
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 0));
+    f.Saves().SaveOngoingMatch(nullptr);
+    f.Saves().SaveFinishedMatch(Finished(D::EASY, 0, 50));
+    EXPECT_EQ(f.Saves().SavedOngoing().size(), 2u);
+    EXPECT_EQ(f.File("save_finished.txt"), "<missing>");
+}
+
+TEST(SaveManager, TwentiethMatchPushesOutTheOldest) {
+    GameFixture f;
+    for (int board = 1; board <= 19; ++board) {
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, board));
+    }
+    ASSERT_EQ(f.Saves().SavedOngoing().size(), 19u);
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 20));
+    const auto& list = f.Saves().SavedOngoing();
+    ASSERT_EQ(list.size(), 19u);
+    EXPECT_EQ(list.front()->boardNum, 2);
+    EXPECT_EQ(list.back()->boardNum, 20);
+    EXPECT_EQ(f.Saves().GetSaveOngoingData(D::EASY, 1), nullptr);
+    EXPECT_EQ(f.File("save_ongoing.txt").rfind("1;2;60", 0), 0u);
+}
+
+TEST(SaveManager, SolvingWritesTheBestTimeThenDropsTheOngoingMatch) {
+    GameFixture f;
+    f.Saves().SaveOngoingMatch(Ongoing(D::HARD, 1));
+    f.Saves().SaveFinishedMatch(Finished(D::HARD, 1, 307));
+    EXPECT_EQ(f.File("save_finished.txt"), "3;1;307;;;\n");
+    EXPECT_EQ(f.File("save_ongoing.txt"), "");
+    EXPECT_EQ(f.Saves().GetSaveOngoingData(D::HARD, 1), nullptr);
+    f.Saves().SaveFinishedMatch(Finished(D::HARD, 1, 400));  // the record is taken as it comes
+    EXPECT_EQ(f.Saves().GetSaveFinishedData(D::HARD, 1)->bestTimeSecs, 400);
+    EXPECT_EQ(f.Saves().SavedFinished().size(), 1u);
+}
+
+TEST(SaveManager, StartUpReadsSavesSkippingWhatDoesNotFit) {
+    GameFixture f;
+    f.files.files["save_ongoing.txt"] =
+        "1;4;70;10;0,3;;;\r\n"
+        "2;150;80;10;0,3;;;\n"  // MEDIUM has 3 boards: refused
+        "garbage line\n"
+        "x;1;1;1;1;;;\n"
+        "1;5;50;12;0,0;;;\r"
+        "1;4;75;20;0,1;;;\n";  // the same board again: the later line wins, at its place
+    f.files.files["save_finished.txt"] = "1;3;307\n4;2;99;;;\n\n5;;9;;;\n";
+    LogCapture log;
+    auto& saves = f.Saves();
+    ASSERT_EQ(saves.SavedOngoing().size(), 2u);
+    EXPECT_EQ(saves.SavedOngoing()[0]->boardNum, 5);
+    EXPECT_EQ(saves.SavedOngoing()[1]->currentMatchTime, 75);
+    EXPECT_TRUE(log.Contains("ERROR ignoring save of boardNum: 150"));
+    ASSERT_EQ(saves.SavedFinished().size(), 2u);
+    EXPECT_EQ(saves.GetSaveFinishedData(D::CHALLENGING, 2)->bestTimeSecs, 99);
+    // The refused and damaged lines are gone from the file at the next save.
+    saves.SaveOngoingMatch(Ongoing(D::EASY, 9));
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;5;50;12;0,0;;;\n1;4;75;20;0,1;;;\n1;9;60;10;0,3;;;\n");
+}
+
+TEST(SaveManager, StartsOrContinuesTheSelectedMatch) {
+    GameFixture f;
+    f.Saves().SaveFinishedMatch(Finished(D::EASY, 2, 120));
+    std::string pen(60, '0');
+    pen.replace(0, 2, "63");
+    std::string pencil = "5";
+    for (int i = 1; i < 60; ++i) {
+        pencil += ",0";
+    }
+    f.Saves().SaveOngoingMatch(
+        std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(D::EASY, 2, 95, pen, pencil));
+    PexiloGameManager& game = f.Game();
+    game.selectedDiff = D::EASY;
+    game.selectedBoardNum = 2;
+    f.Saves().StartOrContinueSelectedMatch();
+    ASSERT_NE(game.currentMatch, nullptr);
+    EXPECT_EQ(game.currentMatch->previousBestTime, 120);
+    EXPECT_EQ(game.currentMatch->totalMatchSeconds, 95.0f);
+    EXPECT_EQ(game.currentMatch->GetHardNumbers()(1, 1), 6);
+    EXPECT_EQ(game.currentMatch->GetHardNumbers()(1, 2), 3);
+
+    game.selectedBoardNum = 3;  // never played
+    f.Saves().StartOrContinueSelectedMatch();
+    EXPECT_EQ(game.currentMatch->previousBestTime, 0);
+    EXPECT_EQ(game.currentMatch->BuildHardNumbersString(), std::string(60, '0'));
+
+    game.selectedBoardNum = 99;  // no such board
+    f.Saves().StartOrContinueSelectedMatch();
+    EXPECT_EQ(game.currentMatch, nullptr);
+}
+
+// A failed write reports its code, keeps every record in memory and the main file as it was;
+// the next save writes it all.
+TEST(SaveManager, FailedWritesLoseNothing) {
+    struct Fault {
+        const char* name;
+        void (*inject)(Engine::MemoryFiles&);
+        void (*clear)(Engine::MemoryFiles&);
+    };
+    const Fault faults[] = {
+        {"full disk", [](Engine::MemoryFiles& m) { m.writeBudget = 10; },
+         [](Engine::MemoryFiles& m) { m.writeBudget.reset(); }},
+        {"refused replace", [](Engine::MemoryFiles& m) { m.failRename = true; },
+         [](Engine::MemoryFiles& m) { m.failRename = false; }},
+        {"missing folder", [](Engine::MemoryFiles& m) { m.folderMissing = true; },
+         [](Engine::MemoryFiles& m) { m.folderMissing = false; }},
+    };
+    for (const Fault& fault : faults) {
+        GameFixture f;
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
+        f.Saves().SaveFinishedMatch(Finished(D::MEDIUM, 1, 50));
+        const std::string ongoingBefore = f.File("save_ongoing.txt");
+        const std::string finishedBefore = f.File("save_finished.txt");
+        fault.inject(f.files);
+        LogCapture log;
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 2));
+        f.Saves().SaveFinishedMatch(Finished(D::MEDIUM, 2, 60));
+        fault.clear(f.files);
+        EXPECT_EQ(f.File("save_ongoing.txt"), ongoingBefore) << fault.name;
+        EXPECT_EQ(f.File("save_finished.txt"), finishedBefore) << fault.name;
+        bool ongoingReported = false;
+        bool finishedReported = false;
+        for (const std::string& line : log.lines) {
+            ongoingReported |= line.rfind("ReportError: ERROR_WRITE_ONGOING_MATCHES / ", 0) == 0;
+            finishedReported |= line.rfind("ReportError: ERROR_WRITE_FINISHED_MATCHES / ", 0) == 0;
+        }
+        EXPECT_TRUE(ongoingReported) << fault.name;
+        EXPECT_TRUE(finishedReported) << fault.name;
+        EXPECT_EQ(f.Saves().SavedOngoing().size(), 2u) << fault.name;
+        EXPECT_EQ(f.Saves().SavedFinished().size(), 2u) << fault.name;
+
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 3));
+        f.Saves().SaveFinishedMatch(Finished(D::MEDIUM, 3, 70));
+        EXPECT_EQ(f.File("save_ongoing.txt"),
+                  "1;1;60;10;0,3;;;\n1;2;60;10;0,3;;;\n1;3;60;10;0,3;;;\n")
+            << fault.name;
+        EXPECT_EQ(f.File("save_finished.txt"), "2;1;50;;;\n2;2;60;;;\n2;3;70;;;\n") << fault.name;
+    }
+}
+
+TEST(SaveManager, DeletingAllSavesEmptiesBothFilesAndKeepsTheBoards) {
+    GameFixture f;
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
+    f.Saves().SaveFinishedMatch(Finished(D::EASY, 2, 50));
+    f.Saves().DeleteAllSaveFiles();
+    EXPECT_EQ(f.File("save_ongoing.txt"), "");
+    EXPECT_EQ(f.File("save_finished.txt"), "");
+    EXPECT_EQ(f.Saves().StaticBoards().size(), 34u);
+    EXPECT_EQ(f.Restart().saveManager->SavedOngoing().size(), 0u);
+}
