@@ -1,0 +1,120 @@
+// Game service timings: start-up loading of all boards and saves, and saving a match.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "Engine/Files.h"
+#include "Engine/Log.h"
+#include "Engine/Prefs.h"
+#include "Engine/Testing/MemoryFiles.h"
+#include "Engine/Testing/MemoryResources.h"
+#include "Engine/World.h"
+#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloSaveManager.h"
+
+namespace {
+
+constexpr const char* SOLUTION =
+    "xxxxxxxxxxx63x347x76x91x781x28x154xx2635xx678x379xxx81x54x18x943x963xxx8927xx972x27x154x34"
+    "x72x423x46";
+constexpr int BOARDS_PER_FILE = 1500;
+
+class QuietSink final : public Engine::LogSink {
+public:
+    void Write(Engine::LogLevel, std::string_view) override {}
+};
+
+std::string BoardFile(const char* diff) {
+    std::string text;
+    for (int n = 1; n <= BOARDS_PER_FILE; ++n) {
+        text += std::string(diff) + ";" + std::to_string(n) + ";10;" + SOLUTION + ";;;\n";
+    }
+    return text;
+}
+
+std::string OngoingLine(int diffNum, int board) {
+    std::string pencil = "0";
+    for (int i = 1; i < 60; ++i) {
+        pencil += ",17";
+    }
+    return std::to_string(diffNum) + ";" + std::to_string(board) + ";321;" + std::string(60, '5') +
+           ";" + pencil + ";;;";
+}
+
+struct Game {
+    QuietSink quiet;
+    Engine::LogSink* previous = Engine::SetLogSink(&quiet);
+    Engine::World world;
+    Engine::MemoryResources resources;
+    std::unique_ptr<Engine::Files> files;
+    std::unique_ptr<Engine::Prefs> prefs;
+
+    explicit Game(std::unique_ptr<Engine::Files> f) : files(std::move(f)) {
+        for (const char* d : {"easy", "medium", "hard", "challenging", "extreme"}) {
+            std::string upper = d;
+            for (char& c : upper) {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+            resources.texts[std::string("boards_") + d] = BoardFile(upper.c_str());
+        }
+        resources.texts["lang_EN"] = "TextTitle;;;Pexilo\n";
+        prefs = std::make_unique<Engine::Prefs>(*files);
+        prefs->SetInt("PREF_HAS_MIGRATED_SAVES_FROM_OLDVER", 1);
+        world.services = {&resources, files.get(), prefs.get(), nullptr, nullptr};
+    }
+    ~Game() {
+        PexiloGameManager::DestroyInstance();
+        Engine::SetLogSink(previous);
+    }
+};
+
+// Five board files of 1500 boards, 19 ongoing and 7500 finished records.
+void BM_StartUpLoading(benchmark::State& state) {
+    auto memory = std::make_unique<Engine::MemoryFiles>();
+    std::string ongoing;
+    for (int b = 1; b <= 19; ++b) {
+        ongoing += OngoingLine(1 + b % 5, b) + "\n";
+    }
+    std::string finished;
+    for (int d = 1; d <= 5; ++d) {
+        for (int b = 1; b <= BOARDS_PER_FILE; ++b) {
+            finished += std::to_string(d) + ";" + std::to_string(b) + ";" +
+                        std::to_string(100 + b) + ";;;\n";
+        }
+    }
+    memory->files["save_ongoing.txt"] = ongoing;
+    memory->files["save_finished.txt"] = finished;
+    Game game(std::move(memory));
+    for (auto _ : state) {
+        PexiloGameManager& gm = PexiloGameManager::GetInstanceOrInitialize();
+        benchmark::DoNotOptimize(gm.saveManager->SavedFinished().size());
+        state.PauseTiming();
+        PexiloGameManager::DestroyInstance();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpLoading)->Unit(benchmark::kMillisecond);
+
+// Saving one ongoing match with 18 others in the file, through the real disk with its syncs.
+void BM_SaveOngoingMatchToDisk(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "pexilo_bench_saves";
+    std::filesystem::remove_all(folder);
+    Game game(std::make_unique<Engine::DiskFiles>(folder.string()));
+    PexiloSaveManager& saves = *PexiloGameManager::GetInstanceOrInitialize().saveManager;
+    for (int b = 1; b <= 18; ++b) {
+        saves.SaveOngoingMatch(
+            PexiloDynamicBoardOngoingSaveRaw::BuildFromTextLine(OngoingLine(2, b)));
+    }
+    const auto record = PexiloDynamicBoardOngoingSaveRaw::BuildFromTextLine(OngoingLine(3, 7));
+    for (auto _ : state) {
+        saves.SaveOngoingMatch(record);
+    }
+    state.counters["records"] = static_cast<double>(saves.SavedOngoing().size());
+    PexiloGameManager::DestroyInstance();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveOngoingMatchToDisk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
