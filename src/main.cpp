@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/App.h"
+#include "Managers/PexiloTranslationPool.h"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     Engine::App app;
-    return app.Run(*options, {}, "SceneMainMenu");
+    return app.Run(*options, [](Engine::App&) { RegisterTranslationComponents(); },
+                   "SceneMainMenu");
 }
