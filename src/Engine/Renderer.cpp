@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Engine/Log.h"
 
@@ -69,6 +72,46 @@ void Tint(SDL_Texture* texture, Color color) {
     SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
     SDL_SetTextureAlphaMod(texture, ToByte(color.a));
 }
+
+Rgba8 ToRgba(Color color) {
+    return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+}
+
+PixelTarget TargetOf(SDL_Surface* surface) {
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+            surface->pitch / 4};
+}
+
+// The surfaces of the live off-screen targets by their SDL renderer, so that a Renderer made
+// on one of those renderers can draw into the pixels itself.
+class OffscreenSurfaces {
+public:
+    static OffscreenSurfaces& Get() {
+        static OffscreenSurfaces surfaces;
+        return surfaces;
+    }
+    void Add(SDL_Renderer* renderer, SDL_Surface* surface) {
+        const std::lock_guard lock(mutex_);
+        targets_.emplace_back(renderer, surface);
+    }
+    void Remove(SDL_Renderer* renderer) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(targets_, [&](const auto& target) { return target.first == renderer; });
+    }
+    SDL_Surface* Find(SDL_Renderer* renderer) {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [r, surface] : targets_) {
+            if (r == renderer) {
+                return surface;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<SDL_Renderer*, SDL_Surface*>> targets_;
+};
 
 }  // namespace
 
@@ -162,16 +205,20 @@ ImageDifference ComparePngs(const std::string& pathA, const std::string& pathB,
 
 // ---- Renderer ----
 
+// Direct drawing keeps bitmaps in the caches instead of textures.
 Renderer::Renderer(SDL_Renderer* renderer, Resources& resources)
-    : renderer_(renderer), sprites_(renderer, resources), texts_(renderer, resources) {}
+    : renderer_(renderer),
+      surface_(OffscreenSurfaces::Get().Find(renderer)),
+      sprites_(surface_ != nullptr ? nullptr : renderer, resources),
+      texts_(surface_ != nullptr ? nullptr : renderer, resources) {}
 
 void Renderer::Draw(const DrawList& list) {
     ++frame_;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ToByte(background_.r), ToByte(background_.g),
-                           ToByte(background_.b), ToByte(background_.a));
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (surface_ != nullptr) {
+        SDL_RenderFlush(renderer_);  // nothing SDL still has queued may land on our pixels later
+        SDL_LockSurface(surface_);
+    }
+    ClearTarget(list);
 
     itemsDrawn_ = 0;
     for (const DrawItem& item : list) {
@@ -192,14 +239,44 @@ void Renderer::Draw(const DrawList& list) {
         }
         itemsDrawn_ += drawn ? 1 : 0;
     }
+    if (surface_ != nullptr) {
+        SDL_UnlockSurface(surface_);
+    }
     sprites_.Evict(frame_, evictAfterFrames_);
     texts_.Evict(frame_, evictAfterFrames_);
+}
+
+void Renderer::ClearTarget(const DrawList& list) {
+    if (surface_ == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, ToByte(background_.r), ToByte(background_.g),
+                               ToByte(background_.b), ToByte(background_.a));
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    // A first item that is an opaque fill over the whole target hides the background.
+    const auto first = std::find_if(list.begin(), list.end(),
+                                    [](const DrawItem& item) { return ToByte(item.color.a) != 0; });
+    if (first != list.end() && first->kind == DrawItem::Kind::Fill &&
+        ToByte(first->color.a) == 255) {
+        const SDL_Rect rect = ToPixels(*first);
+        if (rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= surface_->w &&
+            rect.y + rect.h >= surface_->h) {
+            return;
+        }
+    }
+    ClearPixels(TargetOf(surface_), ToRgba(background_));
 }
 
 bool Renderer::DrawFill(const DrawItem& item) {
     const SDL_Rect rect = ToPixels(item);
     if (rect.w <= 0 || rect.h <= 0) {
         return false;
+    }
+    if (surface_ != nullptr) {
+        FillPixels(TargetOf(surface_), {rect.x, rect.y, rect.w, rect.h}, ToRgba(item.color));
+        return true;
     }
     SDL_SetRenderDrawColor(renderer_, ToByte(item.color.r), ToByte(item.color.g),
                            ToByte(item.color.b), ToByte(item.color.a));
@@ -211,12 +288,9 @@ bool Renderer::DrawSprite(const DrawItem& item) {
         return false;
     }
     const SDL_Rect rect = ToPixels(item);
-    SDL_Texture* texture = sprites_.Get(*item.sprite, rect.w, rect.h, frame_);
-    if (texture == nullptr) {
-        return false;
-    }
-    Tint(texture, item.color);
-    return SDL_RenderCopy(renderer_, texture, nullptr, &rect) == 0;
+    const Picture* picture = sprites_.Get(*item.sprite, rect.w, rect.h, frame_);
+    return picture != nullptr &&
+           DrawPicture(*picture, {rect.x, rect.y, rect.w, rect.h}, item.color);
 }
 
 bool Renderer::DrawText(const DrawItem& item) {
@@ -234,16 +308,25 @@ bool Renderer::DrawText(const DrawItem& item) {
     const LineAlignment lines = column == 0   ? LineAlignment::Left
                                 : column == 1 ? LineAlignment::Center
                                               : LineAlignment::Right;
-    const TextTexture text =
+    const Picture* text =
         texts_.Get(*item.text, font, pixelSize, item.wrap ? rect.w : 0, lines, frame_);
-    if (text.texture == nullptr) {
+    if (text == nullptr) {
         return false;
     }
-    const SDL_Rect target{Place(rect.x, rect.w, text.width, column),
-                          Place(rect.y, rect.h, text.height, Row(item.alignment)), text.width,
-                          text.height};
-    Tint(text.texture, item.color);
-    return SDL_RenderCopy(renderer_, text.texture, nullptr, &target) == 0;
+    const PixelRect target{Place(rect.x, rect.w, text->Width(), column),
+                           Place(rect.y, rect.h, text->Height(), Row(item.alignment)),
+                           text->Width(), text->Height()};
+    return DrawPicture(*text, target, item.color);
+}
+
+bool Renderer::DrawPicture(const Picture& picture, PixelRect rect, Color tint) {
+    if (surface_ != nullptr) {
+        DrawBitmap(TargetOf(surface_), picture.GetBitmap(), rect.x, rect.y, rect, ToRgba(tint));
+        return true;
+    }
+    Tint(picture.Texture(), tint);
+    const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
+    return SDL_RenderCopy(renderer_, picture.Texture(), nullptr, &target) == 0;
 }
 
 Renderer::Stats Renderer::GetStats() const {
@@ -266,6 +349,24 @@ void Renderer::ClearCaches() {
 
 PixelBuffer Renderer::ReadPixels() const {
     PixelBuffer pixels;
+    if (surface_ != nullptr) {
+        const int width = surface_->w;
+        const int height = surface_->h;
+        pixels.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        SDL_LockSurface(surface_);
+        const int converted = SDL_ConvertPixels(
+            width, height, surface_->format->format, surface_->pixels, surface_->pitch,
+            SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), width * 4);
+        SDL_UnlockSurface(surface_);
+        if (converted != 0) {
+            LogWarning(std::string("Could not read the off-screen pixels: ") + SDL_GetError());
+            pixels.rgba.clear();
+            return pixels;
+        }
+        pixels.width = width;
+        pixels.height = height;
+        return pixels;
+    }
     int width = 0;
     int height = 0;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
@@ -312,11 +413,14 @@ OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (renderer_ == nullptr) {
         LogError(std::string("Software renderer could not be made: ") + SDL_GetError());
+        return;
     }
+    OffscreenSurfaces::Get().Add(renderer_, surface_);
 }
 
 OffscreenTarget::~OffscreenTarget() {
     if (renderer_ != nullptr) {
+        OffscreenSurfaces::Get().Remove(renderer_);
         SDL_DestroyRenderer(renderer_);
     }
     if (surface_ != nullptr) {

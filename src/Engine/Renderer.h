@@ -57,7 +57,10 @@ ImageDifference ComparePngs(const std::string& pathA, const std::string& pathB,
 // Draws a frame's draw list on an SDL renderer: clears to the background, then fills, sprites
 // and texts back to front with straight-alpha blending. Sprites are rasterised at the pixel
 // size they cover and texts rendered white, both cached and tinted when drawn.
-// Must be destroyed before the SDL renderer, which owns the cached textures.
+// On the renderer of an OffscreenTarget it draws straight into the target's pixels with our
+// compositor, many times faster than SDL's software blitters, and ignores that renderer's
+// render target, viewport and scale. Must be destroyed before the SDL renderer (which owns
+// the cached textures) and the target.
 class Renderer {
 public:
     static constexpr std::uint64_t DEFAULT_EVICT_AFTER_FRAMES = 120;
@@ -67,10 +70,10 @@ public:
         std::size_t itemsDrawn = 0;              // items of the last frame that were drawn
         std::uint64_t spriteRasterisations = 0;  // since construction
         std::uint64_t textRasterisations = 0;    // since construction
-        std::size_t spriteCacheSize = 0;         // cached sprite textures
-        std::size_t textCacheSize = 0;           // cached text textures
+        std::size_t spriteCacheSize = 0;         // cached sprite pictures
+        std::size_t textCacheSize = 0;           // cached text pictures
         std::size_t fontCacheSize = 0;           // open (font, pixel size) pairs
-        std::size_t textureBytes = 0;            // pixel memory of the cached textures
+        std::size_t textureBytes = 0;            // pixel memory of the cached pictures
     };
 
     Renderer(SDL_Renderer* renderer, Resources& resources);
@@ -97,13 +100,18 @@ public:
     bool SavePng(const std::string& path) const;
 
     SDL_Renderer* GetSdlRenderer() const { return renderer_; }
+    // True on an OffscreenTarget: frames are drawn by our compositor, not through SDL.
+    bool DrawsDirectly() const { return surface_ != nullptr; }
 
 private:
+    void ClearTarget(const DrawList& list);
     bool DrawFill(const DrawItem& item);
     bool DrawSprite(const DrawItem& item);
     bool DrawText(const DrawItem& item);
+    bool DrawPicture(const Picture& picture, PixelRect rect, Color tint);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_;  // the off-screen pixels drawn directly; nullptr: through SDL
     SpriteCache sprites_;
     TextCache texts_;
     Color background_ = Color::Black();

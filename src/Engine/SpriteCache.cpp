@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "Engine/Log.h"
@@ -173,23 +174,22 @@ SpriteCache::~SpriteCache() {
     Clear();
 }
 
-SDL_Texture* SpriteCache::Get(std::string_view name, int width, int height, std::uint64_t frame) {
+const Picture* SpriteCache::Get(std::string_view name, int width, int height, std::uint64_t frame) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
-    if (auto it = textures_.find(KeyView{name, width, height}); it != textures_.end()) {
-        it->second.lastUsed = frame;
-        return it->second.texture;
+    auto it = textures_.find(KeyView{name, width, height});
+    if (it == textures_.end()) {
+        const std::string* svg = Source(name);
+        if (svg == nullptr) {
+            return nullptr;
+        }
+        Entry entry{Rasterise(name, *svg, width, height), frame};
+        textureBytes_ += entry.picture.Bytes();
+        it = textures_.emplace(Key{std::string(name), width, height}, std::move(entry)).first;
     }
-    const std::string* svg = Source(name);
-    if (svg == nullptr) {
-        return nullptr;
-    }
-    Entry entry = Rasterise(name, *svg, width, height);
-    entry.lastUsed = frame;
-    textureBytes_ += entry.bytes;
-    textures_.emplace(Key{std::string(name), width, height}, entry);
-    return entry.texture;
+    it->second.lastUsed = frame;
+    return it->second.picture ? &it->second.picture : nullptr;
 }
 
 const std::string* SpriteCache::Source(std::string_view name) {
@@ -203,8 +203,8 @@ const std::string* SpriteCache::Source(std::string_view name) {
     return it->second ? &*it->second : nullptr;
 }
 
-SpriteCache::Entry SpriteCache::Rasterise(std::string_view name, const std::string& svg, int width,
-                                          int height) {
+Picture SpriteCache::Rasterise(std::string_view name, const std::string& svg, int width,
+                               int height) {
     // Only a root that can be sized is handed on: every sprite is then rasterised at exactly
     // its drawn size, and SDL_image never sees a document it cannot parse.
     const std::optional<std::string> fitted = FitSvgToPixels(svg, width, height);
@@ -224,18 +224,13 @@ SpriteCache::Entry SpriteCache::Rasterise(std::string_view name, const std::stri
                  "Sprite " + std::string(name) + " could not be rasterised: " + IMG_GetError());
         return {};
     }
-    Entry entry;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (entry.texture == nullptr) {
-        WarnOnce(name,
-                 "Sprite " + std::string(name) + " could not become a texture: " + SDL_GetError());
-    } else {
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        entry.bytes =
-            static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    std::string error;
+    Picture picture = Picture::FromSurface(renderer_, surface, error);
+    if (!picture) {
+        WarnOnce(name, "Sprite " + std::string(name) + " could not be kept: " + error);
     }
     SDL_FreeSurface(surface);
-    return entry;
+    return picture;
 }
 
 void SpriteCache::WarnOnce(std::string_view name, std::string_view message) {
@@ -250,20 +245,12 @@ void SpriteCache::Evict(std::uint64_t frame, std::uint64_t unusedFrames) {
         if (frame - entry.lastUsed < unusedFrames) {
             return false;
         }
-        if (entry.texture != nullptr) {
-            SDL_DestroyTexture(entry.texture);
-        }
-        textureBytes_ -= entry.bytes;
+        textureBytes_ -= entry.picture.Bytes();
         return true;
     });
 }
 
 void SpriteCache::Clear() {
-    for (const auto& [key, entry] : textures_) {
-        if (entry.texture != nullptr) {
-            SDL_DestroyTexture(entry.texture);
-        }
-    }
     textures_.clear();
     textureBytes_ = 0;
 }

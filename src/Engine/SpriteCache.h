@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Engine/Compositor.h"
+
 struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace Engine {
 
@@ -22,20 +23,21 @@ class Resources;
 // height in pixels.
 std::optional<std::string> FitSvgToPixels(std::string_view svg, int width, int height);
 
-// Sprite textures, rasterised from their SVG source at the exact pixel size they are drawn
+// Sprite pictures, rasterised from their SVG source at the exact pixel size they are drawn
 // and kept per (name, width, height). The tint is applied at draw time, so it is no part of
 // the key. Entries not used for a number of frames are released.
 class SpriteCache {
 public:
+    // Keeps textures on `renderer`, or bitmaps for the compositor when it is nullptr.
     SpriteCache(SDL_Renderer* renderer, Resources& resources);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    // The texture of the sprite at that size, made on first use; nullptr when the sprite is
-    // missing or cannot be rasterised (logged once per name).
-    SDL_Texture* Get(std::string_view name, int width, int height, std::uint64_t frame);
-    // Releases the textures last used more than `unusedFrames` frames before `frame`.
+    // The picture of the sprite at that size, made on first use; nullptr when the sprite is
+    // missing or cannot be rasterised (logged once per name). Valid until evicted.
+    const Picture* Get(std::string_view name, int width, int height, std::uint64_t frame);
+    // Releases the pictures last used more than `unusedFrames` frames before `frame`.
     void Evict(std::uint64_t frame, std::uint64_t unusedFrames);
     void Clear();
 
@@ -74,8 +76,7 @@ private:
         }
     };
     struct Entry {
-        SDL_Texture* texture = nullptr;  // nullptr: rasterising failed, do not retry
-        std::size_t bytes = 0;
+        Picture picture;  // none: rasterising failed, do not retry
         std::uint64_t lastUsed = 0;
     };
     struct StringHash {
@@ -87,7 +88,7 @@ private:
 
     // The SVG source of a sprite, loaded once; nullptr when it is missing.
     const std::string* Source(std::string_view name);
-    Entry Rasterise(std::string_view name, const std::string& svg, int width, int height);
+    Picture Rasterise(std::string_view name, const std::string& svg, int width, int height);
     void WarnOnce(std::string_view name, std::string_view message);
 
     SDL_Renderer* renderer_;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <utility>
+
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 
@@ -65,10 +67,10 @@ std::size_t TextCache::FontCount() const {
     return count;
 }
 
-TextTexture TextCache::Get(std::string_view text, std::string_view font, int pixelSize,
-                           int wrapWidth, LineAlignment lines, std::uint64_t frame) {
+const Picture* TextCache::Get(std::string_view text, std::string_view font, int pixelSize,
+                              int wrapWidth, LineAlignment lines, std::uint64_t frame) {
     if (text.empty() || pixelSize <= 0 || wrapWidth < 0) {
-        return {};
+        return nullptr;
     }
     // A single line looks the same whatever the line alignment: one key for all.
     if (wrapWidth == 0 && text.find('\n') == std::string_view::npos) {
@@ -84,18 +86,20 @@ TextTexture TextCache::Get(std::string_view text, std::string_view font, int pix
                 sized->second.lastUsed = frame;
             }
         }
-        return it->second.text;
+        return it->second.picture ? &it->second.picture : nullptr;
     }
     TTF_Font* ttf = Font(font, pixelSize, frame);
     if (ttf == nullptr) {
-        return {};
+        return nullptr;
     }
-    Entry entry = Render(key, ttf);
-    entry.lastUsed = frame;
-    textureBytes_ += entry.bytes;
-    textures_.emplace(Key{std::string(text), std::string(font), pixelSize, wrapWidth, lines},
-                      entry);
-    return entry.text;
+    Entry entry{Render(key, ttf), frame};
+    textureBytes_ += entry.picture.Bytes();
+    const auto it =
+        textures_
+            .emplace(Key{std::string(text), std::string(font), pixelSize, wrapWidth, lines},
+                     std::move(entry))
+            .first;
+    return it->second.picture ? &it->second.picture : nullptr;
 }
 
 TTF_Font* TextCache::Font(std::string_view name, int pixelSize, std::uint64_t frame) {
@@ -135,7 +139,7 @@ TTF_Font* TextCache::Font(std::string_view name, int pixelSize, std::uint64_t fr
     return font;
 }
 
-TextCache::Entry TextCache::Render(const KeyView& key, TTF_Font* font) {
+Picture TextCache::Render(const KeyView& key, TTF_Font* font) {
     ++rasterisations_;
     const std::string text(key.text);  // SDL_ttf wants it terminated
     const SDL_Color white{255, 255, 255, 255};
@@ -152,19 +156,13 @@ TextCache::Entry TextCache::Render(const KeyView& key, TTF_Font* font) {
                                TTF_GetError());
         return {};
     }
-    Entry entry;
-    entry.text.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (entry.text.texture == nullptr) {
-        WarnOnce(key.font, std::string("Text could not become a texture: ") + SDL_GetError());
-    } else {
-        SDL_SetTextureBlendMode(entry.text.texture, SDL_BLENDMODE_BLEND);
-        entry.text.width = surface->w;
-        entry.text.height = surface->h;
-        entry.bytes =
-            static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    std::string error;
+    Picture picture = Picture::FromSurface(renderer_, surface, error);
+    if (!picture) {
+        WarnOnce(key.font, "Text could not be kept: " + error);
     }
     SDL_FreeSurface(surface);
-    return entry;
+    return picture;
 }
 
 void TextCache::WarnOnce(std::string_view name, std::string_view message) {
@@ -179,10 +177,7 @@ void TextCache::Evict(std::uint64_t frame, std::uint64_t unusedFrames) {
         if (frame - entry.lastUsed < unusedFrames) {
             return false;
         }
-        if (entry.text.texture != nullptr) {
-            SDL_DestroyTexture(entry.text.texture);
-        }
-        textureBytes_ -= entry.bytes;
+        textureBytes_ -= entry.picture.Bytes();
         return true;
     });
     for (auto& [name, file] : files_) {
@@ -195,11 +190,6 @@ void TextCache::Evict(std::uint64_t frame, std::uint64_t unusedFrames) {
 }
 
 void TextCache::Clear() {
-    for (const auto& [key, entry] : textures_) {
-        if (entry.text.texture != nullptr) {
-            SDL_DestroyTexture(entry.text.texture);
-        }
-    }
     textures_.clear();
     textureBytes_ = 0;
     for (auto& [name, file] : files_) {

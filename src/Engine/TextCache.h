@@ -12,8 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Engine/Compositor.h"
+
 struct SDL_Renderer;
-struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace Engine {
@@ -23,28 +24,24 @@ class Resources;
 // How the lines of a text that spans several lines line up with each other.
 enum class LineAlignment { Left, Center, Right };
 
-// A rendered text: a white texture with straight alpha, to be tinted when drawn.
-struct TextTexture {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-};
-
-// Fonts opened per (font, pixel size) from the bytes the resources give, and text textures
-// kept per (string, font, pixel size, wrap width, line alignment). Entries not used for a
-// number of frames are released, so texts that change every frame keep memory bounded.
+// Fonts opened per (font, pixel size) from the bytes the resources give, and rendered texts
+// kept per (string, font, pixel size, wrap width, line alignment): white pictures with
+// straight alpha, tinted when drawn. Entries not used for a number of frames are released, so
+// texts that change every frame keep memory bounded.
 class TextCache {
 public:
+    // Keeps textures on `renderer`, or bitmaps for the compositor when it is nullptr.
     TextCache(SDL_Renderer* renderer, Resources& resources);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The texture of the text, made on first use. A wrap width of 0 breaks lines only at
+    // The picture of the text, made on first use. A wrap width of 0 breaks lines only at
     // '\n'. Nothing for an empty text, or when the font is missing or fails (logged once).
-    TextTexture Get(std::string_view text, std::string_view font, int pixelSize, int wrapWidth,
-                    LineAlignment lines, std::uint64_t frame);
-    // Releases the textures and fonts last used more than `unusedFrames` frames before `frame`.
+    // Valid until evicted.
+    const Picture* Get(std::string_view text, std::string_view font, int pixelSize, int wrapWidth,
+                       LineAlignment lines, std::uint64_t frame);
+    // Releases the pictures and fonts last used more than `unusedFrames` frames before `frame`.
     void Evict(std::uint64_t frame, std::uint64_t unusedFrames);
     void Clear();
 
@@ -87,8 +84,7 @@ private:
         }
     };
     struct Entry {
-        TextTexture text;  // no texture: rendering failed, do not retry
-        std::size_t bytes = 0;
+        Picture picture;  // none: rendering failed, do not retry
         std::uint64_t lastUsed = 0;
     };
     struct FontCloser {
@@ -105,7 +101,7 @@ private:
     };
 
     TTF_Font* Font(std::string_view name, int pixelSize, std::uint64_t frame);
-    Entry Render(const KeyView& key, TTF_Font* font);
+    Picture Render(const KeyView& key, TTF_Font* font);
     void WarnOnce(std::string_view name, std::string_view message);
 
     SDL_Renderer* renderer_;

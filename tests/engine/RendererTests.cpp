@@ -1,5 +1,6 @@
 #include "Engine/Renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Compositor.h"
 #include "Engine/Resources.h"
 #include "support/LogCapture.h"
 
@@ -170,10 +172,13 @@ std::vector<InkBox> FindInkLines(const PixelBuffer& pixels) {
     return lines;
 }
 
+constexpr int TARGET_WIDTH = 256;
+constexpr int TARGET_HEIGHT = 128;
+
 class RendererTest : public ::testing::Test {
 protected:
-    static constexpr int WIDTH = 256;
-    static constexpr int HEIGHT = 128;
+    static constexpr int WIDTH = TARGET_WIDTH;
+    static constexpr int HEIGHT = TARGET_HEIGHT;
 
     void SetUp() override { ASSERT_TRUE(target.IsValid()); }
 
@@ -516,6 +521,200 @@ TEST_F(RendererTest, WrappedTextBreaksIntoAlignedLinesWithinTheRectangleWidth) {
                     EXPECT_GE(line.right, 94) << "lines end at the right edge";
                     break;
             }
+        }
+    }
+}
+
+// ---- Drawing directly on the off-screen target ----
+
+// Sprites with what the test sprites lack: rounded corners around long runs of one opaque
+// colour, and gradients of colour and alpha.
+void AddShapes(MemoryResources& resources) {
+    resources.sprites["rounded"] =
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+        "<rect x='2' y='2' width='96' height='96' rx='18' fill='#ffffff'/></svg>";
+    resources.sprites["gradient"] =
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><defs>"
+        "<linearGradient id='g'><stop offset='0' stop-color='#ff0000'/>"
+        "<stop offset='1' stop-color='#0040ff' stop-opacity='0.2'/></linearGradient></defs>"
+        "<circle cx='5' cy='5' r='5' fill='url(#g)'/></svg>";
+}
+
+// A renderer on a software renderer of our own, which draws through SDL's blitters.
+class SdlDrawn {
+public:
+    SdlDrawn(int width, int height, Engine::Resources& resources)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+          sdl_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
+          renderer_(sdl_, resources) {}
+    ~SdlDrawn() {
+        renderer_.ClearCaches();  // the textures go before their SDL renderer
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    SdlDrawn(const SdlDrawn&) = delete;
+    SdlDrawn& operator=(const SdlDrawn&) = delete;
+
+    Renderer& renderer() { return renderer_; }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* sdl_;
+    Renderer renderer_;
+};
+
+TEST_F(RendererTest, DrawsDirectlyOnlyOnAnOffscreenTarget) {
+    EXPECT_TRUE(renderer.DrawsDirectly());
+    SdlDrawn sdl(WIDTH, HEIGHT, resources);
+    EXPECT_FALSE(sdl.renderer().DrawsDirectly());
+}
+
+struct SceneCase {
+    const char* name;
+    Color background;
+    DrawList (*items)(const std::string& font);
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Names the draw items point at; they live as long as the test program.
+const std::string ROUNDED = "rounded";
+const std::string GRADIENT = "gradient";
+const std::string LEFT_HALF = "left_half";
+const std::string DIGITS = "0123456789";
+const std::string WORDS = "Wrapped words of text";
+
+class SameAsSdlTest : public RendererTest, public ::testing::WithParamInterface<SceneCase> {};
+
+// Our compositor and SDL's blitters give the same pixels, up to rounding, for the same list:
+// straight alpha, tints, clipping at every edge of the target, and widths of every remainder.
+// SDL truncates each division by 255 where we round, so after a few blends it is up to 4
+// darker; a pixel blended twice or missed is off by far more.
+TEST_P(SameAsSdlTest, DrawsWhatSdlDraws) {
+    const SceneCase& c = GetParam();
+    AddShapes(resources);
+    SdlDrawn sdl(WIDTH, HEIGHT, resources);
+    // A busy frame first, so that whatever the case leaves undrawn would show.
+    const DrawList busy = {Sprite(GRADIENT, -20, -20, WIDTH + 40, HEIGHT + 40)};
+    const DrawList list = c.items(font);
+    for (Renderer* r : {&renderer, &sdl.renderer()}) {
+        r->SetBackground(c.background);
+        r->Draw(busy);
+        r->Draw(list);
+    }
+    const PixelBuffer ours = renderer.ReadPixels();
+    const PixelBuffer theirs = sdl.renderer().ReadPixels();
+    const Engine::ImageDifference difference = Engine::CompareImages(ours, theirs, 4);
+    ASSERT_TRUE(difference.comparable);
+    EXPECT_EQ(difference.differingPixels, 0u) << "max difference " << difference.maxDifference;
+    EXPECT_EQ(renderer.GetStats().itemsDrawn, sdl.renderer().GetStats().itemsDrawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameAsSdlTest,
+    ::testing::Values(
+        SceneCase{"FillsAcrossEveryEdge", Color::Hex(0x204060),
+                  [](const std::string&) -> DrawList {
+                      return {Fill(-10, -10, 30, 30, Color::Hex(0xFF8000, 0.6f)),
+                              Fill(TARGET_WIDTH - 7, 50, 40, 9, Color::Hex(0x00FF80, 0.3f)),
+                              Fill(100, TARGET_HEIGHT - 3, 7, 40, Color::Hex(0xFFFFFF)),
+                              Fill(-1e9f, 60, 2e9f, 3, Color::Hex(0x000000, 0.5f)),
+                              Fill(40, 20, 1, 1, Color::Hex(0xFF0000)),
+                              Fill(50, 20, 3, 5, Color::Hex(0x0000FF, 0.9f))};
+                  }},
+        SceneCase{"TranslucentBackground", Color::Hex(0x336699, 0.5f),
+                  [](const std::string&) -> DrawList {
+                      return {Fill(10, 10, 60, 60, Color::Hex(0xFF0000, 0.25f)),
+                              Sprite(ROUNDED, 40, 40, 61, 33, Color::Hex(0xFFFFFF, 0.5f))};
+                  }},
+        SceneCase{"SpritesOfEveryWidthAndTint", Color::Hex(0xF4F1EA),
+                  [](const std::string&) -> DrawList {
+                      DrawList list;
+                      const Color tints[] = {Color::White(), Color::Hex(0x2B3A55),
+                                             Color::Hex(0xF2CC8F, 0.7f),
+                                             Color::Hex(0x81B29A, 0.1f)};
+                      for (int i = 0; i < 16; ++i) {
+                          const float w = static_cast<float>(1 + i * 3);
+                          const std::string& sprite = i % 3 == 0 ? GRADIENT : ROUNDED;
+                          list.push_back(Sprite(sprite, static_cast<float>(i * 16) - 8,
+                                                static_cast<float>((i % 4) * 30) - 10, w,
+                                                static_cast<float>(9 + i * 2), tints[i % 4]));
+                      }
+                      list.push_back(Sprite(LEFT_HALF, TARGET_WIDTH - 30, TARGET_HEIGHT - 25, 57,
+                                            51, Color::Hex(0xE07A5F)));
+                      return list;
+                  }},
+        SceneCase{"TextsTintedAndClipped", Color::Hex(0xFFFFFF),
+                  [](const std::string& font) -> DrawList {
+                      DrawItem wrapped = Text(WORDS, font, 17, 150, 40, 70, 80,
+                                              TextAlignment::UpperRight, Color::Hex(0x3D405B));
+                      wrapped.wrap = true;
+                      return {Sprite(ROUNDED, 0, 0, 120, 60, Color::Hex(0x5B8DEF)),
+                              Text(DIGITS, font, 40, -30, -12, 120, 60, TextAlignment::MiddleCenter,
+                                   Color::Hex(0xFFFFFF)),
+                              Text(DIGITS, font, 33, 180, 100, 100, 40, TextAlignment::MiddleLeft,
+                                   Color::Hex(0xE07A5F, 0.6f)),
+                              wrapped};
+                  }},
+        SceneCase{"OpaqueFillThatCoversTheTarget", Color::Hex(0x000000),
+                  [](const std::string&) -> DrawList {
+                      return {
+                          Fill(-5, -5, TARGET_WIDTH + 10, TARGET_HEIGHT + 10, Color::Hex(0xF4F1EA)),
+                          Fill(20, 20, 100, 50, Color::Hex(0xFFFFFF, 0.5f))};
+                  }},
+        SceneCase{"OpaqueFillOnePixelShortOfTheTarget", Color::Hex(0x000000),
+                  [](const std::string&) -> DrawList {
+                      return {Fill(0, 0, TARGET_WIDTH, TARGET_HEIGHT - 1, Color::Hex(0xF4F1EA))};
+                  }},
+        SceneCase{"TranslucentFillOverTheTarget", Color::Hex(0x102030),
+                  [](const std::string&) -> DrawList {
+                      return {Fill(0, 0, TARGET_WIDTH, TARGET_HEIGHT, Color::Hex(0xF4F1EA, 0.5f))};
+                  }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Every pixel of a bitmap blends on its own, so drawing it in narrow strips gives exactly
+// the pixels of drawing it whole, whatever lengths the rows are cut into.
+TEST(CompositorTest, DrawingInStripsGivesExactlyTheWholeDrawing) {
+    constexpr int W = 45;
+    constexpr int H = 7;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < H; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                     y * surface->pitch);
+        for (int x = 0; x < W; ++x) {
+            // Clear, translucent and opaque pixels, with runs of one opaque colour between.
+            const std::uint32_t alpha = x % 11 < 3 ? (x * 97u + y * 31u) % 256u : 255u;
+            const std::uint32_t rgb = x % 11 < 3 ? (x * 2654435761u) >> 8 : 0x80C040u + y;
+            row[x] = alpha << 24 | (rgb & 0xFFFFFFu);
+        }
+    }
+    const Engine::Bitmap bitmap = Engine::Bitmap::FromSurface(surface);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(bitmap.Width(), W);
+
+    constexpr int TW = 64;
+    constexpr int TH = 12;
+    std::vector<std::uint32_t> whole(TW * TH);
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        whole[i] = static_cast<std::uint32_t>(i * 0x9E3779B9u);
+    }
+    std::vector<std::uint32_t> strips = whole;
+    const auto target = [](std::vector<std::uint32_t>& pixels) {
+        return Engine::PixelTarget{pixels.data(), TW, TH, TW};
+    };
+    for (const Engine::Rgba8 tint :
+         {Engine::Rgba8{255, 255, 255, 255}, Engine::Rgba8{40, 200, 90, 255},
+          Engine::Rgba8{250, 10, 128, 77}}) {
+        for (const int left : {-3, 5, TW - W + 2}) {
+            const int top = left < 0 ? -2 : 3;
+            Engine::DrawBitmap(target(whole), bitmap, left, top, {left, top, W, H}, tint);
+            for (int width = 1, x = left; x < left + W; x += width, width = width % 7 + 1) {
+                Engine::DrawBitmap(target(strips), bitmap, left, top, {x, top, width, H}, tint);
+            }
+            ASSERT_EQ(whole, strips) << "at " << left << ", tint alpha " << int{tint.a};
         }
     }
 }
