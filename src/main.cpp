@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/App.h"
+#include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloTranslationPool.h"
 
 int main(int argc, char* argv[]) {
@@ -17,6 +18,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     Engine::App app;
-    return app.Run(*options, [](Engine::App&) { RegisterTranslationComponents(); },
-                   "SceneMainMenu");
+    const int status = app.Run(
+        *options, [](Engine::App&) { RegisterTranslationComponents(); }, "SceneMainMenu");
+    // The game services write what they still hold while the engine's services exist.
+    PexiloGameManager::DestroyInstance();
+    return status;
 }

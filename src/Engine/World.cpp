@@ -289,7 +289,24 @@ void World::TickRoutines() {
     scheduler_.Tick(0.0f);
 }
 
+int World::AddPauseListener(std::function<void(bool)> listener) {
+    pauseListeners_.emplace_back(nextPauseListener_, std::move(listener));
+    return nextPauseListener_++;
+}
+
+void World::RemovePauseListener(int handle) {
+    std::erase_if(pauseListeners_, [handle](const auto& entry) { return entry.first == handle; });
+}
+
 void World::NotifyApplicationPause(bool paused) {
+    const auto listeners = pauseListeners_;
+    for (const auto& [handle, listener] : listeners) {
+        try {
+            listener(paused);
+        } catch (const std::exception& e) {
+            LogError(std::string("Exception in a pause listener: ") + e.what());
+        }
+    }
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];

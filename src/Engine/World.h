@@ -100,6 +100,9 @@ public:
     void BuildDrawList(DrawList& out);
     void DestroyDue();
     void NotifyApplicationPause(bool paused);
+    // Objects outside the tree (game services) hear about going to the background too.
+    int AddPauseListener(std::function<void(bool paused)> listener);
+    void RemovePauseListener(int handle);
 
     // ---- layout ----
     void MarkLayoutDirty() { layoutDirty_ = true; }
@@ -150,6 +153,8 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::shared_ptr<const void> sceneData_;
+    std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
+    int nextPauseListener_ = 1;
 
     // Pointer state: the handler pressed and the finger or mouse that pressed it.
     std::uint64_t pressedObject_ = 0;

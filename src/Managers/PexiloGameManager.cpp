@@ -92,7 +92,11 @@ PexiloGameManager::PexiloGameManager() {
     ResetCurrentToast();
 }
 
-PexiloGameManager::~PexiloGameManager() = default;
+PexiloGameManager::~PexiloGameManager() {
+    if (world_ != nullptr && Engine::World::CurrentOrNull() == world_) {
+        world_->RemovePauseListener(pauseListener_);
+    }
+}
 
 void PexiloGameManager::InitializeManagers() {
     if (saveManager != nullptr) {
@@ -107,6 +111,13 @@ void PexiloGameManager::InitializeManagers() {
     translationManager = std::make_unique<PexiloTranslationManager>(*this, *services.resources);
     analyticsManager = std::make_unique<PexiloAnalyticsManager>(*this, *services.files);
     saveManager->InitializeReadBoards();
+    // A phone may end a background app at any moment: recorded events go to disk then.
+    world_ = &CurrentWorld();
+    pauseListener_ = world_->AddPauseListener([this](bool paused) {
+        if (paused && analyticsManager != nullptr) {
+            analyticsManager->Flush();
+        }
+    });
 }
 
 void PexiloGameManager::InitializeOnScreenStart() {

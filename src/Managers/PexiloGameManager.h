@@ -93,4 +93,7 @@ private:
     void InitializeManagers();
     void InitializeFirstExecution();
     void UpdateToastState();
+
+    Engine::World* world_ = nullptr;  // the world whose pauses this manager listens to
+    int pauseListener_ = 0;
 };

@@ -168,3 +168,17 @@ TEST(GameManager, PersistentRootIsMadeOnceAndSurvivesScenes) {
     }
     EXPECT_EQ(roots, 1u);
 }
+
+TEST(GameManager, GoingToTheBackgroundWritesTheRecordedEvents) {
+    GameFixture f;
+    PexiloGameManager& game = f.Game();
+    game.ReportError("X", std::runtime_error(std::string(45, 'm')));
+    game.ReportError("Y", std::string(30, 'w'));
+    EXPECT_EQ(f.File("analytics_events.jsonl"), "<missing>");  // still buffered
+    f.world->NotifyApplicationPause(true);
+    const std::string events = f.File("analytics_events.jsonl");
+    EXPECT_NE(events.find("\"ERROR__X\""), std::string::npos) << events;
+    EXPECT_NE(events.find("\"" + std::string(28, 'm') + "\""), std::string::npos) << events;
+    EXPECT_EQ(events.find(std::string(29, 'm')), std::string::npos) << events;
+    EXPECT_NE(events.find("\"" + std::string(30, 'w') + "\""), std::string::npos) << events;
+}
