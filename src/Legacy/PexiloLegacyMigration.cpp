@@ -1,0 +1,202 @@
+#include "Legacy/PexiloLegacyMigration.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "Engine/Files.h"
+#include "Engine/Log.h"
+#include "Legacy/NrbfReader.h"
+#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloPrefsManager.h"
+#include "Managers/PexiloSaveManager.h"
+#include "Model/PexiloDebugOptions.h"
+#include "Model/PexiloUtil.h"
+
+namespace {
+
+bool IsDecimalDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsAllZeros(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '0'; });
+}
+
+std::string DiffName(PexiloDifficultyType diffType) {
+    return std::string(PexiloDifficultyTypeMethods::GetStringOfType(diffType));
+}
+
+Nrbf::Document ReadDocument(Engine::Files& files, const std::string& name) {
+    const std::vector<std::uint8_t> bytes = files.ReadAllBytes(name);
+    return Nrbf::Document::Read(bytes);
+}
+
+}  // namespace
+
+PexiloLegacyMigration::PexiloLegacyMigration(PexiloSaveManager& refSaveManager)
+    : saveManager(refSaveManager) {}
+
+void PexiloLegacyMigration::MigrateSavesFromOldVersion() {
+    PexiloPrefsManager& prefs = *saveManager.gameManager.prefsManager;
+    if (prefs.HasMigratedSavesFromOldVer() &&
+        !PexiloDebugOptions::IsDebugForceMigrateSavesFromOldVersion()) {
+        return;
+    }
+    ReadOldVerScoresFile();
+
+    std::vector<std::string> names;
+    try {
+        names = saveManager.files.List();
+    } catch (const std::exception& e) {
+        // Nothing listed, nothing to import; the flag is still set below, since a second
+        // import would overwrite best times earned in between.
+        Engine::LogWarning(std::string("LoadGame(): Failed to list the data folder (Reason: ") +
+                           e.what() + ")");
+    }
+    for (const std::string& name : names) {
+        if (!name.starts_with(OLD_MATCH_FILE_PREFIX) || name.starts_with(OLD_SCORES_FILE_PREFIX)) {
+            continue;
+        }
+        const std::optional<OldMatchFile> oldMatch = ParseOldMatchFileName(name);
+        if (!oldMatch) {
+            Engine::LogWarning("LoadGame(): Skipping a file whose name is not an old match's: " +
+                               name);
+            continue;
+        }
+        ReadOldVerOngoingMatch(oldMatch->diffType, oldMatch->boardIndex, name);
+    }
+    // Written now, so that closing the game before its next save keeps the imported matches.
+    if (importedOngoingCount > 0) {
+        saveManager.WriteOngoingMatchesFileNow();
+    }
+    prefs.SetHasMigratedSavesFromOldVer();
+}
+
+std::optional<PexiloLegacyMigration::OldMatchFile> PexiloLegacyMigration::ParseOldMatchFileName(
+    std::string_view fileName) {
+    const std::size_t diffPos = OLD_MATCH_FILE_PREFIX.size();
+    const std::size_t indexPos = diffPos + 1;
+    const std::size_t dot = fileName.find('.');
+    if (!fileName.starts_with(OLD_MATCH_FILE_PREFIX) || dot == std::string_view::npos ||
+        dot <= indexPos) {
+        return std::nullopt;
+    }
+    const std::string_view indexText = fileName.substr(indexPos, dot - indexPos);
+    std::int32_t boardIndex = 0;
+    if (!IsDecimalDigits(indexText) || !PexiloUtil::TryParseInt32(indexText, boardIndex) ||
+        boardIndex + 1 >= PexiloUtil::BOARD_KEY_DIFFICULTY_STEP) {
+        return std::nullopt;  // a board number this large would alias another difficulty's key
+    }
+    try {
+        return OldMatchFile{PexiloDifficultyTypeMethods::ReadFromOldVerInt(fileName[diffPos] - '0'),
+                            boardIndex};
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
+
+void PexiloLegacyMigration::ReadOldVerScoresFile() {
+    const std::string name = OLD_SCORES_FILE_NAME;
+    if (!saveManager.files.Exists(name)) {
+        return;
+    }
+    HighScores::SaveData saveData;
+    try {
+        saveData = HighScores::SaveData::ReadFrom(ReadDocument(saveManager.files, name));
+    } catch (const std::exception& e) {
+        LogFailedToDeserialize(name, e);
+        return;
+    }
+    using D = PexiloDifficultyType;
+    ReadOldVerScores(D::EASY, saveData.easyScores);
+    ReadOldVerScores(D::MEDIUM, saveData.mediumScores);
+    ReadOldVerScores(D::HARD, saveData.hardScores);
+    ReadOldVerScores(D::EXTREME, saveData.extremeScores);
+    ReadOldVerScores(D::CHALLENGING, saveData.challengingScores);
+    saveManager.WriteFinishedMatchesFileNow();
+}
+
+void PexiloLegacyMigration::ReadOldVerScores(PexiloDifficultyType diffType,
+                                             std::string_view highscoresString) {
+    if (highscoresString.size() < OLD_SCORE_FIELD_LENGTH) {
+        return;
+    }
+    for (std::size_t pos = 0; pos + OLD_SCORE_FIELD_LENGTH <= highscoresString.size();
+         pos += OLD_SCORE_FIELD_LENGTH) {
+        const int boardNum = static_cast<int>(pos / OLD_SCORE_FIELD_LENGTH) + 1;
+        if (boardNum >= PexiloUtil::BOARD_KEY_DIFFICULTY_STEP) {
+            // Would alias another difficulty's board key; the old layout had 1500 boards.
+            Engine::LogWarning("Ignoring best times beyond board " + std::to_string(boardNum - 1));
+            return;
+        }
+        const std::string_view field = highscoresString.substr(pos, OLD_SCORE_FIELD_LENGTH);
+        if (field == "notok") {
+            continue;
+        }
+        std::int32_t bestTime = 0;
+        if (!PexiloUtil::TryParseInt32(field, bestTime)) {
+            Engine::LogWarning("Failed parsing: " + std::string(field));
+            continue;
+        }
+#if PEXILO_DEV_BUILD
+        Engine::LogDebug("Migrate best time: Diff[" + DiffName(diffType) + "] Board[" +
+                         std::to_string(boardNum) + "] BestTime[" + std::to_string(bestTime) + "]");
+#endif
+        saveManager.AddFinishedMatch(std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(
+            diffType, boardNum, bestTime));
+    }
+}
+
+void PexiloLegacyMigration::ReadOldVerOngoingMatch(PexiloDifficultyType diffType, int boardIndex,
+                                                   const std::string& saveFilename) {
+    if (!saveManager.files.Exists(saveFilename)) {
+        return;
+    }
+    try {
+        const SaveGameData saveObj =
+            SaveGameData::ReadFrom(ReadDocument(saveManager.files, saveFilename));
+        ReadOldVerOngoingMatchObj(diffType, boardIndex, saveObj);
+    } catch (const std::exception& e) {
+        LogFailedToDeserialize(saveFilename, e);
+    }
+}
+
+void PexiloLegacyMigration::ReadOldVerOngoingMatchObj(PexiloDifficultyType diffType, int boardIndex,
+                                                      const SaveGameData& saveObj) {
+    if (IsAllZeros(saveObj.penSaved) && IsAllZeros(saveObj.pencilSaved)) {
+        return;
+    }
+    const float playedSecs = saveObj.restartTime;
+    // Truncation is defined only inside the 32-bit range; NaN fails both tests.
+    if (!(playedSecs >= -2147483648.0f && playedSecs < 2147483648.0f)) {
+        throw std::out_of_range("restartTime " + std::to_string(playedSecs) +
+                                " is not a number of seconds");
+    }
+    const int matchTime = static_cast<int>(playedSecs);
+    if (matchTime <= MIN_OLD_MATCH_SECS_EXCLUSIVE) {
+        return;
+    }
+    const int boardNum = boardIndex + 1;
+    const StaticBoardRef board = saveManager.GetStaticBoardData(diffType, boardNum);
+    if (board == nullptr) {
+        throw std::out_of_range("no board " + DiffName(diffType) + " " + std::to_string(boardNum) +
+                                " in this version");
+    }
+    board->GetArraysOrParseIfNeeded();
+    std::string hardNumbers =
+        converter.OldVerConvertToPenString(saveObj.penSaved, board->GetAnswerNumbersArray());
+    std::string softNumbers =
+        converter.OldVerConvertToPencilCSV(saveObj.pencilSaved, board->GetAnswerNumbersArray());
+    saveManager.AddOngoingMatch(std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
+        diffType, boardNum, matchTime, std::move(hardNumbers), std::move(softNumbers)));
+    ++importedOngoingCount;
+}
+
+void PexiloLegacyMigration::LogFailedToDeserialize(std::string_view fileName,
+                                                   const std::exception& e) {
+    Engine::LogWarning("LoadGame(): Failed to deserialize a file " + std::string(fileName) +
+                       " (Reason: " + e.what() + ")");
+}
