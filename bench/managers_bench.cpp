@@ -1,7 +1,9 @@
 // Game service timings: start-up loading of all boards and saves, and saving a match.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <span>
 
 #include "Engine/Files.h"
 #include "Engine/Log.h"
@@ -9,8 +11,11 @@
 #include "Engine/Testing/MemoryFiles.h"
 #include "Engine/Testing/MemoryResources.h"
 #include "Engine/World.h"
+#include "Legacy/NrbfReader.h"
+#include "Legacy/PexiloLegacyRecords.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloSaveManager.h"
+#include "managers/OldFiles.h"
 
 namespace {
 
@@ -114,6 +119,32 @@ void BM_SaveOngoingMatchToDisk(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveOngoingMatchToDisk)->Unit(benchmark::kMicrosecond);
+
+// The earlier version's best-times file: five texts of 1500 five-character fields.
+void BM_ReadOldBestTimesFile(benchmark::State& state) {
+    OldScores scores;
+    std::string* texts[] = {&scores.easy.emplace(), &scores.medium.emplace(),
+                            &scores.hard.emplace(), &scores.challenging.emplace(),
+                            &scores.extreme.emplace()};
+    for (int d = 0; d < 5; ++d) {
+        for (int board = 1; board <= 1500; ++board) {
+            char field[8];
+            std::snprintf(field, sizeof field, "%05d", (board * (d + 3)) % 4000 + 5);
+            *texts[d] += board % 7 == 0 ? "notok" : field;
+        }
+    }
+    const std::string bytes = scores.Bytes();
+    std::size_t total = 0;
+    for (auto _ : state) {
+        const Nrbf::Document doc = Nrbf::Document::Read(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        const HighScores::SaveData data = HighScores::SaveData::ReadFrom(doc);
+        total += data.extremeScores.size();
+    }
+    benchmark::DoNotOptimize(total);
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadOldBestTimesFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
