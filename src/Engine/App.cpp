@@ -1,9 +1,9 @@
 #include "Engine/App.h"
 
 #include <SDL.h>
-#include <sys/resource.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
