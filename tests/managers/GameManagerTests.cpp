@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Engine/Files.h"
 #include "Engine/Testing/RecordingPlatform.h"
+#include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Model/PexiloUtil.h"
 #include "managers/GameFixture.h"
@@ -181,4 +187,81 @@ TEST(GameManager, GoingToTheBackgroundWritesTheRecordedEvents) {
     EXPECT_NE(events.find("\"" + std::string(28, 'm') + "\""), std::string::npos) << events;
     EXPECT_EQ(events.find(std::string(29, 'm')), std::string::npos) << events;
     EXPECT_NE(events.find("\"" + std::string(30, 'w') + "\""), std::string::npos) << events;
+}
+
+// A player's road through the services on a real data folder: a board opened, played,
+// left, continued in the next run, solved; settings switched; events recorded.
+TEST(GameManager, ARunOfTheGameOnARealDataFolder) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("pexilo_run_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        GameFixture f;
+        Engine::DiskFiles disk(folder.string());
+        f.world->services.files = &disk;
+        f.prefs = std::make_unique<Engine::Prefs>(disk);
+        f.world->services.prefs = f.prefs.get();
+        f.resources.scenes["S"] = R"({"objects": [{"name": "Canvas"}]})";
+        f.world->LoadScene("S");
+        f.Step();
+
+        PexiloGameManager* game = &f.Game();
+        game->InitializeOnScreenStart();
+        game->selectedDiff = PexiloDifficultyType::MEDIUM;
+        game->selectedBoardNum = 2;
+        game->saveManager->StartOrContinueSelectedMatch();
+        game->currentMatch->SetHardNumberOfSquare(1, 1, 6);
+        game->currentMatch->totalMatchSeconds = 42.5f;
+        game->saveManager->SaveOngoingMatch(game->currentMatch->BuildOngoingSaveData());
+        game->prefsManager->ToggleHintModeEnabled();
+        game->prefsManager->SetSoundEnabled(false);
+
+        // The next run finds the board half done, and the settings as left.
+        f.prefs->Save();
+        PexiloGameManager::DestroyInstance();
+        f.prefs = std::make_unique<Engine::Prefs>(disk);
+        f.world->services.prefs = f.prefs.get();
+        game = &f.Game();
+        EXPECT_FALSE(game->prefsManager->IsHintModeEnabled());
+        EXPECT_FALSE(game->prefsManager->IsSoundEnabled());
+        game->saveManager->StartOrContinueSelectedMatch();  // the selection is not kept
+        EXPECT_EQ(game->currentMatch, nullptr);
+        game->selectedDiff = PexiloDifficultyType::MEDIUM;
+        game->selectedBoardNum = 2;
+        game->saveManager->StartOrContinueSelectedMatch();
+        PexiloCurrentMatch& match = *game->currentMatch;
+        EXPECT_EQ(match.GetHardNumbers()(1, 1), 6);
+        EXPECT_EQ(match.totalMatchSeconds, 42.0f);
+
+        const PexiloGrid& answers = match.boardRaw->GetAnswerNumbersArray();
+        for (int line = 0; line < 10; ++line) {
+            for (int col = 0; col < 10; ++col) {
+                match.SetHardNumberOfSquare(line, col, answers(line, col));
+            }
+        }
+        ASSERT_TRUE(match.IsMatchSolved());
+        match.hasFinished = true;
+        game->saveManager->SaveFinishedMatch(match.BuildFinishedMatchData());
+        for (int i = 0; i < 10; ++i) {
+            game->prefsManager->IncrementNumberOfMatchesFinished();
+        }
+        game->analyticsManager->SendEventMatchesFinishedIfApplicable();
+        f.world->NotifyApplicationPause(true);
+
+        EXPECT_EQ(game->saveManager->GetSaveOngoingData(PexiloDifficultyType::MEDIUM, 2), nullptr);
+        EXPECT_EQ(
+            game->saveManager->GetSaveFinishedData(PexiloDifficultyType::MEDIUM, 2)->bestTimeSecs,
+            42);
+        EXPECT_EQ(disk.ReadAllLines("save_finished.txt"), std::vector<std::string>{"2;2;42;;;"});
+        EXPECT_TRUE(disk.ReadAllLines("save_ongoing.txt").empty());
+        EXPECT_EQ(disk.ReadAllLines("save_ongoing_prev.txt").size(), 1u);
+        std::string events;
+        for (const std::string& line : disk.ReadAllLines("analytics_events.jsonl")) {
+            events += line + "\n";
+        }
+        EXPECT_NE(events.find("\"SELECT_LANGUAGE_EN\""), std::string::npos) << events;
+        EXPECT_NE(events.find("\"MATCH_FINISHED_10\""), std::string::npos) << events;
+        PexiloGameManager::DestroyInstance();
+    }
+    std::filesystem::remove_all(folder);
 }
