@@ -7,7 +7,7 @@
 
 #include "Engine/App.h"
 #include "Managers/PexiloGameManager.h"
-#include "Managers/PexiloTranslationPool.h"
+#include "Screens/GameComponents.h"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     }
     Engine::App app;
     const int status = app.Run(
-        *options, [](Engine::App&) { RegisterTranslationComponents(); }, "SceneMainMenu");
+        *options, [](Engine::App&) { RegisterGameComponents(); }, "SceneMainMenu");
     // The game services write what they still hold while the engine's services exist.
     PexiloGameManager::DestroyInstance();
     return status;

@@ -1,0 +1,7 @@
+#include "Screens/GameComponents.h"
+
+#include "Managers/PexiloTranslationPool.h"
+
+void RegisterGameComponents() {
+    RegisterTranslationComponents();
+}
