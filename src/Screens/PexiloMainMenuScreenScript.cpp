@@ -1,0 +1,142 @@
+#include "Screens/PexiloMainMenuScreenScript.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "Engine/Log.h"
+#include "Engine/Platform.h"
+#include "Engine/UiObject.h"
+#include "Engine/World.h"
+#include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloPrefsManager.h"
+#include "Managers/PexiloSoundManager.h"
+#include "Model/PexiloUtil.h"
+
+namespace {
+
+void PlayButtonSound() {
+    if (PexiloSoundManager::INSTANCE != nullptr) {
+        PexiloSoundManager::INSTANCE->PlayButtonSound();
+    }
+}
+
+}  // namespace
+
+void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScreenScript>& table) {
+    table.Link("linkRectUsefulArea", &PexiloMainMenuScreenScript::linkRectUsefulArea);
+    table.Link("linkImageBkgRT", &PexiloMainMenuScreenScript::linkImageBkgRT);
+    table.Handler("HandleClickButtonEasy", &PexiloMainMenuScreenScript::HandleClickButtonEasy);
+    table.Handler("HandleClickButtonMedium", &PexiloMainMenuScreenScript::HandleClickButtonMedium);
+    table.Handler("HandleClickButtonHard", &PexiloMainMenuScreenScript::HandleClickButtonHard);
+    table.Handler("HandleClickButtonChallenging",
+                  &PexiloMainMenuScreenScript::HandleClickButtonChallenging);
+    table.Handler("HandleClickButtonExtreme",
+                  &PexiloMainMenuScreenScript::HandleClickButtonExtreme);
+    table.Handler("HandleClickButtonHowToPlay",
+                  &PexiloMainMenuScreenScript::HandleClickButtonHowToPlay);
+}
+
+void PexiloMainMenuScreenScript::Start() {
+    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager->InitializePersistentRootIfNeeded();
+    gameManager->InitializeOnScreenStart();
+    gameManager->selectedBoardNum = -1;
+    gameManager->currentMatch.reset();
+    Invoke([this] { InitializeFirebaseCheckDependencies(); }, FIREBASE_CHECK_DELAY_SECS);
+    gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MAIN_MENU);
+    AdjustElementsToScreenSize();
+}
+
+void PexiloMainMenuScreenScript::Update() {
+    gameManager->UpdateFrame();
+    UpdateCheckBackKey();
+}
+
+void PexiloMainMenuScreenScript::AdjustElementsToScreenSize() {
+    const Engine::Rect useful = linkRectUsefulArea->LocalRect();
+    if (useful.width <= 0.0f || useful.height <= 0.0f) {
+        return;  // a collapsed area gives no factor; keep the design's size
+    }
+    const float factor = std::min(1.0f / (useful.width / PexiloUtil::CANVAS_WIDTH),
+                                  1.0f / (useful.height / PexiloUtil::CANVAS_HEIGHT)) *
+                         0.98f;
+    const Engine::Vec2 size = linkImageBkgRT->SizeDelta();
+    linkImageBkgRT->SetSizeDelta({size.x * factor, size.y * factor});
+}
+
+void PexiloMainMenuScreenScript::UpdateCheckBackKey() {
+    Engine::World& world = Engine::World::Current();
+    if (!world.input().BackKeyDown()) {
+        return;
+    }
+    // A phone may end a background app without notice: the preferences go to disk first.
+    gameManager->prefsManager->SaveNow();
+    if (world.services.platform != nullptr) {
+        world.services.platform->MoveToBackground();
+    }
+}
+
+void PexiloMainMenuScreenScript::InitializeFirebaseCheckDependencies() {
+    if (hasTriedInitializeFirebase || gameManager->FIREBASE_INITIALIZED) {
+        return;
+    }
+    hasTriedInitializeFirebase = true;
+    PexiloGameManager* refGameManager = gameManager;
+    try {
+        gameManager->analyticsManager->CheckDependenciesAsync(
+            [refGameManager](AnalyticsStatus status) {
+                OnFirebaseCheckDone(*refGameManager, status);
+            });
+    } catch (const std::exception& e) {
+        gameManager->ReportError("ERR_FIREBASE_INIT_EXCEPT", e);
+    }
+}
+
+void PexiloMainMenuScreenScript::OnFirebaseCheckDone(PexiloGameManager& refGameManager,
+                                                     AnalyticsStatus status) {
+    if (status == AnalyticsStatus::Available) {
+        refGameManager.FIREBASE_INITIALIZED = true;
+        return;
+    }
+    if (status == AnalyticsStatus::NotConfigured) {
+        // No collector is set up for this build: nothing failed, events stay on the device.
+        Engine::LogInfo("Analytics collector not configured; events are recorded locally only");
+        return;
+    }
+    refGameManager.ReportError("ERR_FIREBASE_FAILED_INIT");
+    Engine::LogError(std::string("Could not resolve all Firebase dependencies: ") +
+                     AnalyticsStatusName(status));
+}
+
+void PexiloMainMenuScreenScript::SelectDifficultyAndContinue(PexiloDifficultyType difficulty) {
+    PlayButtonSound();
+    gameManager->selectedDiff = difficulty;
+    Engine::World::Current().LoadScene("SceneSelectBoards");
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonEasy() {
+    SelectDifficultyAndContinue(PexiloDifficultyType::EASY);
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonMedium() {
+    SelectDifficultyAndContinue(PexiloDifficultyType::MEDIUM);
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonHard() {
+    SelectDifficultyAndContinue(PexiloDifficultyType::HARD);
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonChallenging() {
+    SelectDifficultyAndContinue(PexiloDifficultyType::CHALLENGING);
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonExtreme() {
+    SelectDifficultyAndContinue(PexiloDifficultyType::EXTREME);
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonHowToPlay() {
+    PlayButtonSound();
+    Engine::World::Current().LoadScene("SceneTutorial");
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Engine/Component.h"
+#include "Engine/Design.h"
+#include "Managers/AnalyticsService.h"
+#include "Model/PexiloDifficultyType.h"
+
+class PexiloGameManager;
+
+// The main menu: one button per difficulty (to the board selection), how-to-play (to the
+// tutorial), and the back key, which saves the preferences and sends the game to the
+// background. Its start creates the persistent root with the sound player and, 0.2 s later,
+// starts the analytics services' dependency check.
+class PexiloMainMenuScreenScript : public Engine::Component {
+public:
+    static constexpr const char* TYPE_NAME = "PexiloMainMenuScreenScript";
+    static constexpr float FIREBASE_CHECK_DELAY_SECS = 0.2f;
+
+    const char* TypeName() const override { return TYPE_NAME; }
+    static void Describe(Engine::ClassTable<PexiloMainMenuScreenScript>& table);
+
+    void Start() override;
+    void Update() override;
+
+    void AdjustElementsToScreenSize();
+    void UpdateCheckBackKey();
+    void InitializeFirebaseCheckDependencies();
+
+    void HandleClickButtonEasy();
+    void HandleClickButtonMedium();
+    void HandleClickButtonHard();
+    void HandleClickButtonChallenging();
+    void HandleClickButtonExtreme();
+    void HandleClickButtonHowToPlay();
+
+    PexiloGameManager* gameManager = nullptr;
+    bool hasTriedInitializeFirebase = false;
+    Engine::UiObject* linkRectUsefulArea = nullptr;
+    Engine::UiObject* linkImageBkgRT = nullptr;
+
+private:
+    // Runs where the check completes, possibly on the analytics worker: it touches only the
+    // game manager, which outlives every screen.
+    static void OnFirebaseCheckDone(PexiloGameManager& refGameManager, AnalyticsStatus status);
+    void SelectDifficultyAndContinue(PexiloDifficultyType difficulty);
+};

@@ -1,0 +1,122 @@
+// The designs of the main menu and the board selection screen at the canvas sizes of a
+// 9:16 phone, a 9:20 phone and a 3:4 tablet: everything on the canvas, buttons apart and
+// large enough to touch, tiles inside their container.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Engine/Components.h"
+#include "Screens/PexiloSelBoardScreenScript.h"
+#include "screens/MenuScreenFixture.h"
+
+namespace {
+
+constexpr float MIN_TOUCH = 130.0f;
+constexpr float EPS = 0.01f;
+
+struct ScreenSize {
+    float width;
+    float height;
+};
+constexpr ScreenSize SIZES[] = {{1080, 1920}, {1080, 2400}, {1440, 1920}};
+
+bool Inside(const Engine::Rect& inner, const Engine::Rect& outer) {
+    return inner.x >= outer.x - EPS && inner.y >= outer.y - EPS &&
+           inner.x + inner.width <= outer.x + outer.width + EPS &&
+           inner.y + inner.height <= outer.y + outer.height + EPS;
+}
+
+bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
+    return a.x < b.x + b.width - EPS && b.x < a.x + a.width - EPS && a.y < b.y + b.height - EPS &&
+           b.y < a.y + a.height - EPS;
+}
+
+// The shown objects under a root that draw something or take taps; the background, made
+// larger than any screen on purpose, is left out.
+void Collect(Engine::UiObject& object, std::vector<Engine::UiObject*>& drawn,
+             std::vector<Engine::UiObject*>& buttons) {
+    if (!object.ActiveSelf() || object.Name() == "Background") {
+        return;
+    }
+    if (object.GetComponent<Engine::Image>() != nullptr ||
+        object.GetComponent<Engine::Text>() != nullptr) {
+        drawn.push_back(&object);
+    }
+    if (object.GetComponent<Engine::Button>() != nullptr) {
+        buttons.push_back(&object);
+    }
+    for (const auto& child : object.Children()) {
+        Collect(*child, drawn, buttons);
+    }
+}
+
+void ExpectLaidOut(Engine::UiObject& root, const Engine::Rect& area) {
+    std::vector<Engine::UiObject*> drawn;
+    std::vector<Engine::UiObject*> buttons;
+    Collect(root, drawn, buttons);
+    ASSERT_FALSE(buttons.empty());
+    for (Engine::UiObject* o : drawn) {
+        EXPECT_TRUE(Inside(o->CanvasRect(), area)) << o->Path() << " is cut off";
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const Engine::Rect r = buttons[i]->CanvasRect();
+        EXPECT_GE(r.width, MIN_TOUCH) << buttons[i]->Path();
+        EXPECT_GE(r.height, MIN_TOUCH) << buttons[i]->Path();
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            EXPECT_FALSE(Overlap(r, buttons[j]->CanvasRect()))
+                << buttons[i]->Path() << " overlaps " << buttons[j]->Path();
+        }
+    }
+}
+
+}  // namespace
+
+TEST(MenuLayout, MainMenuFitsEveryAspect) {
+    for (const ScreenSize& size : SIZES) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        MenuScreenFixture f;
+        f.world->SetScreenSize(size.width, size.height);
+        f.Open("SceneMainMenu");
+        ExpectLaidOut(f.At("Canvas"), {0, 0, size.width, size.height});
+        // The difficulty buttons lie between the title and how to play.
+        EXPECT_FALSE(Overlap(f.At("TitleGroup").CanvasRect(), f.At("ButtonEasy").CanvasRect()));
+    }
+}
+
+TEST(MenuLayout, BoardSelectionFitsEveryAspectWithAsManyTilesAsRowsAllow) {
+    struct Case {
+        ScreenSize size;
+        int tiles;
+    };
+    // Four columns of 200-unit tiles; the rows are what the height allows.
+    const Case cases[] = {{SIZES[0], 24}, {SIZES[1], 32}, {SIZES[2], 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
+        MenuScreenFixture f;
+        // Enough boards for a full page, and one in every state on it.
+        f.resources.texts["boards_easy"] = BoardFile("EASY", 60);
+        f.files.files["save_finished.txt"] = "1;2;3725;;;\n1;3;727;;;\n";
+        f.files.files["save_ongoing.txt"] = "1;3;30;0;0;;;\n1;4;30;0;0;;;\n";
+        f.world->SetScreenSize(c.size.width, c.size.height);
+        f.OpenSelectBoards();
+        f.game->prefsManager->SetMiddleElementBoardNumber(30, PexiloDifficultyType::EASY);
+        auto* screen = f.At("Canvas").GetComponent<PexiloSelBoardScreenScript>();
+        screen->RefreshBoardsInfo();  // both page buttons shown
+
+        Engine::UiObject& tiles = f.At("Canvas/PageArea/Tiles");
+        ASSERT_EQ(screen->numVisibleBoards, c.tiles);
+        ASSERT_EQ(static_cast<int>(tiles.ChildCount()), c.tiles);
+        EXPECT_EQ(tiles.Child(0)->Name(), "BoardElem_1");
+        EXPECT_EQ(tiles.GetComponent<Engine::GridLayout>()->cellSize, (Engine::Vec2{200, 200}));
+        for (const auto& tile : tiles.Children()) {
+            EXPECT_TRUE(Inside(tile->CanvasRect(), tiles.CanvasRect())) << tile->Name();
+        }
+        ExpectLaidOut(f.At("Canvas"), {0, 0, c.size.width, c.size.height});
+
+        // The rate panel, over the screen, holds its own parts.
+        screen->ShowRateGamePanelWithAnim();
+        Engine::UiObject& panel = f.At("PanelRateTheGame");
+        ExpectLaidOut(panel, {0, 0, c.size.width, c.size.height});
+        ExpectLaidOut(panel, panel.CanvasRect());
+    }
+}

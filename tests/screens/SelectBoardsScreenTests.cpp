@@ -1,0 +1,250 @@
+// The board selection screen in the headless engine: pages of tiles around the remembered
+// middle board, the tile states, starting a match, the sound switch and the ways back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Managers/PexiloSaveManager.h"
+#include "Screens/PexiloSelBoardScreenScript.h"
+#include "Screens/PexiloSelBoardSquareScript.h"
+#include "screens/MenuScreenFixture.h"
+
+namespace {
+
+const std::string TILES = "Canvas/PageArea/Tiles/";
+
+std::string TilePart(int tileNumber, const std::string& part) {
+    return TILES + "BoardElem_" + std::to_string(tileNumber) + "/Tile/" + part;
+}
+
+struct SelectBoards : MenuScreenFixture {
+    PexiloSelBoardScreenScript& Screen() {
+        return *At("Canvas").GetComponent<PexiloSelBoardScreenScript>();
+    }
+    // The board numbers of the shown tiles, in tile order.
+    std::vector<int> ShownBoards() {
+        std::vector<int> shown;
+        for (const auto& tile : At("Canvas/PageArea/Tiles").Children()) {
+            if (tile->ActiveSelf()) {
+                shown.push_back(tile->GetComponentInChildren<PexiloSelBoardSquareScript>()
+                                    ->boardDataStaticRaw->boardNum);
+            }
+        }
+        return shown;
+    }
+    int Middle(PexiloDifficultyType difficulty = PexiloDifficultyType::EASY) {
+        return game->prefsManager->GetMiddleElementBoardNumber(difficulty);
+    }
+};
+
+std::vector<int> Range(int first, int last) {
+    std::vector<int> numbers;
+    for (int n = first; n <= last; ++n) {
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+TEST(SelectBoards, StartedWithoutTheMainMenuGoesThere) {
+    SelectBoards f;
+    f.Open("SceneSelectBoards");
+    EXPECT_TRUE(f.world->HasPendingScene());
+    f.Step();
+    EXPECT_EQ(f.Scene(), "SceneMainMenu");
+    EXPECT_EQ(f.events->Count("SCREEN_SELECT_BOARD"), 0);
+}
+
+TEST(SelectBoards, StartShowsTheDifficultyAndSendsItsEvents) {
+    SelectBoards f;
+    f.OpenSelectBoards(PexiloDifficultyType::CHALLENGING);
+    EXPECT_EQ(f.TextOf("Canvas/Header/TitleCard/DifficultyName"), "Challenging");
+    EXPECT_EQ(
+        f.At("Canvas/Header/TitleCard/DifficultyImage").GetComponent<Engine::Image>()->Sprite(),
+        "difficulty_challenging");
+    EXPECT_EQ(f.events->Count("SCREEN_SELECT_BOARD"), 1);
+    EXPECT_EQ(f.events->Count("SCREEN_SELECT_BOARD_CHALLENGING"), 1);
+    EXPECT_FALSE(f.Shown("Canvas/Panels"));
+    EXPECT_FALSE(f.Shown("Canvas/BigStar"));
+}
+
+// 100 boards and 24 tiles a page (four columns, six rows at 1080 x 1920).
+TEST(SelectBoards, PagesAroundTheRememberedMiddleBoard) {
+    SelectBoards f;
+    f.resources.texts["boards_easy"] = BoardFile("EASY", 100);
+    f.OpenSelectBoards();
+    ASSERT_EQ(f.Screen().numVisibleBoards, 24);
+    EXPECT_EQ(f.ShownBoards(), Range(1, 24));
+    EXPECT_FALSE(f.Shown("ButtonPagePrev"));
+    EXPECT_TRUE(f.Shown("ButtonPageNext"));
+    EXPECT_EQ(f.TextOf(TilePart(1, "BoardNum")), "1");
+
+    f.TapOn("ButtonPageNext");  // from 1, raised to N/2 = 12 first
+    EXPECT_EQ(f.Middle(), 36);
+    EXPECT_EQ(f.ShownBoards(), Range(25, 48));
+    EXPECT_EQ(f.TextOf(TilePart(1, "BoardNum")), "25");
+    EXPECT_TRUE(f.Shown("ButtonPagePrev"));
+    EXPECT_EQ(f.Clicks(), 1);
+
+    f.TapOn("ButtonPagePrev");
+    EXPECT_EQ(f.Middle(), 12);
+    EXPECT_EQ(f.ShownBoards(), Range(1, 24));
+
+    for (int i = 0; i < 4; ++i) {
+        f.TapOn("ButtonPageNext");
+    }
+    // The last page ends at the last board; its spare tiles are hidden.
+    EXPECT_EQ(f.Middle(), 100);
+    EXPECT_EQ(f.ShownBoards(), Range(89, 100));
+    EXPECT_FALSE(f.Shown("ButtonPageNext"));
+    f.Screen().HandleClickNextPage();
+    EXPECT_EQ(f.Middle(), 100);
+
+    // The page is kept per difficulty for the next visit.
+    f.Open("SceneMainMenu");
+    f.game->selectedDiff = PexiloDifficultyType::MEDIUM;
+    f.Open("SceneSelectBoards");
+    f.RunSeconds(0.05);
+    EXPECT_EQ(f.ShownBoards(), Range(1, 3));
+    f.Open("SceneMainMenu");
+    f.game->selectedDiff = PexiloDifficultyType::EASY;
+    f.Open("SceneSelectBoards");
+    f.RunSeconds(0.05);
+    EXPECT_EQ(f.ShownBoards(), Range(89, 100));
+}
+
+TEST(SelectBoards, AllBoardsOnOnePageShowNoPageButton) {
+    struct Case {
+        PexiloDifficultyType difficulty;
+        float screenHeight;
+        int boards;
+    };
+    const Case cases[] = {
+        {PexiloDifficultyType::HARD, 1920, 2},   // 24 tiles for two boards
+        {PexiloDifficultyType::EASY, 2400, 25},  // 32 tiles: more than half spare
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boards);
+        SelectBoards f;
+        f.world->SetScreenSize(1080, c.screenHeight);
+        f.OpenSelectBoards(c.difficulty);
+        EXPECT_EQ(f.ShownBoards(), Range(1, c.boards));
+        EXPECT_FALSE(f.Shown("ButtonPagePrev"));
+        EXPECT_FALSE(f.Shown("ButtonPageNext"));
+    }
+}
+
+TEST(SelectBoards, MiddleNumberBeyondTheBoardsShowsTheLastPage) {
+    SelectBoards f;  // 25 boards
+    f.Boot().prefsManager->SetMiddleElementBoardNumber(2147483647, PexiloDifficultyType::EASY);
+    f.OpenSelectBoards();
+    EXPECT_EQ(f.ShownBoards(), Range(14, 25));
+    EXPECT_FALSE(f.Shown("ButtonPageNext"));
+    f.TapOn("ButtonPagePrev");
+    EXPECT_EQ(f.ShownBoards(), Range(1, 24));
+}
+
+TEST(SelectBoards, TilesShowTheMarkerTheStarAndTheBestTimeByState) {
+    struct Case {
+        const char* finished;  // the board's finished record, or none
+        const char* ongoing;   // its unfinished match, or none
+        PexiloSelBoardSquareState state;
+        bool marker;
+        bool star;
+        const char* time;  // none: hidden
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, PexiloSelBoardSquareState::NOT_PLAYING_NO_BEST_SCORE, false, false,
+         nullptr},
+        // A best time under 5 s is no best time.
+        {"1;3;4;;;", nullptr, PexiloSelBoardSquareState::NOT_PLAYING_NO_BEST_SCORE, false, false,
+         nullptr},
+        {"1;3;5;;;", nullptr, PexiloSelBoardSquareState::NOT_PLAYING_HAS_BEST_SCORE, false, true,
+         "00:00:05"},
+        {"1;3;3725;;;", nullptr, PexiloSelBoardSquareState::NOT_PLAYING_HAS_BEST_SCORE, false, true,
+         "01:02:05"},
+        {nullptr, "1;3;40;0;0;;;", PexiloSelBoardSquareState::UNSOLVED_NO_BEST_SCORE, true, false,
+         nullptr},
+        // Solved and being played again: the star and the marker, no time.
+        {"1;3;727;;;", "1;3;40;0;0;;;", PexiloSelBoardSquareState::UNSOLVED_HAS_BEST_SCORE, true,
+         true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PexiloSelBoardSquareStateMethods::GetStringOfType(c.state));
+        SelectBoards f;
+        if (c.finished != nullptr) {
+            f.files.files["save_finished.txt"] = std::string(c.finished) + "\n";
+        }
+        if (c.ongoing != nullptr) {
+            f.files.files["save_ongoing.txt"] = std::string(c.ongoing) + "\n";
+        }
+        f.OpenSelectBoards();
+        auto* square =
+            f.At(TILES + "BoardElem_3").GetComponentInChildren<PexiloSelBoardSquareScript>();
+        EXPECT_EQ(square->boardToastState, c.state);
+        EXPECT_EQ(f.Shown(TilePart(3, "Unsolved")), c.marker);
+        EXPECT_EQ(f.Shown(TilePart(3, "SolvedStar")), c.star);
+        EXPECT_EQ(f.Shown(TilePart(3, "BestTime")), c.time != nullptr);
+        if (c.time != nullptr) {
+            EXPECT_EQ(f.TextOf(TilePart(3, "BestTime")), c.time);
+        }
+        if (c.marker) {
+            EXPECT_EQ(f.TextOf(TilePart(3, "Unsolved")), "In progress");
+        }
+        // The neighbour has no records.
+        EXPECT_FALSE(f.Shown(TilePart(2, "SolvedStar")));
+        EXPECT_FALSE(f.Shown(TilePart(2, "Unsolved")));
+    }
+}
+
+TEST(SelectBoards, TappingATileContinuesItsMatchOnTheMatchScreen) {
+    SelectBoards f;
+    f.files.files["save_ongoing.txt"] = "1;5;754;0;0;;;\n";
+    f.OpenSelectBoards();
+    f.TapOn(TILES + "BoardElem_5");
+    EXPECT_EQ(f.Scene(), "SceneMatch");
+    EXPECT_EQ(f.game->selectedBoardNum, 5);
+    ASSERT_NE(f.game->currentMatch, nullptr);
+    EXPECT_EQ(f.game->currentMatch->boardRaw->boardNum, 5);
+    EXPECT_EQ(static_cast<int>(f.game->currentMatch->totalMatchSeconds), 754);
+    EXPECT_EQ(f.Clicks(), 1);
+}
+
+TEST(SelectBoards, ReturnAndBackKeyLeaveForTheMainMenuOnlyTheButtonClicks) {
+    for (bool useKey : {false, true}) {
+        SCOPED_TRACE(useKey ? "back key" : "return button");
+        SelectBoards f;
+        f.OpenSelectBoards();
+        if (useKey) {
+            f.PressBack();
+        } else {
+            f.TapOn("ButtonReturn");
+        }
+        EXPECT_EQ(f.Scene(), "SceneMainMenu");
+        EXPECT_EQ(f.Clicks(), useKey ? 0 : 1);
+    }
+}
+
+TEST(SelectBoards, SoundSwitchFollowsThePreferenceWithoutAClick) {
+    SelectBoards f;
+    f.OpenSelectBoards();
+    EXPECT_TRUE(f.Shown("ButtonSoundOn"));
+    EXPECT_FALSE(f.Shown("ButtonSoundOff"));
+
+    f.TapOn("ButtonSoundOn");
+    EXPECT_FALSE(f.game->prefsManager->IsSoundEnabled());
+    EXPECT_FALSE(f.Shown("ButtonSoundOn"));
+    EXPECT_TRUE(f.Shown("ButtonSoundOff"));
+    f.RunSeconds(0.4);
+    f.TapOn("ButtonSoundOff");
+    EXPECT_TRUE(f.game->prefsManager->IsSoundEnabled());
+    EXPECT_TRUE(f.Shown("ButtonSoundOn"));
+    EXPECT_EQ(f.Clicks(), 0);
+
+    // The next visit starts with the switch as the player left it.
+    f.TapOn("ButtonSoundOn");
+    f.Open("SceneSelectBoards");
+    EXPECT_TRUE(f.Shown("ButtonSoundOff"));
+}
