@@ -1,0 +1,28 @@
+#include "ScreenMatch/PexiloMatchClockScript.h"
+
+#include "Engine/UiObject.h"
+#include "Managers/PexiloGameManager.h"
+#include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloUtil.h"
+
+void PexiloMatchClockScript::Start() {
+    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    currentMatch = gameManager->currentMatch.get();
+    linkText = gameObject().GetComponent<Engine::Text>();
+    if (linkText != nullptr) {
+        linkText->text = PexiloUtil::FormatMinutesSecondsString(0);
+    }
+}
+
+void PexiloMatchClockScript::Update() {
+    // The match it started with, unless the game manager has let go of it since.
+    if (currentMatch == nullptr || currentMatch != gameManager->currentMatch.get() ||
+        currentMatch->hasFinished || linkText == nullptr) {
+        return;
+    }
+    const int n = static_cast<int>(currentMatch->totalMatchSeconds);
+    if (n != timeSecondsInt) {
+        timeSecondsInt = n;
+        linkText->text = PexiloUtil::FormatHoursMinutesSecondsString(n);
+    }
+}

@@ -1,0 +1,38 @@
+#include "ScreenMatch/PexiloMatchKeyPressLook.h"
+
+#include "Engine/Components.h"
+#include "Engine/UiObject.h"
+
+void PexiloMatchKeyPressLook::OnPointerDown(const Engine::PointerEvent&) {
+    auto* image = gameObject().GetComponent<Engine::Image>();
+    if (image == nullptr || pressed_) {
+        return;
+    }
+    pressed_ = true;
+    normal_ = image->color;
+    if (normal_.r >= 1.0f && normal_.g >= 1.0f && normal_.b >= 1.0f) {
+        image->color = {PRESSED_WHITE.r, PRESSED_WHITE.g, PRESSED_WHITE.b, normal_.a};
+    } else {
+        image->color = {normal_.r * PRESSED_DARKEN, normal_.g * PRESSED_DARKEN,
+                        normal_.b * PRESSED_DARKEN, normal_.a};
+    }
+}
+
+void PexiloMatchKeyPressLook::OnPointerUp(const Engine::PointerEvent&) {
+    Restore();
+}
+
+void PexiloMatchKeyPressLook::OnDisable() {
+    // A button hidden by its own click (a look that swaps) comes back unpressed.
+    Restore();
+}
+
+void PexiloMatchKeyPressLook::Restore() {
+    if (!pressed_) {
+        return;
+    }
+    pressed_ = false;
+    if (auto* image = gameObject().GetComponent<Engine::Image>()) {
+        image->color = normal_;
+    }
+}

@@ -1,0 +1,863 @@
+#include "ScreenMatch/PexiloMatchScreenScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include "Engine/Log.h"
+#include "Engine/Time.h"
+#include "Engine/UiObject.h"
+#include "Engine/World.h"
+#include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloPrefsManager.h"
+#include "Managers/PexiloSaveManager.h"
+#include "Managers/PexiloSoundManager.h"
+#include "Managers/PexiloTranslationManager.h"
+#include "Managers/PexiloUtilUi.h"
+#include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloHintElement.h"
+#include "Model/PexiloUtil.h"
+#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
+#include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
+#include "ScreenMatch/PexiloMatchSumSquareScript.h"
+
+namespace {
+
+using Status = PexiloLineColSolutionStatus;
+
+constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
+constexpr const char* SCENE_SELECT_BOARDS = "SceneSelectBoards";
+constexpr Engine::Color INVISIBLE = {1, 1, 1, 0};
+constexpr std::size_t HINTS_TEXT_CAPACITY = 200;
+
+std::string CellName(const char* prefix, int line, int col) {
+    return prefix + std::to_string(line) + "_" + std::to_string(col);
+}
+
+// Truncation toward zero, kept inside the int range.
+int TruncateToInt(float value) {
+    if (std::isnan(value)) {
+        return -1;
+    }
+    return static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f));
+}
+
+// A cell object named as scripts and tests find it, holding the view made from a template.
+// Objects cannot be renamed, so the name sits on a holder the grid lays out; the template's
+// object stretches over it.
+Engine::UiObject& AddNamedCell(Engine::UiObject& grid, std::string name) {
+    return *grid.AddChild(std::make_unique<Engine::UiObject>(std::move(name)));
+}
+
+void SetImageColor(Engine::UiObject& object, Engine::Color color) {
+    if (auto* image = object.GetComponent<Engine::Image>()) {
+        image->color = color;
+    }
+}
+
+// The lower left corner of an object in canvas units, measured as the touch handling does.
+Engine::Vec2 LowerLeftCanvasCorner(Engine::UiObject& object) {
+    Engine::Vec2 corners[4];
+    object.GetWorldCorners(corners);
+    const Engine::Vec2 screen = Engine::World::Current().ScreenSize();
+    return {corners[0].x * PexiloUtil::CANVAS_WIDTH / screen.x,
+            corners[0].y * PexiloUtil::CANVAS_HEIGHT / screen.y};
+}
+
+}  // namespace
+
+void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScript>& table) {
+    using T = PexiloMatchScreenScript;
+    table.Link("linkTitleBoardName", &T::linkTitleBoardName);
+    table.Link("linkButtonPenModeOn", &T::linkButtonPenModeOn);
+    table.Link("linkButtonPenModeOff", &T::linkButtonPenModeOff);
+    table.Link("linkButtonPencilModeOn", &T::linkButtonPencilModeOn);
+    table.Link("linkButtonPencilModeOff", &T::linkButtonPencilModeOff);
+    table.Link("linkButtonEyeModeOn", &T::linkButtonEyeModeOn);
+    table.Link("linkButtonEyeModeOff", &T::linkButtonEyeModeOff);
+    table.Link("linkTemplateNewSquareBkg", &T::linkTemplateNewSquareBkg);
+    table.Link("linkTemplateSumSquareFg", &T::linkTemplateSumSquareFg);
+    table.Link("linkTemplatePlaySquareFg", &T::linkTemplatePlaySquareFg);
+    table.Link("linkGridContainerBkg", &T::linkGridContainerBkg);
+    table.Link("linkGridContainerFg", &T::linkGridContainerFg);
+    table.Link("linkSquareSelection", &T::linkSquareSelection);
+    table.Link("linkImageBkgRT", &T::linkImageBkgRT);
+    table.Link("linkRectTitleRT", &T::linkRectTitleRT);
+    table.Link("linkRectGridRT", &T::linkRectGridRT);
+    table.Link("linkRectHintsRT", &T::linkRectHintsRT);
+    table.Link("linkRectBottomControlsRT", &T::linkRectBottomControlsRT);
+    table.Link("linkBigStarForMatchEnd", &T::linkBigStarForMatchEnd);
+    table.Link("linkContainerPanels", &T::linkContainerPanels);
+    table.Link("linkPanelRestartMatch", &T::linkPanelRestartMatch);
+    table.Link("linkButtonHintMore", &T::linkButtonHintMore);
+    table.Link("linkHintsHorizText", &T::linkHintsHorizText);
+    table.Link("linkHintsVertText", &T::linkHintsVertText);
+    table.Field("linkSpriteBkgBlocked", &T::linkSpriteBkgBlocked);
+    table.Field("linkSpriteBkgSumSquare", &T::linkSpriteBkgSumSquare);
+    table.Handler("HandleClickKeypadNumber", &T::HandleClickKeypadNumber);
+    table.Handler("HandleClickSelectPenMode", &T::HandleClickSelectPenMode);
+    table.Handler("HandleClickSelectPencilMode", &T::HandleClickSelectPencilMode);
+    table.Handler("HandleClickRubber", &T::HandleClickRubber);
+    table.Handler("HandleClickToggleHintMode", &T::HandleClickToggleHintMode);
+    table.Handler("HandleClickRestartMatch", &T::HandleClickRestartMatch);
+    table.Handler("HandleClickRestartPanelCancel", &T::HandleClickRestartPanelCancel);
+    table.Handler("HandleClickRestartPanelConfirmRestart",
+                  &T::HandleClickRestartPanelConfirmRestart);
+    table.Handler("HandleClickExitToSelectBoardScreen", &T::HandleClickExitToSelectBoardScreen);
+    table.Handler("HandleClickHintsMore", &T::HandleClickHintsMore);
+}
+
+std::string PexiloMatchScreenScript::MissingLinks() const {
+    const std::pair<const char*, const void*> links[] = {
+        {"linkTitleBoardName", linkTitleBoardName},
+        {"linkButtonPenModeOn", linkButtonPenModeOn},
+        {"linkButtonPenModeOff", linkButtonPenModeOff},
+        {"linkButtonPencilModeOn", linkButtonPencilModeOn},
+        {"linkButtonPencilModeOff", linkButtonPencilModeOff},
+        {"linkButtonEyeModeOn", linkButtonEyeModeOn},
+        {"linkButtonEyeModeOff", linkButtonEyeModeOff},
+        {"linkTemplateNewSquareBkg", linkTemplateNewSquareBkg},
+        {"linkTemplateSumSquareFg", linkTemplateSumSquareFg},
+        {"linkTemplatePlaySquareFg", linkTemplatePlaySquareFg},
+        {"linkGridContainerBkg", linkGridContainerBkg},
+        {"linkGridContainerFg", linkGridContainerFg},
+        {"linkSquareSelection", linkSquareSelection},
+        {"linkImageBkgRT", linkImageBkgRT},
+        {"linkRectTitleRT", linkRectTitleRT},
+        {"linkRectGridRT", linkRectGridRT},
+        {"linkRectHintsRT", linkRectHintsRT},
+        {"linkRectBottomControlsRT", linkRectBottomControlsRT},
+        {"linkBigStarForMatchEnd", linkBigStarForMatchEnd},
+        {"linkContainerPanels", linkContainerPanels},
+        {"linkPanelRestartMatch", linkPanelRestartMatch},
+        {"linkButtonHintMore", linkButtonHintMore},
+        {"linkHintsHorizText", linkHintsHorizText},
+        {"linkHintsVertText", linkHintsVertText},
+    };
+    std::string missing;
+    for (const auto& [name, value] : links) {
+        if (value == nullptr) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+        }
+    }
+    return missing;
+}
+
+// ---- start and frame ----
+
+void PexiloMatchScreenScript::Start() {
+    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    if (gameManager->currentMatch == nullptr) {
+        Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
+        return;
+    }
+    if (const std::string missing = MissingLinks(); !missing.empty()) {
+        Engine::LogError("Match screen on " + gameObject().Path() + " lacks " + missing);
+        gameManager = nullptr;  // inert: nothing below may touch the missing elements
+        return;
+    }
+    gameManager->InitializeOnScreenStart();
+    gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MATCH);
+    HideAllPanels();
+    linkButtonHintMore->SetActive(false);
+    repeatedNumbersChecker.fill(0);
+    isPendingSaveAtTime = Engine::Time::realtimeSinceStartup() + FIRST_SAVE_DELAY_SECS;
+    hintsSB.reserve(HINTS_TEXT_CAPACITY);
+    const PexiloStaticBoardRaw& board = *Match()->boardRaw;
+    try {
+        linkTitleBoardName->text = gameManager->translationManager->GetMatchBoardDiffAndNum(
+            board.diffType, board.boardNum);
+    } catch (const std::exception& e) {
+        Engine::LogError(std::string("Match title: ") + e.what());
+    }
+    bigStarColor_ = linkBigStarForMatchEnd->color;
+    linkBigStarForMatchEnd->gameObject().SetActive(false);
+    RefreshHardSoftWriteButtons();
+    RefreshEyeButton();
+    Invoke([this] { PopulateGridForCurrentMatch(); }, GRID_BUILD_DELAY_SECS);
+}
+
+void PexiloMatchScreenScript::Update() {
+    PexiloCurrentMatch* match = Match();
+    if (match == nullptr) {
+        return;
+    }
+    gameManager->UpdateFrame();
+    if (!IsAnyPanelVisible() && !match->hasFinished) {
+        match->totalMatchSeconds += Engine::Time::deltaTime();
+    }
+    UpdateSaveMatchIfNeeded();
+    UpdateCheckBackKey();
+}
+
+void PexiloMatchScreenScript::OnApplicationPause(bool paused) {
+    // The system may end a background app without warning.
+    if (paused) {
+        SaveOngoingMatchNow();
+    }
+}
+
+PexiloCurrentMatch* PexiloMatchScreenScript::Match() const {
+    return gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
+}
+
+bool PexiloMatchScreenScript::IsMatchFinished() const {
+    const PexiloCurrentMatch* match = Match();
+    return match == nullptr || match->hasFinished;
+}
+
+void PexiloMatchScreenScript::PlayButtonSound() const {
+    if (PexiloSoundManager::INSTANCE != nullptr) {
+        PexiloSoundManager::INSTANCE->PlayButtonSound();
+    }
+}
+
+// ---- saving and leaving ----
+
+void PexiloMatchScreenScript::UpdateSaveMatchIfNeeded() {
+    const float now = Engine::Time::realtimeSinceStartup();
+    if (IsMatchFinished() || now < isPendingSaveAtTime) {
+        return;
+    }
+    SaveOngoingMatchNow();
+    isPendingSaveAtTime = now + SAVE_INTERVAL_SECS;
+}
+
+void PexiloMatchScreenScript::SaveOngoingMatchNow() {
+    PexiloCurrentMatch* match = Match();
+    if (match == nullptr || match->hasFinished) {
+        return;
+    }
+    std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> record = match->BuildOngoingSaveData();
+    if (record == nullptr) {
+        // The match declines an untouched board early on. A record of this board saved before
+        // a restart would bring the cleared digits back, so the empty board replaces it.
+        const PexiloStaticBoardRaw& board = *match->boardRaw;
+        if (gameManager->saveManager->GetSaveOngoingData(board.diffType, board.boardNum) ==
+            nullptr) {
+            return;
+        }
+        const std::string pen = match->BuildHardNumbersString();
+        std::string pencil;
+        for (std::size_t i = 0; i < pen.size(); ++i) {
+            pencil += i == 0 ? "0" : ",0";
+        }
+        record = std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
+            board.diffType, board.boardNum, static_cast<int>(match->totalMatchSeconds), pen,
+            pencil);
+    }
+    gameManager->saveManager->SaveOngoingMatch(record);
+}
+
+void PexiloMatchScreenScript::UpdateCheckBackKey() {
+    if (!Engine::World::Current().input().BackKeyDown() ||
+        linkBigStarForMatchEnd->gameObject().ActiveSelf()) {
+        return;
+    }
+    if (IsAnyPanelVisible()) {
+        HideAllPanels();
+    } else if (!IsMatchFinished()) {
+        ExitMatchScreen();
+    }
+}
+
+void PexiloMatchScreenScript::ExitMatchScreen() {
+    SaveOngoingMatchNow();
+    isPendingSaveAtTime = Engine::Time::realtimeSinceStartup() + SAVE_DELAY_AFTER_EXIT_SECS;
+    Engine::World::Current().LoadScene(SCENE_SELECT_BOARDS);
+}
+
+// ---- building the board ----
+
+float PexiloMatchScreenScript::CalculateLayoutFactor(float canvasWidth, float canvasHeight,
+                                                     float boardWidth, float titleHeight,
+                                                     float gridHeight, float hintsHeight,
+                                                     float bottomHeight) {
+    const float stacked = titleHeight + gridHeight + hintsHeight + bottomHeight;
+    if (!(boardWidth > 0.0f) || !(stacked > 0.0f)) {
+        return 1.0f;
+    }
+    const float factor =
+        std::min(canvasWidth / boardWidth, MAX_AREAS_HEIGHT_SHARE * canvasHeight / stacked);
+    return std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;
+}
+
+void PexiloMatchScreenScript::ScaleBackgroundToCanvas() {
+    Engine::UiObject* areas[] = {linkRectTitleRT, linkRectGridRT, linkRectHintsRT,
+                                 linkRectBottomControlsRT};
+    const float factor = CalculateLayoutFactor(
+        PexiloUtil::CANVAS_WIDTH, PexiloUtil::CANVAS_HEIGHT, linkRectGridRT->CanvasRect().width,
+        linkRectTitleRT->CanvasRect().height, linkRectGridRT->CanvasRect().height,
+        linkRectHintsRT->CanvasRect().height, linkRectBottomControlsRT->CanvasRect().height);
+    // The background spans the canvas height and holds the areas at fixed heights, so the
+    // areas' heights and offsets scale with its width.
+    linkImageBkgRT->SetSizeDelta(linkImageBkgRT->SizeDelta() * factor);
+    for (Engine::UiObject* area : areas) {
+        area->SetSizeDelta(area->SizeDelta() * factor);
+        area->SetAnchoredPosition(area->AnchoredPosition() * factor);
+    }
+}
+
+void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
+    PexiloCurrentMatch* match = Match();
+    if (match == nullptr) {
+        return;
+    }
+    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerBkg);
+    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerFg);
+    ScaleBackgroundToCanvas();
+    const float s = linkRectGridRT->CanvasRect().width / static_cast<float>(GRID_CELLS);
+    currentGridSquareSize = s;
+    for (Engine::UiObject* grid : {linkGridContainerBkg, linkGridContainerFg}) {
+        if (auto* layout = grid->GetComponent<Engine::GridLayout>()) {
+            layout->cellSize = {s, s};
+        }
+    }
+    linkSquareSelection->gameObject().SetSizeDelta({s, s});
+    const int size = match->boardSize;
+    playSquaresMatrix.assign(static_cast<std::size_t>(size * size), nullptr);
+    const PexiloStaticBoardRaw& board = *match->boardRaw;
+    for (int line = 0; line < size; ++line) {
+        for (int col = 0; col < size; ++col) {
+            if (board.GetAnswerNumbersArray()(line, col) >= 1) {
+                InstantiatePlaySquare(line, col);
+            } else if (board.GetHorizontalSumsArray()(line, col) > 0 ||
+                       board.GetVerticalSumsArray()(line, col) > 0) {
+                InstantiateSumSquare(line, col);
+            } else {
+                InstantiateBlockedSquare(line, col);
+            }
+        }
+    }
+    RunSquaresSolutionValidation();
+    FindFirstPlaySquareAndSelectIt();
+}
+
+Engine::UiObject* PexiloMatchScreenScript::InstantiateBkgStaticSquare(
+    int line, int col, const std::string& refBkgSprite) {
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerBkg, CellName("Bkg_", line, col));
+    Engine::UiObject* bkg = linkTemplateNewSquareBkg->Instantiate(cell);
+    if (auto* image = bkg->GetComponent<Engine::Image>()) {
+        image->SetSprite(refBkgSprite);
+    }
+    if (line == 0 && col == 0) {
+        // The reference corner of the touch handling: the background grid's lower left
+        // corner, where line 9 and col 0 meet.
+        const Engine::Vec2 corner = LowerLeftCanvasCorner(*linkGridContainerBkg);
+        firstSquareCanvasX = corner.x;
+        firstSquareCanvasY = corner.y;
+    }
+    return bkg;
+}
+
+void PexiloMatchScreenScript::InstantiatePlaySquare(int line, int col) {
+    SetImageColor(*InstantiateBkgStaticSquare(line, col, linkSpriteBkgBlocked), INVISIBLE);
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("PSq_", line, col));
+    Engine::UiObject* view = linkTemplatePlaySquareFg->Instantiate(cell);
+    auto* script = view->GetComponent<PexiloMatchPlaySquareScript>();
+    if (script == nullptr) {
+        Engine::LogError("Match screen: the playable cell template has no " +
+                         std::string(PexiloMatchPlaySquareScript::TYPE_NAME));
+        return;
+    }
+    script->InitializeSquare(this, line, col);
+    playSquaresMatrix[static_cast<std::size_t>(line * Match()->boardSize + col)] = script;
+}
+
+void PexiloMatchScreenScript::InstantiateSumSquare(int line, int col) {
+    InstantiateBkgStaticSquare(line, col, linkSpriteBkgSumSquare);
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("SSq_", line, col));
+    Engine::UiObject* view = linkTemplateSumSquareFg->Instantiate(cell);
+    if (auto* script = view->GetComponent<PexiloMatchSumSquareScript>()) {
+        script->InitializeSquare(line, col);
+    } else {
+        Engine::LogError("Match screen: the clue cell template has no " +
+                         std::string(PexiloMatchSumSquareScript::TYPE_NAME));
+    }
+}
+
+void PexiloMatchScreenScript::InstantiateBlockedSquare(int line, int col) {
+    InstantiateBkgStaticSquare(line, col, linkSpriteBkgBlocked);
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("BSq_", line, col));
+    SetImageColor(*linkTemplateNewSquareBkg->Instantiate(cell), INVISIBLE);
+}
+
+Engine::Vec2 PexiloMatchScreenScript::GetGridPositionFromLineCol(int refLine, int refCol) const {
+    const float s = currentGridSquareSize;
+    return {(static_cast<float>(refCol) + 0.5f) * s,
+            (static_cast<float>(GRID_CELLS - 1 - refLine) + 0.5f) * s};
+}
+
+void PexiloMatchScreenScript::HideAllPanels() {
+    linkContainerPanels->SetActive(false);
+    linkPanelRestartMatch->SetActive(false);
+}
+
+bool PexiloMatchScreenScript::IsAnyPanelVisible() const {
+    return linkContainerPanels != nullptr && linkContainerPanels->ActiveSelf();
+}
+
+// ---- selection ----
+
+void PexiloMatchScreenScript::SelectSquareData(int refLine, int refCol) {
+    if (refLine == selectedSquareLine && refCol == selectedSquareCol) {
+        return;
+    }
+    selectedSquareLine = refLine;
+    selectedSquareCol = refCol;
+    currentHintPageIndex = 0;
+    RebuildVisibleHints();
+}
+
+void PexiloMatchScreenScript::SetSelectedSquareOnlyData(int refLine, int refCol) {
+    SelectSquareData(refLine, refCol);
+}
+
+void PexiloMatchScreenScript::SetSelectedSquareClicked(int refLine, int refCol) {
+    SelectSquareData(refLine, refCol);
+    MoveSelectionToLastSelectedSquare();
+}
+
+void PexiloMatchScreenScript::SetSelectedSquareInstantly(int refLine, int refCol) {
+    SelectSquareData(refLine, refCol);
+    const Engine::Vec2 p = GetGridPositionFromLineCol(refLine, refCol);
+    linkSquareSelection->SetTargetPosition(p.x, p.y, true);
+}
+
+void PexiloMatchScreenScript::MoveSelectionToLastSelectedSquare() {
+    if (!HasSelection()) {
+        return;
+    }
+    const Engine::Vec2 p = GetGridPositionFromLineCol(selectedSquareLine, selectedSquareCol);
+    linkSquareSelection->SetTargetPosition(p.x, p.y, false);
+}
+
+void PexiloMatchScreenScript::SetSelectedSquareDragPosition(float canvasPosX, float canvasPosY) {
+    const Engine::Vec2 corner = LowerLeftCanvasCorner(*linkGridContainerBkg);
+    // Below the board the marker may go no lower than 5 % of the corner's height under it.
+    linkSquareSelection->SetTargetPosition(canvasPosX - corner.x,
+                                           std::max(canvasPosY, 0.95f * corner.y) - corner.y, true);
+}
+
+PexiloMatchPlaySquareScript* PexiloMatchScreenScript::GetGridPlaySquare(int refLine,
+                                                                        int refCol) const {
+    const PexiloCurrentMatch* match = Match();
+    if (match == nullptr || refLine < 0 || refCol < 0 || refLine >= match->boardSize ||
+        refCol >= match->boardSize) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(refLine * match->boardSize + refCol);
+    return index < playSquaresMatrix.size() ? playSquaresMatrix[index] : nullptr;
+}
+
+PexiloMatchPlaySquareScript* PexiloMatchScreenScript::SelectedSquare() const {
+    return GetGridPlaySquare(selectedSquareLine, selectedSquareCol);
+}
+
+int PexiloMatchScreenScript::ConvertCanvasPosToLineCol(Engine::Vec2 canvasPos, bool isLine) const {
+    const float s = currentGridSquareSize;
+    if (!isLine) {
+        return TruncateToInt((canvasPos.x - firstSquareCanvasX) / s);
+    }
+    const int boardSize = Match() != nullptr ? Match()->boardSize : GRID_CELLS;
+    return boardSize - 1 - TruncateToInt((canvasPos.y - firstSquareCanvasY) / s);
+}
+
+void PexiloMatchScreenScript::RefreshCanvasMeasures() {
+    if (playSquaresMatrix.empty()) {
+        return;
+    }
+    PexiloUtil::ReadCanvasWidthHeight();
+    const Engine::Vec2 corner = LowerLeftCanvasCorner(*linkGridContainerBkg);
+    firstSquareCanvasX = corner.x;
+    firstSquareCanvasY = corner.y;
+}
+
+bool PexiloMatchScreenScript::IsCanvasPosOnBoard(Engine::Vec2 canvasPos) const {
+    if (playSquaresMatrix.empty()) {
+        return false;
+    }
+    const float side = currentGridSquareSize * static_cast<float>(GRID_CELLS);
+    return canvasPos.x >= firstSquareCanvasX && canvasPos.x < firstSquareCanvasX + side &&
+           canvasPos.y >= firstSquareCanvasY && canvasPos.y < firstSquareCanvasY + side;
+}
+
+void PexiloMatchScreenScript::FindFirstPlaySquareAndSelectIt() {
+    const PexiloCurrentMatch* match = Match();
+    for (int line = 0; line < match->boardSize; ++line) {
+        for (int col = 0; col < match->boardSize; ++col) {
+            if (match->boardRaw->GetAnswerNumbersArray()(line, col) >= 1) {
+                SetSelectedSquareInstantly(line, col);
+                return;
+            }
+        }
+    }
+}
+
+// ---- editing ----
+
+void PexiloMatchScreenScript::HandleClickKeypadNumber(int numberClicked) {
+    PexiloCurrentMatch* match = Match();
+    if (IsMatchFinished() || !HasSelection() || numberClicked < 1 || numberClicked > 9) {
+        return;
+    }
+    PlayButtonSound();
+    bool changed = false;
+    if (isWriteModeHard) {
+        changed =
+            match->SetHardNumberOfSquare(selectedSquareLine, selectedSquareCol, numberClicked);
+    } else {
+        match->ToggleSoftNumberOfSquare(selectedSquareLine, selectedSquareCol, numberClicked);
+    }
+    if (PexiloMatchPlaySquareScript* square = SelectedSquare()) {
+        square->RefreshSquareText();
+    }
+    if (changed) {
+        RunSquaresSolutionValidation();
+    }
+    RebuildVisibleHints();
+}
+
+void PexiloMatchScreenScript::HandleClickRubber() {
+    PexiloCurrentMatch* match = Match();
+    if (IsMatchFinished() || !HasSelection()) {
+        return;
+    }
+    PlayButtonSound();
+    if (match->SetHardNumberOfSquare(selectedSquareLine, selectedSquareCol, 0)) {
+        RunSquaresSolutionValidation();
+    } else {
+        match->ResetAllSoftNumbersOfSquare(selectedSquareLine, selectedSquareCol);
+    }
+    if (PexiloMatchPlaySquareScript* square = SelectedSquare()) {
+        square->RefreshSquareText();
+    }
+    RebuildVisibleHints();
+}
+
+void PexiloMatchScreenScript::HandleClickSelectPenMode() {
+    if (IsMatchFinished()) {
+        return;
+    }
+    PlayButtonSound();
+    isWriteModeHard = true;
+    RefreshHardSoftWriteButtons();
+}
+
+void PexiloMatchScreenScript::HandleClickSelectPencilMode() {
+    if (IsMatchFinished()) {
+        return;
+    }
+    PlayButtonSound();
+    isWriteModeHard = false;
+    RefreshHardSoftWriteButtons();
+}
+
+void PexiloMatchScreenScript::RefreshHardSoftWriteButtons() {
+    linkButtonPenModeOn->SetActive(isWriteModeHard);
+    linkButtonPencilModeOff->SetActive(isWriteModeHard);
+    linkButtonPenModeOff->SetActive(!isWriteModeHard);
+    linkButtonPencilModeOn->SetActive(!isWriteModeHard);
+}
+
+void PexiloMatchScreenScript::HandleClickToggleHintMode() {
+    if (IsMatchFinished()) {
+        return;
+    }
+    PlayButtonSound();
+    gameManager->prefsManager->ToggleHintModeEnabled();
+    RebuildVisibleHints();
+    RefreshEyeButton();
+}
+
+void PexiloMatchScreenScript::RefreshEyeButton() {
+    const bool enabled = gameManager->prefsManager->IsHintModeEnabled();
+    linkButtonEyeModeOn->SetActive(enabled);
+    linkButtonEyeModeOff->SetActive(!enabled);
+}
+
+void PexiloMatchScreenScript::HandleClickRestartMatch() {
+    if (IsMatchFinished() || Match()->IsTutorialMatch()) {
+        return;
+    }
+    PlayButtonSound();
+    linkContainerPanels->SetActive(true);
+    linkPanelRestartMatch->SetActive(true);
+}
+
+void PexiloMatchScreenScript::HandleClickRestartPanelCancel() {
+    PlayButtonSound();
+    HideAllPanels();
+}
+
+void PexiloMatchScreenScript::HandleClickRestartPanelConfirmRestart() {
+    HideAllPanels();
+    if (IsMatchFinished()) {
+        return;
+    }
+    PlayButtonSound();
+    Match()->RestartMatchSquares();
+    PopulateGridForCurrentMatch();
+    RefreshHardSoftWriteButtons();
+    RebuildVisibleHints();
+}
+
+void PexiloMatchScreenScript::HandleClickExitToSelectBoardScreen() {
+    if (IsMatchFinished()) {
+        return;
+    }
+    PlayButtonSound();
+    ExitMatchScreen();
+}
+
+// ---- validation ----
+
+void PexiloMatchScreenScript::RunSquaresSolutionValidation() {
+    PexiloCurrentMatch* match = Match();
+    if (match->IsMatchSolved()) {
+        // The cells keep the look of the last pass while the match ends.
+        if (!match->hasFinished) {
+            StartMatchEnd();
+        }
+        return;
+    }
+    for (PexiloMatchPlaySquareScript* square : playSquaresMatrix) {
+        if (square != nullptr) {
+            square->SetSquareValidationStatus(Status::NOT_INITIALIZED);
+        }
+    }
+    const PexiloGrid& horizontal = match->boardRaw->GetHorizontalSumsArray();
+    const PexiloGrid& vertical = match->boardRaw->GetVerticalSumsArray();
+    for (int line = 0; line < match->boardSize; ++line) {
+        for (int col = 0; col < match->boardSize; ++col) {
+            if (horizontal(line, col) > 0) {
+                SetSquaresColorOfHorizBlockStartingAt(
+                    line, col, match->CheckStatusHorizBlockStartingAt(line, col));
+                ValidationCheckRepeatedSquaresOfHorizontalBlock(line, col);
+            }
+            if (vertical(line, col) > 0) {
+                SetSquaresColorOfVertBlockStartingAt(
+                    line, col, match->CheckStatusVertBlockStartingAt(line, col));
+                ValidationCheckRepeatedSquaresOfVerticalBlock(line, col);
+            }
+        }
+    }
+}
+
+void PexiloMatchScreenScript::SetSquaresColorOfHorizBlockStartingAt(
+    int headerLine, int headerCol, PexiloLineColSolutionStatus lineValidation) {
+    const PexiloCurrentMatch* match = Match();
+    for (int col = headerCol + 1; col < match->boardSize && match->IsPlaySquare(headerLine, col);
+         ++col) {
+        if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(headerLine, col)) {
+            square->SetSquareValidationStatus(lineValidation);
+        }
+    }
+}
+
+void PexiloMatchScreenScript::SetSquaresColorOfVertBlockStartingAt(
+    int headerLine, int headerCol, PexiloLineColSolutionStatus colValidation) {
+    const PexiloCurrentMatch* match = Match();
+    for (int line = headerLine + 1; line < match->boardSize && match->IsPlaySquare(line, headerCol);
+         ++line) {
+        if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(line, headerCol)) {
+            square->SetSquareValidationStatus(colValidation);
+        }
+    }
+}
+
+void PexiloMatchScreenScript::ValidationCheckRepeatedSquaresOfHorizontalBlock(int headerLine,
+                                                                              int headerCol) {
+    const PexiloCurrentMatch* match = Match();
+    repeatedNumbersChecker.fill(0);
+    for (int col = headerCol + 1; col < match->boardSize && match->IsPlaySquare(headerLine, col);
+         ++col) {
+        const int d = match->GetHardNumbers()(headerLine, col);
+        if (d > 0 && d <= 9) {
+            ++repeatedNumbersChecker[static_cast<std::size_t>(d)];
+        }
+    }
+    for (int v = 1; v <= 9; ++v) {
+        if (repeatedNumbersChecker[static_cast<std::size_t>(v)] > 1) {
+            ValidationBlinkNumbersOfHorizBlock(headerLine, headerCol, v);
+        }
+    }
+}
+
+void PexiloMatchScreenScript::ValidationCheckRepeatedSquaresOfVerticalBlock(int headerLine,
+                                                                            int headerCol) {
+    const PexiloCurrentMatch* match = Match();
+    repeatedNumbersChecker.fill(0);
+    for (int line = headerLine + 1; line < match->boardSize && match->IsPlaySquare(line, headerCol);
+         ++line) {
+        const int d = match->GetHardNumbers()(line, headerCol);
+        if (d > 0 && d <= 9) {
+            ++repeatedNumbersChecker[static_cast<std::size_t>(d)];
+        }
+    }
+    for (int v = 1; v <= 9; ++v) {
+        if (repeatedNumbersChecker[static_cast<std::size_t>(v)] > 1) {
+            ValidationBlinkNumbersOfVertBlock(headerLine, headerCol, v);
+        }
+    }
+}
+
+void PexiloMatchScreenScript::ValidationBlinkNumbersOfHorizBlock(int headerLine, int headerCol,
+                                                                 int repeatedPenValue) {
+    const PexiloCurrentMatch* match = Match();
+    const int n = match->GetSizeForBlockWithHeader(headerLine, headerCol, true);
+    for (int col = headerCol + 1; col <= headerCol + n; ++col) {
+        if (match->GetHardNumbers()(headerLine, col) == repeatedPenValue) {
+            if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(headerLine, col)) {
+                square->SetSquareValidationStatus(Status::WRONG_BLINK);
+            }
+        }
+    }
+}
+
+void PexiloMatchScreenScript::ValidationBlinkNumbersOfVertBlock(int headerLine, int headerCol,
+                                                                int repeatedPenValue) {
+    const PexiloCurrentMatch* match = Match();
+    const int n = match->GetSizeForBlockWithHeader(headerLine, headerCol, false);
+    for (int line = headerLine + 1; line <= headerLine + n; ++line) {
+        if (match->GetHardNumbers()(line, headerCol) == repeatedPenValue) {
+            if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(line, headerCol)) {
+                square->SetSquareValidationStatus(Status::WRONG_BLINK);
+            }
+        }
+    }
+}
+
+// ---- match end ----
+
+void PexiloMatchScreenScript::StartMatchEnd() {
+    PexiloCurrentMatch* match = Match();
+    match->hasFinished = true;
+    // Saved before any animation: closing the game during the star loses nothing.
+    gameManager->saveManager->SaveFinishedMatch(match->BuildFinishedMatchData());
+    gameManager->prefsManager->IncrementNumberOfMatchesFinished();
+    gameManager->analyticsManager->SendEventMatchesFinishedIfApplicable();
+    StartRoutine(AnimateBigStarMatchEnd());
+}
+
+Engine::Routine PexiloMatchScreenScript::AnimateBigStarMatchEnd() {
+    const int boardNum = Match()->boardRaw->boardNum;
+    Engine::Image* star = linkBigStarForMatchEnd;
+    star->gameObject().SetActive(true);
+    // The star keeps the design's tint and fades in over its alpha.
+    star->color = {bigStarColor_.r, bigStarColor_.g, bigStarColor_.b, 0.0f};
+    if (PexiloSoundManager::INSTANCE != nullptr) {
+        PexiloSoundManager::INSTANCE->PlaySoundVictory();
+    }
+    co_await Engine::WaitForSeconds{STAR_FIRST_WAIT_SECS};
+    gameManager->lastFinishedMatchBoardDiff = gameManager->selectedDiff;
+    gameManager->lastFinishedMatchBoardNum = boardNum;
+    gameManager->isPendingAnimateStarToBoardNum = boardNum;
+    const float start = Engine::Time::realtimeSinceStartup();
+    while (Engine::Time::realtimeSinceStartup() < start + STAR_FADE_IN_SECS) {
+        star->color.a = (Engine::Time::realtimeSinceStartup() - start) / STAR_FADE_IN_SECS;
+        co_await Engine::NextFrame{};
+    }
+    co_await Engine::WaitForSeconds{STAR_LAST_WAIT_SECS};
+    Engine::World::Current().LoadScene(SCENE_SELECT_BOARDS);
+}
+
+// ---- hints ----
+
+void PexiloMatchScreenScript::RebuildVisibleHints() {
+    if (!gameManager->prefsManager->IsHintModeEnabled()) {
+        linkButtonHintMore->SetActive(false);
+        try {
+            linkHintsHorizText->text = gameManager->translationManager->GetHintModeDisabled(true);
+            linkHintsVertText->text = gameManager->translationManager->GetHintModeDisabled(false);
+        } catch (const std::exception& e) {
+            Engine::LogError(std::string("Hints notice: ") + e.what());
+        }
+        return;
+    }
+    const PexiloCurrentMatch* match = Match();
+    if (match == nullptr || SelectedSquare() == nullptr) {
+        // Nothing selected yet: the board is being built.
+        linkButtonHintMore->SetActive(false);
+        linkHintsHorizText->text.clear();
+        linkHintsVertText->text.clear();
+        return;
+    }
+    const int l = selectedSquareLine;
+    const int c = selectedSquareCol;
+    const std::string typedH = match->GetNumbersStringForPlaySquare(l, c, true);
+    const std::string typedV = match->GetNumbersStringForPlaySquare(l, c, false);
+    const PexiloHintQuery queryH{match->GetSizeForBlockContainingSquare(l, c, true),
+                                 match->GetSumForSquare(l, c, true), typedH};
+    const PexiloHintQuery queryV{match->GetSizeForBlockContainingSquare(l, c, false),
+                                 match->GetSumForSquare(l, c, false), typedV};
+    CollectApplicableHints(PexiloCurrentMatch::GetPossibleHints(), queryH, queryV, horizontalHints_,
+                           verticalHints_);
+    currentFullHintsStringLine = BuildHintsText(horizontalHints_);
+    currentFullHintsStringCol = BuildHintsText(verticalHints_);
+    std::string pageH = GetPagedHintString(true);
+    std::string pageV = GetPagedHintString(false);
+    linkButtonHintMore->SetActive(pageH.size() < currentFullHintsStringLine.size() ||
+                                  pageV.size() < currentFullHintsStringCol.size());
+    linkHintsHorizText->text = std::move(pageH);
+    linkHintsVertText->text = std::move(pageV);
+}
+
+void PexiloMatchScreenScript::HandleClickHintsMore() {
+    if (IsMatchFinished()) {
+        return;
+    }
+    PlayButtonSound();
+    ++currentHintPageIndex;
+    RebuildVisibleHints();
+}
+
+const std::string& PexiloMatchScreenScript::BuildHintsText(
+    const std::vector<const PexiloHintElement*>& hintsList) {
+    hintsSB.clear();
+    for (const PexiloHintElement* hint : hintsList) {
+        if (!hintsSB.empty()) {
+            hintsSB += ' ';
+        }
+        hintsSB += hint->possibleNumbers;
+    }
+    return hintsSB;
+}
+
+std::string PexiloMatchScreenScript::GetPagedHintString(bool isLine) const {
+    return PageOfHintsText(isLine ? currentFullHintsStringLine : currentFullHintsStringCol,
+                           currentHintPageIndex);
+}
+
+std::string PexiloMatchScreenScript::PageOfHintsText(const std::string& fullText, int pageIndex) {
+    if (fullText.size() <= HINTS_UNPAGED_MAX_LENGTH) {
+        return fullText;
+    }
+    std::vector<std::string> pages(1);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = fullText.find(' ', start);
+        const std::size_t end = space == std::string::npos ? fullText.size() : space;
+        const std::string_view word(fullText.data() + start, end - start);
+        if (word.size() + pages.back().size() >= HINTS_PAGE_CLOSE_LENGTH) {
+            pages.emplace_back();
+        }
+        if (!pages.back().empty()) {
+            pages.back() += ' ';
+        }
+        pages.back() += word;
+        if (space == std::string::npos) {
+            break;
+        }
+        start = space + 1;
+    }
+    const int count = static_cast<int>(pages.size());
+    const int index = ((pageIndex % count) + count) % count;
+    std::string& page = pages[static_cast<std::size_t>(index)];
+    if (count >= 2) {
+        page += HINTS_MORE_MARK;
+    }
+    return std::move(page);
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Engine/Component.h"
+#include "Engine/Components.h"
+#include "Engine/Design.h"
+#include "Engine/Math.h"
+#include "Engine/Routine.h"
+#include "Model/PexiloLineColSolutionStatus.h"
+#include "ScreenMatch/PexiloPlayScreenInterface.h"
+
+class PexiloGameManager;
+class PexiloCurrentMatch;
+class PexiloHintElement;
+class PexiloMatchPlaySquareScript;
+class PexiloMatchSquareSelectionScript;
+
+// The controller of the match screen: builds the board as two aligned grids of cell views,
+// keeps the selection, writes pen digits and pencil marks from the keypad, colours wrong
+// runs, fills the hints panel, counts the clock, saves the match now and then and when
+// leaving, and plays the match end when the board is solved.
+class PexiloMatchScreenScript : public Engine::Component, public PexiloPlayScreenInterface {
+public:
+    static constexpr const char* TYPE_NAME = "PexiloMatchScreenScript";
+    // The board area is this many cells wide and high.
+    static constexpr int GRID_CELLS = 10;
+    static constexpr float GRID_BUILD_DELAY_SECS = 0.01f;
+    static constexpr float FIRST_SAVE_DELAY_SECS = 20.0f;
+    static constexpr float SAVE_INTERVAL_SECS = 55.0f;
+    static constexpr float SAVE_DELAY_AFTER_EXIT_SECS = 10.0f;
+    // Share of the canvas height the four stacked areas may take at most.
+    static constexpr float MAX_AREAS_HEIGHT_SHARE = 0.98f;
+    // Hint paging: a text this long is never paged; a page closes before reaching
+    // HINTS_PAGE_CLOSE_LENGTH characters; a paged line ends in HINTS_MORE_MARK.
+    static constexpr std::size_t HINTS_UNPAGED_MAX_LENGTH = 33;
+    static constexpr std::size_t HINTS_PAGE_CLOSE_LENGTH = 30;
+    static constexpr const char* HINTS_MORE_MARK = " ...";
+    static constexpr float STAR_FADE_IN_SECS = 2.8f;
+    static constexpr float STAR_FIRST_WAIT_SECS = 0.1f;
+    static constexpr float STAR_LAST_WAIT_SECS = 0.7f;
+
+    const char* TypeName() const override { return TYPE_NAME; }
+    static void Describe(Engine::ClassTable<PexiloMatchScreenScript>& table);
+
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+    // ---- button handlers ----
+    void HandleClickKeypadNumber(int numberClicked);
+    void HandleClickSelectPenMode();
+    void HandleClickSelectPencilMode();
+    void HandleClickRubber();
+    void HandleClickToggleHintMode();
+    void HandleClickRestartMatch();
+    void HandleClickRestartPanelCancel();
+    void HandleClickRestartPanelConfirmRestart();
+    void HandleClickExitToSelectBoardScreen();
+    void HandleClickHintsMore();
+
+    // ---- selection ----
+    void SetSelectedSquareClicked(int refLine, int refCol) override;
+    void SetSelectedSquareOnlyData(int refLine, int refCol) override;
+    void SetSelectedSquareInstantly(int refLine, int refCol);
+    void MoveSelectionToLastSelectedSquare();
+    // Puts the marker under a finger at a canvas point, at instant speed.
+    void SetSelectedSquareDragPosition(float canvasPosX, float canvasPosY);
+    // The view of a playable cell; none outside the board and for other cells.
+    PexiloMatchPlaySquareScript* GetGridPlaySquare(int refLine, int refCol) const;
+    // The line (isLine) or col of the cell under a canvas point; may lie outside the board.
+    int ConvertCanvasPosToLineCol(Engine::Vec2 canvasPos, bool isLine) const;
+    // Whether a canvas point lies on the built board.
+    bool IsCanvasPosOnBoard(Engine::Vec2 canvasPos) const;
+    // Reads the canvas size and the board's reference corner again, for a window whose size
+    // changed since the board was built (split screen, a folding phone, a desktop window).
+    void RefreshCanvasMeasures();
+    bool IsAnyPanelVisible() const;
+
+    // ---- board ----
+    // (Re)builds every cell view, runs the validation pass and selects the first playable cell.
+    void PopulateGridForCurrentMatch();
+    Engine::UiObject* InstantiateBkgStaticSquare(int line, int col,
+                                                 const std::string& refBkgSprite);
+    void InstantiatePlaySquare(int line, int col);
+    void InstantiateSumSquare(int line, int col);
+    void InstantiateBlockedSquare(int line, int col);
+    // Centre of a cell in canvas units from the board's lower left corner.
+    Engine::Vec2 GetGridPositionFromLineCol(int refLine, int refCol) const;
+    void HideAllPanels();
+
+    // The factor that makes the board area fill the canvas width, unless the four stacked
+    // areas would then take more than 98 % of the canvas height.
+    static float CalculateLayoutFactor(float canvasWidth, float canvasHeight, float boardWidth,
+                                       float titleHeight, float gridHeight, float hintsHeight,
+                                       float bottomHeight);
+    // The page of a full hints text that a page counter shows.
+    static std::string PageOfHintsText(const std::string& fullText, int pageIndex);
+
+    std::array<int, 10> repeatedNumbersChecker{};
+    Engine::Text* linkTitleBoardName = nullptr;
+    Engine::UiObject* linkButtonPenModeOn = nullptr;
+    Engine::UiObject* linkButtonPenModeOff = nullptr;
+    Engine::UiObject* linkButtonPencilModeOn = nullptr;
+    Engine::UiObject* linkButtonPencilModeOff = nullptr;
+    Engine::UiObject* linkButtonEyeModeOn = nullptr;
+    Engine::UiObject* linkButtonEyeModeOff = nullptr;
+    const Engine::Template* linkTemplateNewSquareBkg = nullptr;
+    const Engine::Template* linkTemplateSumSquareFg = nullptr;
+    const Engine::Template* linkTemplatePlaySquareFg = nullptr;
+    Engine::UiObject* linkGridContainerBkg = nullptr;
+    Engine::UiObject* linkGridContainerFg = nullptr;
+    PexiloMatchSquareSelectionScript* linkSquareSelection = nullptr;
+    Engine::UiObject* linkImageBkgRT = nullptr;
+    Engine::UiObject* linkRectTitleRT = nullptr;
+    Engine::UiObject* linkRectGridRT = nullptr;
+    Engine::UiObject* linkRectHintsRT = nullptr;
+    Engine::UiObject* linkRectBottomControlsRT = nullptr;
+    Engine::Image* linkBigStarForMatchEnd = nullptr;
+    Engine::UiObject* linkContainerPanels = nullptr;
+    Engine::UiObject* linkPanelRestartMatch = nullptr;
+    std::string linkSpriteBkgBlocked;
+    std::string linkSpriteBkgSumSquare;
+    Engine::UiObject* linkButtonHintMore = nullptr;
+    Engine::Text* linkHintsHorizText = nullptr;
+    Engine::Text* linkHintsVertText = nullptr;
+
+    PexiloGameManager* gameManager = nullptr;
+    float isPendingSaveAtTime = -999.0f;
+    bool isWriteModeHard = true;
+    int selectedSquareLine = -1;
+    int selectedSquareCol = -1;
+    std::vector<PexiloMatchPlaySquareScript*> playSquaresMatrix;  // line-major, size x size
+    float currentGridSquareSize = 96.0f;
+    float firstSquareCanvasX = 0.0f;
+    float firstSquareCanvasY = 0.0f;
+    std::string hintsSB;
+    std::string currentFullHintsStringLine;
+    std::string currentFullHintsStringCol;
+    int currentHintPageIndex = 0;
+
+private:
+    PexiloCurrentMatch* Match() const;
+    bool IsMatchFinished() const;
+    bool HasSelection() const { return selectedSquareLine >= 0 && selectedSquareCol >= 0; }
+    PexiloMatchPlaySquareScript* SelectedSquare() const;
+    void PlayButtonSound() const;
+
+    void SelectSquareData(int refLine, int refCol);
+    void FindFirstPlaySquareAndSelectIt();
+    void RefreshHardSoftWriteButtons();
+    void RefreshEyeButton();
+    void ScaleBackgroundToCanvas();
+    // Names the link fields the design left unbound; empty when all are bound.
+    std::string MissingLinks() const;
+
+    void UpdateSaveMatchIfNeeded();
+    void UpdateCheckBackKey();
+    void SaveOngoingMatchNow();
+    void ExitMatchScreen();
+
+    void RunSquaresSolutionValidation();
+    void SetSquaresColorOfHorizBlockStartingAt(int headerLine, int headerCol,
+                                               PexiloLineColSolutionStatus lineValidation);
+    void SetSquaresColorOfVertBlockStartingAt(int headerLine, int headerCol,
+                                              PexiloLineColSolutionStatus colValidation);
+    void ValidationCheckRepeatedSquaresOfHorizontalBlock(int headerLine, int headerCol);
+    void ValidationCheckRepeatedSquaresOfVerticalBlock(int headerLine, int headerCol);
+    void ValidationBlinkNumbersOfHorizBlock(int headerLine, int headerCol, int repeatedPenValue);
+    void ValidationBlinkNumbersOfVertBlock(int headerLine, int headerCol, int repeatedPenValue);
+    void StartMatchEnd();
+    Engine::Routine AnimateBigStarMatchEnd();
+
+    void RebuildVisibleHints();
+    const std::string& BuildHintsText(const std::vector<const PexiloHintElement*>& hintsList);
+    std::string GetPagedHintString(bool isLine) const;
+
+    std::vector<const PexiloHintElement*> horizontalHints_;
+    std::vector<const PexiloHintElement*> verticalHints_;
+    Engine::Color bigStarColor_ = Engine::Color::White();
+};

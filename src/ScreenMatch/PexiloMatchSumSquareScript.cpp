@@ -1,0 +1,26 @@
+#include "ScreenMatch/PexiloMatchSumSquareScript.h"
+
+#include <string>
+
+#include "Engine/UiObject.h"
+#include "Managers/PexiloGameManager.h"
+#include "Model/PexiloCurrentMatch.h"
+
+void PexiloMatchSumSquareScript::Describe(Engine::ClassTable<PexiloMatchSumSquareScript>& table) {
+    table.Link("linkTextHoriz", &PexiloMatchSumSquareScript::linkTextHoriz);
+    table.Link("linkTextVert", &PexiloMatchSumSquareScript::linkTextVert);
+}
+
+void PexiloMatchSumSquareScript::InitializeSquare(int line, int col) {
+    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    currentMatch = gameManager->currentMatch.get();
+    if (currentMatch == nullptr) {
+        return;
+    }
+    const int h = currentMatch->boardRaw->GetHorizontalSumsArray()(line, col);
+    const int v = currentMatch->boardRaw->GetVerticalSumsArray()(line, col);
+    linkTextHoriz->text = std::to_string(h);
+    linkTextHoriz->gameObject().SetActive(h > 0);
+    linkTextVert->text = std::to_string(v);
+    linkTextVert->gameObject().SetActive(v > 0);
+}

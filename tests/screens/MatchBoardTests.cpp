@@ -1,0 +1,206 @@
+// Starting the match screen, building the board and laying the screen out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screens/MatchFixture.h"
+
+using match_test::Answer;
+using match_test::MatchFixture;
+
+TEST(MatchLayoutFactor, FillsTheWidthUnlessTheAreasWouldPassTheHeightBound) {
+    struct Case {
+        float canvasW, canvasH, boardW, title, grid, hints, bottom;
+        float factor;
+    };
+    const Case cases[] = {
+        {1000, 2000, 800, 100, 800, 200, 300, 1.25f},  // width-bound: 1.25 < 0.98 * 2000 / 1400
+        {1000, 1600, 800, 100, 800, 200, 300, 1.12f},  // height-bound: the areas take 98 %
+        {1080, 1920, 1080, 170, 1080, 150, 470, 1.0f},
+        {1000, 2000, 0, 100, 800, 200, 300, 1.0f},  // nothing laid out yet: left as it is
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(PexiloMatchScreenScript::CalculateLayoutFactor(
+                        c.canvasW, c.canvasH, c.boardW, c.title, c.grid, c.hints, c.bottom),
+                    c.factor, 1e-5f);
+    }
+}
+
+TEST(MatchScreen, WithoutAMatchGoesToTheMainMenuAndBuildsNothing) {
+    MatchFixture f;
+    f.Boot();
+    f.world->LoadScene("SceneMatch");
+    f.Step();
+    EXPECT_EQ(f.At("GridFg").ChildCount(), 0u);
+    f.Step();
+    EXPECT_EQ(f.Scene(), "SceneMainMenu");
+}
+
+TEST(MatchScreen, StartShowsTitleToolsAndThenTheBoardWithItsFirstCellSelected) {
+    MatchFixture f;
+    f.Boot();
+    f.game->selectedDiff = PexiloDifficultyType::EASY;
+    f.game->selectedBoardNum = 1;
+    f.game->saveManager->StartOrContinueSelectedMatch();
+    f.world->LoadScene("SceneMatch");
+    f.Step();
+    EXPECT_EQ(f.TextAt("TextTitle").text, "Easy Puzzle 1");
+    EXPECT_EQ(f.events->Count("SCREEN_MATCH"), 1);
+    EXPECT_TRUE(f.Shown("ButtonPenOn"));
+    EXPECT_TRUE(f.Shown("ButtonPencilOff"));
+    EXPECT_FALSE(f.Shown("ButtonPenOff"));
+    EXPECT_FALSE(f.Shown("ButtonPencilOn"));
+    EXPECT_TRUE(f.Shown("ButtonEyeOn"));  // hint mode is on by default
+    EXPECT_FALSE(f.Shown("ButtonHintMore"));
+    EXPECT_FALSE(f.Shown("Panels"));
+    EXPECT_EQ(f.Screen().selectedSquareLine, -1);  // the board comes 0.01 s later
+
+    f.Step();
+    EXPECT_EQ(f.Screen().selectedSquareLine, 1);
+    EXPECT_EQ(f.Screen().selectedSquareCol, 1);
+    EXPECT_EQ(f.TextAt("HintsHorizText").text, "18 27 36 45");
+    EXPECT_EQ(f.TextAt("HintsVertText").text, "169 178 259 268 349 358 367 457");
+}
+
+TEST(MatchScreen, BuildsTwoAlignedGridsWithOneViewPerCellOfItsKind) {
+    MatchFixture f;
+    f.Open();
+    Engine::UiObject& bkg = f.At("GridBkg");
+    Engine::UiObject& fg = f.At("GridFg");
+    ASSERT_EQ(bkg.ChildCount(), 100u);
+    ASSERT_EQ(fg.ChildCount(), 100u);
+    const float s = f.Screen().currentGridSquareSize;
+    EXPECT_FLOAT_EQ(s, 108.0f);  // a 1080-wide canvas: the board fills the width
+    for (int i = 0; i < 100; ++i) {
+        const int line = i / 10;
+        const int col = i % 10;
+        const PexiloStaticBoardRaw& board = *f.Match().boardRaw;
+        const bool clue = board.GetHorizontalSumsArray()(line, col) > 0 ||
+                          board.GetVerticalSumsArray()(line, col) > 0;
+        const std::string kind = Answer(line, col) > 0 ? "PSq" : clue ? "SSq" : "BSq";
+        const std::string at = "_" + std::to_string(line) + "_" + std::to_string(col);
+        SCOPED_TRACE(at);
+        EXPECT_EQ(bkg.Child(static_cast<std::size_t>(i))->Name(), "Bkg" + at);
+        EXPECT_EQ(fg.Child(static_cast<std::size_t>(i))->Name(), kind + at);
+        const Engine::Rect back = bkg.Child(static_cast<std::size_t>(i))->CanvasRect();
+        const Engine::Rect front = fg.Child(static_cast<std::size_t>(i))->CanvasRect();
+        EXPECT_EQ(back, front);
+        EXPECT_FLOAT_EQ(front.width, s);
+        // The cell's centre is where the marker goes for it.
+        const Engine::Vec2 centre = f.Screen().GetGridPositionFromLineCol(line, col);
+        EXPECT_NEAR(front.Center().x - f.Screen().firstSquareCanvasX, centre.x, 0.01f);
+        EXPECT_NEAR(front.Center().y - f.Screen().firstSquareCanvasY, centre.y, 0.01f);
+    }
+}
+
+TEST(MatchScreen, ClueCellsShowOnlyTheirCluesAndPlayableCellsStartEmpty) {
+    MatchFixture f;
+    f.Open();
+    struct Case {
+        const char* cell;
+        const char* across;  // nullptr: hidden
+        const char* down;
+    };
+    const Case cases[] = {
+        {"SSq_0_1", nullptr, "16"},  // only a run below
+        {"SSq_1_3", "14", nullptr},  // only a run to the right
+        {"SSq_2_3", "16", "17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const std::string base = std::string(c.cell) + "/SumSquare/";
+        EXPECT_EQ(f.Shown(base + "Across"), c.across != nullptr);
+        EXPECT_EQ(f.Shown(base + "Down"), c.down != nullptr);
+        if (c.across != nullptr) {
+            EXPECT_EQ(f.TextAt(base + "Across").text, c.across);
+        }
+        if (c.down != nullptr) {
+            EXPECT_EQ(f.TextAt(base + "Down").text, c.down);
+        }
+    }
+    EXPECT_FALSE(f.Shown("PSq_3_7/PlaySquare/Digit"));
+    EXPECT_TRUE(f.Shown("PSq_3_7/PlaySquare/Pencil"));
+    EXPECT_FALSE(f.Shown("PSq_3_7/PlaySquare/Pencil/P5"));
+}
+
+TEST(MatchScreen, ContinuedMatchShowsItsSavedDigitsAndMarks) {
+    MatchFixture f;
+    // Board 1's first cells are (1,1) and (1,2): a pen 6 there, marks 1 and 9 in the next.
+    std::string pen(60, '0');
+    pen[0] = '6';
+    std::string pencil = "0,257";
+    for (int i = 2; i < 60; ++i) {
+        pencil += ",0";
+    }
+    f.files.files["save_ongoing.txt"] = "1;1;90;" + pen + ";" + pencil + ";;;\n";
+    f.Open();
+    EXPECT_TRUE(f.Shown("PSq_1_1/PlaySquare/Digit"));
+    EXPECT_EQ(f.TextAt("PSq_1_1/PlaySquare/Digit").text, "6");
+    EXPECT_FALSE(f.Shown("PSq_1_1/PlaySquare/Pencil"));
+    for (int d = 1; d <= 9; ++d) {
+        EXPECT_EQ(f.Shown("PSq_1_2/PlaySquare/Pencil/P" + std::to_string(d)), d == 1 || d == 9)
+            << d;
+    }
+}
+
+// Everything the player sees or touches lies inside the canvas, the four areas do not
+// overlap, and every button is a large enough touch target, on tall phones and 3:4 tablets.
+TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
+    struct Case {
+        float screenW, screenH;
+    };
+    for (const Case c : {Case{1080, 1920}, Case{1080, 2400}, Case{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH));
+        MatchFixture f;
+        f.world->SetScreenSize(c.screenW, c.screenH);
+        f.Open();
+        f.Screen().HandleClickRestartMatch();  // the panel too
+        f.Step();
+        const Engine::Vec2 canvas = f.world->CanvasSize();
+        const auto inside = [&](const Engine::Rect& r) {
+            return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= canvas.x + 0.5f &&
+                   r.y + r.height <= canvas.y + 0.5f;
+        };
+        const char* areas[] = {"TitleArea", "GridArea", "HintsArea", "ControlsArea"};
+        float below = canvas.y + 0.5f;
+        for (const char* area : areas) {
+            const Engine::Rect r = f.At(area).CanvasRect();
+            EXPECT_TRUE(inside(r)) << area;
+            EXPECT_LE(r.y + r.height, below) << area << " overlaps the area above it";
+            below = r.y;
+        }
+        // Inside the areas: the tools above the keypad, the title between its two buttons.
+        EXPECT_GE(f.At("ToolsRow").CanvasRect().y,
+                  f.At("Keypad").CanvasRect().y + f.At("Keypad").CanvasRect().height);
+        const Engine::Rect title = f.At("TextTitle").CanvasRect();
+        const Engine::Rect back = f.At("ButtonBack").CanvasRect();
+        EXPECT_GE(title.x, back.x + back.width);
+        EXPECT_LE(title.x + title.width, f.At("ButtonRestart").CanvasRect().x);
+        const Engine::Rect board = f.At("GridArea").CanvasRect();
+        EXPECT_NEAR(board.width, board.height, 0.01f);
+        EXPECT_NEAR(f.Screen().currentGridSquareSize * 10.0f, board.width, 0.01f);
+
+        std::vector<Engine::UiObject*> stack{&f.At("Canvas")};
+        int buttons = 0;
+        while (!stack.empty()) {
+            Engine::UiObject* o = stack.back();
+            stack.pop_back();
+            if (!o->ActiveInHierarchy()) {
+                continue;
+            }
+            if (o->GetComponent<Engine::Button>() != nullptr) {
+                ++buttons;
+                const Engine::Rect r = o->CanvasRect();
+                EXPECT_TRUE(inside(r)) << o->Path();
+                EXPECT_GE(r.width, 130.0f) << o->Path();
+                EXPECT_GE(r.height, 130.0f) << o->Path();
+            }
+            for (const auto& child : o->Children()) {
+                stack.push_back(child.get());
+            }
+        }
+        EXPECT_EQ(buttons,
+                  10 + 2 + 3 + 2);  // keys, title, tools, panel; the hints button is hidden
+    }
+}

@@ -1,0 +1,284 @@
+// Selecting cells by tapping and dragging, and the selection marker.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "screens/MatchFixture.h"
+
+using match_test::MatchFixture;
+
+namespace {
+
+using Engine::Vec2;
+
+// One finger, frame by frame, at canvas points.
+struct Finger {
+    MatchFixture& f;
+    void Down(Vec2 p) {
+        const Vec2 s = f.world->CanvasToScreen(p);
+        f.Step([s](Engine::Input& in) { in.InjectTouchDown(0, s); });
+    }
+    void Move(Vec2 p) {
+        const Vec2 s = f.world->CanvasToScreen(p);
+        f.Step([s](Engine::Input& in) { in.InjectTouchMove(0, s); });
+    }
+    void Up(Vec2 p) {
+        const Vec2 s = f.world->CanvasToScreen(p);
+        f.Step([s](Engine::Input& in) { in.InjectTouchUp(0, s); });
+    }
+    // Down at `from`, then in `steps` moves to `to`.
+    void Drag(Vec2 from, Vec2 to, int steps) {
+        Down(from);
+        for (int i = 1; i <= steps; ++i) {
+            Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        }
+    }
+};
+
+struct Selected {
+    int line, col;
+};
+Selected SelectionOf(const MatchFixture& f) {
+    return {f.Screen().selectedSquareLine, f.Screen().selectedSquareCol};
+}
+bool operator==(Selected a, Selected b) {
+    return a.line == b.line && a.col == b.col;
+}
+std::ostream& operator<<(std::ostream& out, Selected s) {
+    return out << "(" << s.line << ", " << s.col << ")";
+}
+
+// Where the marker is headed, and how fast.
+void ExpectMarkerHeadingTo(const MatchFixture& f, Selected cell, float speed) {
+    const Vec2 centre = f.Screen().GetGridPositionFromLineCol(cell.line, cell.col);
+    EXPECT_NEAR(f.Marker().currentAnimTargetPos.x, centre.x, 0.01f);
+    EXPECT_NEAR(f.Marker().currentAnimTargetPos.y, centre.y, 0.01f);
+    EXPECT_EQ(f.Marker().currentAnimSpeed, speed);
+}
+
+}  // namespace
+
+TEST(MatchTouch, ATapSelectsTheCellAndTheMarkerGlidesThere) {
+    MatchFixture f;
+    f.Open();
+    f.RunSeconds(0.5);
+    f.TapOn("PSq_5_2");
+    EXPECT_EQ(SelectionOf(f), (Selected{5, 2}));
+    ExpectMarkerHeadingTo(f, {5, 2}, PexiloMatchSquareSelectionScript::ANIM_DEFAULT_SPEED);
+    f.RunSeconds(0.5);
+    const Vec2 at = f.Marker().gameObject().AnchoredPosition();
+    EXPECT_EQ(at, f.Screen().GetGridPositionFromLineCol(5, 2));
+    // On screen the marker sits over the cell.
+    const Vec2 ring = f.Marker().gameObject().CanvasRect().Center();
+    EXPECT_NEAR(ring.x, f.CellCentre(5, 2).x, 0.01f);
+    EXPECT_NEAR(ring.y, f.CellCentre(5, 2).y, 0.01f);
+
+    // Taps on clue and blocked cells select nothing.
+    f.TapOn("SSq_2_3");
+    f.TapOn("BSq_0_0");
+    EXPECT_EQ(SelectionOf(f), (Selected{5, 2}));
+}
+
+// Across line 1 from (1,1): (1,2) playable, (1,3) a clue, (1,4) playable.
+TEST(MatchTouch, ADragMovesTheSelectionOverPlayableCellsAndSettlesOnRelease) {
+    MatchFixture f;
+    f.Open();
+    Finger finger{f};
+    const Vec2 start = f.CellCentre(1, 1);
+    const float s = f.Screen().currentGridSquareSize;
+    finger.Down(start);
+    EXPECT_EQ(SelectionOf(f), (Selected{1, 1}));
+    // 7 % of a 1080-pixel screen is 75.6 pixels: 70 is not yet a drag.
+    finger.Move(start + Vec2{70, 0});
+    finger.Move(start + Vec2{s, 0});  // crosses the threshold: a drag from the next move on
+    EXPECT_EQ(SelectionOf(f), (Selected{1, 1}));
+    finger.Move(start + Vec2{s + 1, 0});
+    EXPECT_EQ(SelectionOf(f), (Selected{1, 2}));
+    finger.Move(start + Vec2{2 * s, 0});  // over the clue cell: the marker follows the finger
+    EXPECT_EQ(SelectionOf(f), (Selected{1, 2}));
+    const Vec2 corner{f.Screen().firstSquareCanvasX, f.Screen().firstSquareCanvasY};
+    const Vec2 finger2 = start + Vec2{2 * s, 0} - corner;
+    EXPECT_NEAR(f.Marker().currentAnimTargetPos.x, finger2.x, 0.01f);
+    EXPECT_NEAR(f.Marker().currentAnimTargetPos.y, finger2.y, 0.01f);
+    EXPECT_EQ(f.Marker().currentAnimSpeed, PexiloMatchSquareSelectionScript::ANIM_INSTANT_SPEED);
+    finger.Move(start + Vec2{3 * s, 0});
+    EXPECT_EQ(SelectionOf(f), (Selected{1, 4}));
+    finger.Up(start + Vec2{3 * s + 10, 0});
+    ExpectMarkerHeadingTo(f, {1, 4}, PexiloMatchSquareSelectionScript::ANIM_DEFAULT_SPEED);
+}
+
+TEST(MatchTouch, TouchesThatAreNoDragLeaveTheSelection) {
+    struct Case {
+        const char* what;
+        bool mouse;
+        Vec2 offset;  // of the release from the press, in canvas units
+    };
+    const Case cases[] = {
+        {"a touch that moves less than 7 % of the screen width", false, {70, -70}},
+        {"a mouse press and release in place", true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchFixture f;
+        f.Open();
+        const Vec2 p = f.world->CanvasToScreen(f.CellCentre(5, 2));
+        const Vec2 q = f.world->CanvasToScreen(f.CellCentre(5, 2) + c.offset);
+        if (c.mouse) {
+            f.Step([p](Engine::Input& in) { in.InjectMouseDown(p); });
+            f.Step([q](Engine::Input& in) { in.InjectMouseUp(q); });
+        } else {
+            Finger finger{f};
+            finger.Down(f.CellCentre(5, 2));
+            finger.Move(f.CellCentre(5, 2) + c.offset);
+            finger.Up(f.CellCentre(5, 2) + c.offset);
+        }
+        EXPECT_EQ(SelectionOf(f), (Selected{5, 2}));
+        ExpectMarkerHeadingTo(f, {5, 2}, PexiloMatchSquareSelectionScript::ANIM_DEFAULT_SPEED);
+    }
+}
+
+TEST(MatchTouch, AMouseDragMovesTheSelectionAsAFingerDoes) {
+    MatchFixture f;
+    f.Open();
+    const Vec2 from = f.world->CanvasToScreen(f.CellCentre(6, 1));
+    const Vec2 to = f.world->CanvasToScreen(f.CellCentre(6, 3));
+    f.Step([from](Engine::Input& in) { in.InjectMouseDown(from); });
+    for (int i = 1; i <= 4; ++i) {
+        const Vec2 p = from + (to - from) * (static_cast<float>(i) / 4.0f);
+        f.Step([p](Engine::Input& in) { in.InjectMouseMove(p); });
+    }
+    f.Step([to](Engine::Input& in) { in.InjectMouseUp(to); });
+    EXPECT_EQ(SelectionOf(f), (Selected{6, 3}));
+    ExpectMarkerHeadingTo(f, {6, 3}, PexiloMatchSquareSelectionScript::ANIM_DEFAULT_SPEED);
+}
+
+TEST(MatchTouch, ADragThatEndsOffTheBoardSendsTheMarkerBack) {
+    MatchFixture f;
+    f.Open();
+    Finger finger{f};
+    const Vec2 from = f.CellCentre(8, 8);
+    const Vec2 below = f.At("Key3").CanvasRect().Center();
+    finger.Drag(from, below, 6);
+    // Below the board the marker is held close to its lower edge.
+    const float bottom = f.Screen().firstSquareCanvasY;
+    EXPECT_GE(f.Marker().currentAnimTargetPos.y, -0.05f * bottom - 0.01f);
+    finger.Up(below);
+    EXPECT_EQ(SelectionOf(f), (Selected{8, 8}));
+    ExpectMarkerHeadingTo(f, {8, 8}, PexiloMatchSquareSelectionScript::ANIM_DEFAULT_SPEED);
+}
+
+// A finger that lands on the keypad, or on the restart panel, is no drag of the selection.
+TEST(MatchTouch, DragsThatStartOffTheBoardOrOnAPanelMoveNothing) {
+    for (const bool panel : {false, true}) {
+        SCOPED_TRACE(panel ? "panel open" : "from the keypad");
+        MatchFixture f;
+        f.Open();
+        f.TapOn("PSq_1_1");
+        f.RunSeconds(0.5);
+        if (panel) {
+            f.Screen().HandleClickRestartMatch();
+        }
+        const Vec2 marker = f.Marker().gameObject().AnchoredPosition();
+        Finger finger{f};
+        const Vec2 from = panel ? f.CellCentre(6, 2) : f.At("Key5").CanvasRect().Center();
+        finger.Drag(from, f.CellCentre(8, 2), 8);
+        finger.Up(f.CellCentre(8, 2));
+        f.RunSeconds(0.2);
+        EXPECT_EQ(SelectionOf(f), (Selected{1, 1}));
+        EXPECT_EQ(f.Marker().gameObject().AnchoredPosition(), marker);
+        EXPECT_EQ(f.Match().GetHardNumbers()(1, 1), 0);
+    }
+}
+
+TEST(MatchTouch, AfterTheBoardIsSolvedADragMovesOnlyTheMarker) {
+    MatchFixture f;
+    f.Open();
+    f.FillSolutionExcept(9, 9);
+    f.Write(9, 9, 6);
+    ASSERT_TRUE(f.Match().hasFinished);
+    Finger finger{f};
+    finger.Drag(f.CellCentre(9, 9), f.CellCentre(6, 2), 8);
+    EXPECT_EQ(SelectionOf(f), (Selected{9, 9}));
+    const Vec2 finger2 =
+        f.CellCentre(6, 2) - Vec2{f.Screen().firstSquareCanvasX, f.Screen().firstSquareCanvasY};
+    EXPECT_NEAR(f.Marker().currentAnimTargetPos.x, finger2.x, 0.01f);
+    finger.Up(f.CellCentre(6, 2));
+    ExpectMarkerHeadingTo(f, {9, 9}, PexiloMatchSquareSelectionScript::ANIM_DEFAULT_SPEED);
+}
+
+TEST(MatchTouch, CanvasPointsNearTheBoardMapToItsEdgeCells) {
+    MatchFixture f;
+    f.Open();
+    const PexiloMatchScreenScript& screen = f.Screen();
+    const float s = screen.currentGridSquareSize;
+    const float x0 = screen.firstSquareCanvasX;
+    const float y0 = screen.firstSquareCanvasY;
+    struct Case {
+        Vec2 point;
+        int line, col;
+    };
+    const Case cases[] = {
+        {{x0 + 0.5f * s, y0 + 0.5f * s}, 9, 0},   {{x0 + 9.5f * s, y0 + 9.5f * s}, 0, 9},
+        {{x0 - 0.5f * s, y0 + 4.5f * s}, 5, 0},   // half a cell to the left: still col 0
+        {{x0 - 1.5f * s, y0 + 4.5f * s}, 5, -1},  // further: outside
+        {{x0 + 2.5f * s, y0 - 0.5f * s}, 9, 2},   // half a cell below: still the last line
+        {{x0 + 2.5f * s, y0 + 10.5f * s}, -1, 2},
+    };
+    for (const Case& c : cases) {
+        const int line = screen.ConvertCanvasPosToLineCol(c.point, true);
+        const int col = screen.ConvertCanvasPosToLineCol(c.point, false);
+        EXPECT_EQ(line, c.line) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(col, c.col) << c.point.x << "," << c.point.y;
+        if (line < 0 || col < 0) {
+            EXPECT_EQ(screen.GetGridPlaySquare(line, col), nullptr);
+        }
+    }
+}
+
+TEST(MatchMarker, GlidesAtConstantSpeedAndPulsesBetweenItsScales) {
+    Engine::UiObject marker("Marker");
+    auto* script = marker.AddComponent<PexiloMatchSquareSelectionScript>();
+    marker.SetAnchoredPosition({0, 0});
+    script->SetTargetPosition(100, 0, false);
+    script->UpdatePositionAnim(1.0f / 60.0f);
+    EXPECT_NEAR(marker.AnchoredPosition().x, 66.667f, 0.01f);
+    script->UpdatePositionAnim(1.0f / 60.0f);
+    EXPECT_EQ(marker.AnchoredPosition(), (Vec2{100, 0}));
+    script->UpdatePositionAnim(1.0f / 60.0f);  // arrived: stays
+    EXPECT_EQ(marker.AnchoredPosition(), (Vec2{100, 0}));
+
+    // From 1 the pulse grows to 1.25 in 0.625 s, then swings 1.25 -> 0.95 -> 1.25 in 1.5 s.
+    float low = 2.0f;
+    float high = 0.0f;
+    for (int frame = 0; frame < 38; ++frame) {
+        script->UpdateGlowAnim(1.0f / 60.0f);
+    }
+    EXPECT_FLOAT_EQ(script->currentScale, PexiloMatchSquareSelectionScript::MAX_SCALE);
+    EXPECT_FALSE(script->isGrowing);
+    for (int frame = 0; frame < 90; ++frame) {
+        script->UpdateGlowAnim(1.0f / 60.0f);
+        low = std::min(low, script->currentScale);
+        high = std::max(high, script->currentScale);
+        EXPECT_EQ(marker.LocalScale().x, script->currentScale);
+    }
+    EXPECT_FLOAT_EQ(low, PexiloMatchSquareSelectionScript::MIN_SCALE);
+    EXPECT_LE(high, PexiloMatchSquareSelectionScript::MAX_SCALE);
+    EXPECT_NEAR(script->currentScale, PexiloMatchSquareSelectionScript::MAX_SCALE, 0.01f);
+}
+
+// Split screen or a folding phone: the window changes size while the board is shown.
+TEST(MatchTouch, ADragStillFindsItsCellsAfterTheWindowChangesSize) {
+    MatchFixture f;
+    f.Open();
+    f.world->SetScreenSize(1536, 2048);  // the canvas grows wider; the board moves right
+    f.Step();
+    Finger finger{f};
+    finger.Drag(f.CellCentre(4, 2), f.CellCentre(6, 2), 6);
+    EXPECT_EQ(SelectionOf(f), (Selected{6, 2}));
+    finger.Up(f.CellCentre(6, 2));
+    f.RunSeconds(0.5);
+    const Vec2 ring = f.Marker().gameObject().CanvasRect().Center();
+    EXPECT_NEAR(ring.x, f.CellCentre(6, 2).x, 0.01f);
+    EXPECT_NEAR(ring.y, f.CellCentre(6, 2).y, 0.01f);
+}
