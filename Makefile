@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test test-release test-asan test-fuzz bench fuzz format format-check clean
+.PHONY: all deps play test test-release test-boards test-asan test-fuzz bench fuzz boards format format-check clean
 
 all: test
 
@@ -13,9 +13,9 @@ deps:
 play: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	@echo "Pexilo's screens are not built yet: this builds the puzzle model and its tests."
+	build/release/src/pexilo
 
-test: deps format-check test-release test-asan test-fuzz
+test: deps format-check test-release test-boards test-asan test-fuzz
 
 test-release:
 	cmake --preset release
@@ -27,12 +27,20 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+# The shipped boards: readable, unique, graded as their file, numbered, distinct.
+test-boards: test-release
+	build/release/tools/pexilo-boards verify assets/boards/boards_*.txt
+
 # Every reader of outside input, fuzzed briefly in the test run and for a minute each here.
 test-fuzz:
 	tools/fuzz.sh 5
 
 fuzz: deps
 	tools/fuzz.sh 60
+
+# Regenerates the shipped boards from their fixed seed (they must come out unchanged).
+boards: test-release
+	tools/make-boards.sh
 
 bench: deps
 	cmake --preset release

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 build/release/bench/model_bench
 build/release/bench/managers_bench
 build/release/bench/render_bench
+build/release/bench/solver_bench
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 echo "== engine: SceneBench (200 images, 100 texts), headless 1080x1920, 600 frames"

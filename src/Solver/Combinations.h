@@ -1,0 +1,126 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <span>
+
+namespace Solver {
+
+// A set of digits 1 to 9: digit d in bit d - 1 (the same layout as the game's pencil marks).
+using DigitSet = std::uint16_t;
+
+inline constexpr DigitSet ALL_DIGITS = 0x1FF;
+inline constexpr int MAX_RUN_LENGTH = 9;
+inline constexpr int MAX_RUN_SUM = 45;
+
+constexpr DigitSet DigitBit(int digit) {
+    return static_cast<DigitSet>(1u << (digit - 1));
+}
+constexpr int CountDigits(DigitSet set) {
+    return std::popcount(static_cast<unsigned>(set));
+}
+constexpr bool IsSingleDigit(DigitSet set) {
+    return set != 0 && (set & (set - 1)) == 0;
+}
+// The digit of a one-digit set.
+constexpr int DigitOf(DigitSet set) {
+    return std::countr_zero(static_cast<unsigned>(set)) + 1;
+}
+// The lowest digit of a set, removed from it.
+constexpr DigitSet PopLowest(DigitSet& set) {
+    const DigitSet low = static_cast<DigitSet>(set & (~set + 1));
+    set = static_cast<DigitSet>(set ^ low);
+    return low;
+}
+
+namespace Detail {
+
+struct ComboEntry {
+    std::uint16_t begin = 0;
+    std::uint16_t count = 0;
+};
+
+struct ComboTable {
+    std::array<DigitSet, 512> sets{};
+    std::array<std::uint8_t, 512> sums{};
+    std::array<std::array<ComboEntry, MAX_RUN_SUM + 1>, MAX_RUN_LENGTH + 1> entries{};
+};
+
+constexpr ComboTable BuildComboTable() {
+    ComboTable t;
+    for (unsigned m = 0; m < 512; ++m) {
+        int s = 0;
+        for (int d = 1; d <= 9; ++d) {
+            s += (m & (1u << (d - 1))) ? d : 0;
+        }
+        t.sums[m] = static_cast<std::uint8_t>(s);
+    }
+    std::uint16_t next = 0;
+    for (int length = 0; length <= MAX_RUN_LENGTH; ++length) {
+        for (int sum = 0; sum <= MAX_RUN_SUM; ++sum) {
+            t.entries[length][sum].begin = next;
+            for (unsigned m = 0; m < 512; ++m) {
+                if (std::popcount(m) == length && t.sums[m] == sum) {
+                    t.sets[next++] = static_cast<DigitSet>(m);
+                    ++t.entries[length][sum].count;
+                }
+            }
+        }
+    }
+    return t;
+}
+
+inline constexpr ComboTable COMBO_TABLE = BuildComboTable();
+
+constexpr int MostCombinations() {
+    int most = 0;
+    for (const auto& byLength : COMBO_TABLE.entries) {
+        for (const ComboEntry& e : byLength) {
+            most = e.count > most ? e.count : most;
+        }
+    }
+    return most;
+}
+
+}  // namespace Detail
+
+// The most combinations any (length, sum) has: room enough for a run's combinations.
+inline constexpr int MAX_COMBINATIONS = Detail::MostCombinations();
+static_assert(MAX_COMBINATIONS == 12);
+
+// The table of every set of distinct digits, filed by (run length, sum): the combinations
+// that can fill a run. Built at compile time.
+class Combinations {
+public:
+    // The combinations of `length` distinct digits adding up to `sum`, in increasing mask
+    // order; empty when there are none (or the length or sum is out of range).
+    static constexpr std::span<const DigitSet> For(int length, int sum) {
+        if (length < 0 || length > MAX_RUN_LENGTH || sum < 0 || sum > MAX_RUN_SUM) {
+            return {};
+        }
+        const Detail::ComboEntry& e = Detail::COMBO_TABLE.entries[length][sum];
+        return {Detail::COMBO_TABLE.sets.data() + e.begin, e.count};
+    }
+    // The digits of any, and of every, combination of (length, sum); 0 when there is none.
+    static constexpr DigitSet UnionOf(int length, int sum) { return Fold(length, sum, true); }
+    static constexpr DigitSet IntersectionOf(int length, int sum) {
+        return Fold(length, sum, false);
+    }
+    static constexpr int SumOf(DigitSet set) { return Detail::COMBO_TABLE.sums[set & ALL_DIGITS]; }
+
+private:
+    static constexpr DigitSet Fold(int length, int sum, bool any) {
+        const auto sets = For(length, sum);
+        if (sets.empty()) {
+            return 0;
+        }
+        DigitSet acc = any ? 0 : ALL_DIGITS;
+        for (DigitSet s : sets) {
+            acc = any ? static_cast<DigitSet>(acc | s) : static_cast<DigitSet>(acc & s);
+        }
+        return acc;
+    }
+};
+
+}  // namespace Solver

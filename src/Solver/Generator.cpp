@@ -1,0 +1,647 @@
+#include "Solver/Generator.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <unordered_set>
+
+#include "Solver/ExactSolver.h"
+#include "Solver/Random.h"
+
+namespace Solver {
+
+namespace {
+
+constexpr int N = GENERATED_BOARD_SIZE;
+// Repairs of one layout before it is given up: settling ones try several changes each.
+constexpr int MAX_SETTLING_REPAIRS = 40;
+constexpr int MAX_BREAKING_REPAIRS = 150;
+// Search nodes of one uniqueness check during generation before the layout is given up.
+constexpr int MAX_SOLVER_NODES = 2000;
+// Changes tried per repair when settling a board.
+constexpr int SETTLING_REFILLS = 3;
+constexpr int SETTLING_CLOSES = 2;
+// Search nodes of one filling before it is given up.
+constexpr int MAX_FILL_NODES = 20000;
+
+using Grid = std::array<std::uint8_t, N * N>;  // 0: no digit; otherwise a digit (or 1 for "open")
+
+constexpr int At(int line, int col) {
+    return line * N + col;
+}
+constexpr int Mirror(int index) {
+    return At(N - index / N, N - index % N);
+}
+
+// Layout sizes start above the band's fewest playable cells, which repairs never go below.
+constexpr std::array<GeneratorProfile, 5> PROFILES{{
+    // min, max, floor, longest run, extreme digits, settle
+    {32, 44, 28, 6, 900, true},   // EASY
+    {38, 50, 34, 7, 400, true},   // MEDIUM
+    {46, 56, 40, 8, 300, false},  // HARD
+    {50, 60, 44, 9, 300, false},  // CHALLENGING
+    {54, 64, 48, 9, 300, false},  // EXTREME
+}};
+
+int LongestRun(const Grid& g) {
+    int longest = 0;
+    for (int a = 1; a < N; ++a) {
+        int h = 0;
+        int v = 0;
+        for (int b = 1; b < N; ++b) {
+            h = g[At(a, b)] ? h + 1 : 0;
+            v = g[At(b, a)] ? v + 1 : 0;
+            longest = std::max({longest, h, v});
+        }
+    }
+    return longest;
+}
+
+bool Connected(const Grid& g) {
+    int start = -1;
+    int open = 0;
+    for (int i = 0; i < N * N; ++i) {
+        if (g[i]) {
+            ++open;
+            start = start < 0 ? i : start;
+        }
+    }
+    if (open == 0) {
+        return false;
+    }
+    std::array<std::uint8_t, N * N> seen{};
+    std::array<int, N * N> stack{};
+    int top = 0;
+    stack[top++] = start;
+    seen[start] = 1;
+    int reached = 0;
+    while (top > 0) {
+        const int i = stack[--top];
+        ++reached;
+        const int line = i / N;
+        const int col = i % N;
+        const int around[4] = {line > 0 ? i - N : -1, line < N - 1 ? i + N : -1,
+                               col > 0 ? i - 1 : -1, col < N - 1 ? i + 1 : -1};
+        for (const int j : around) {
+            if (j >= 0 && g[j] && !seen[j]) {
+                seen[j] = 1;
+                stack[top++] = j;
+            }
+        }
+    }
+    return reached == open;
+}
+
+int OpenCount(const Grid& g) {
+    return static_cast<int>(std::count_if(g.begin(), g.end(), [](std::uint8_t v) { return v; }));
+}
+
+// Every line and column inside the frame keeps a playable cell, so boards fill the grid.
+bool EveryLineUsed(const Grid& g) {
+    for (int a = 1; a < N; ++a) {
+        bool line = false;
+        bool col = false;
+        for (int b = 1; b < N; ++b) {
+            line = line || g[At(a, b)] != 0;
+            col = col || g[At(b, a)] != 0;
+        }
+        if (!line || !col) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The runs of one cell: lengths of its horizontal and vertical runs.
+std::pair<int, int> RunLengthsAt(const Grid& g, int i) {
+    const int line = i / N;
+    const int col = i % N;
+    int h = 1;
+    int v = 1;
+    for (int c = col + 1; c < N && g[At(line, c)]; ++c) {
+        ++h;
+    }
+    for (int c = col - 1; c > 0 && g[At(line, c)]; --c) {
+        ++h;
+    }
+    for (int l = line + 1; l < N && g[At(l, col)]; ++l) {
+        ++v;
+    }
+    for (int l = line - 1; l > 0 && g[At(l, col)]; --l) {
+        ++v;
+    }
+    return {h, v};
+}
+
+// Closes cell i and its mirror, then every cell left alone in a run (and its mirror), if the
+// layout stays connected with at least `floor` open cells; returns whether it did.
+bool TryClosePair(Grid& g, int i, int floor) {
+    Grid next = g;
+    next[i] = 0;
+    next[Mirror(i)] = 0;
+    for (bool again = true; again;) {
+        again = false;
+        for (int line = 1; line < N; ++line) {
+            for (int col = 1; col < N; ++col) {
+                const int k = At(line, col);
+                if (next[k]) {
+                    const auto [h, v] = RunLengthsAt(next, k);
+                    if (h == 1 || v == 1) {
+                        next[k] = 0;
+                        next[Mirror(k)] = 0;
+                        again = true;
+                    }
+                }
+            }
+        }
+    }
+    if (OpenCount(next) < floor || !EveryLineUsed(next) || !Connected(next)) {
+        return false;
+    }
+    g = next;
+    return true;
+}
+
+// A symmetric layout of open cells inside the frame, near the wanted size.
+bool MakeLayout(Random& rng, const GeneratorProfile& profile, Grid& g) {
+    g.fill(0);
+    for (int line = 1; line < N; ++line) {
+        for (int col = 1; col < N; ++col) {
+            g[At(line, col)] = 1;
+        }
+    }
+    const int target = rng.Between(profile.minPlayable, profile.maxPlayable);
+    std::vector<int> choices;
+    for (int stall = 0; stall < 300;) {
+        const int longest = LongestRun(g);
+        if (OpenCount(g) <= target && longest <= profile.maxRunLength) {
+            return true;
+        }
+        // Break the runs that are too long first; otherwise any open cell.
+        choices.clear();
+        for (int line = 1; line < N; ++line) {
+            for (int col = 1; col < N; ++col) {
+                if (!g[At(line, col)]) {
+                    continue;
+                }
+                if (longest <= profile.maxRunLength) {
+                    choices.push_back(At(line, col));
+                    continue;
+                }
+                const auto [h, v] = RunLengthsAt(g, At(line, col));
+                if (std::max(h, v) > profile.maxRunLength) {
+                    choices.push_back(At(line, col));
+                }
+            }
+        }
+        if (choices.empty() ||
+            !TryClosePair(g, choices[rng.Below(static_cast<std::uint32_t>(choices.size()))],
+                          std::max(target - 4, profile.floorPlayable))) {
+            ++stall;
+        }
+    }
+    return false;
+}
+
+// Fills the open cells with digits distinct in every run, keeping the cells already holding a
+// digit (`keep`). Digits are tried in a random order, leaning low or high per run when asked.
+class Filler {
+public:
+    Filler(const Puzzle& shape, Random& rng, int extremeBias) : shape_(shape), rng_(rng) {
+        runMode_.resize(shape.Runs().size());
+        for (int& mode : runMode_) {
+            mode = rng_.Chance(static_cast<std::uint32_t>(extremeBias), 1000)
+                       ? (rng_.Chance(1, 2) ? 1 : -1)
+                       : 0;
+        }
+    }
+
+    bool Fill(Digits& digits) {
+        used_.assign(shape_.Runs().size(), 0);
+        for (int c = 0; c < shape_.CellCount(); ++c) {
+            if (digits[c] != 0) {
+                const DigitSet bit = DigitBit(digits[c]);
+                const auto& cell = shape_.Cells()[c];
+                if ((used_[cell.horizontalRun] | used_[cell.verticalRun]) & bit) {
+                    return false;
+                }
+                used_[cell.horizontalRun] = static_cast<DigitSet>(used_[cell.horizontalRun] | bit);
+                used_[cell.verticalRun] = static_cast<DigitSet>(used_[cell.verticalRun] | bit);
+            }
+        }
+        nodes_ = 0;
+        return Step(digits);
+    }
+
+private:
+    bool Step(Digits& digits) {
+        if (++nodes_ > MAX_FILL_NODES) {
+            return false;
+        }
+        int best = -1;
+        int bestCount = 10;
+        for (int c = 0; c < shape_.CellCount(); ++c) {
+            if (digits[c] != 0) {
+                continue;
+            }
+            const int n = CountDigits(Free(c));
+            if (n < bestCount) {
+                best = c;
+                bestCount = n;
+            }
+        }
+        if (best < 0) {
+            return true;
+        }
+        const auto& cell = shape_.Cells()[best];
+        const int lean = runMode_[cell.horizontalRun] + runMode_[cell.verticalRun];
+        std::array<std::pair<int, int>, 9> order{};
+        int count = 0;
+        DigitSet options = Free(best);
+        while (options) {
+            const int d = DigitOf(PopLowest(options));
+            const int key = static_cast<int>(rng_.Below(8)) + (lean > 0   ? -d
+                                                               : lean < 0 ? d
+                                                                          : 0) *
+                                                                  2;
+            order[count++] = {key, d};
+        }
+        std::sort(order.begin(), order.begin() + count);
+        for (int k = 0; k < count; ++k) {
+            const DigitSet bit = DigitBit(order[k].second);
+            digits[best] = static_cast<std::uint8_t>(order[k].second);
+            used_[cell.horizontalRun] = static_cast<DigitSet>(used_[cell.horizontalRun] | bit);
+            used_[cell.verticalRun] = static_cast<DigitSet>(used_[cell.verticalRun] | bit);
+            if (Step(digits)) {
+                return true;
+            }
+            used_[cell.horizontalRun] = static_cast<DigitSet>(used_[cell.horizontalRun] & ~bit);
+            used_[cell.verticalRun] = static_cast<DigitSet>(used_[cell.verticalRun] & ~bit);
+            digits[best] = 0;
+        }
+        return false;
+    }
+
+    DigitSet Free(int c) const {
+        const auto& cell = shape_.Cells()[c];
+        return static_cast<DigitSet>(ALL_DIGITS &
+                                     ~(used_[cell.horizontalRun] | used_[cell.verticalRun]));
+    }
+
+    const Puzzle& shape_;
+    Random& rng_;
+    std::vector<int> runMode_;  // -1 low, 0 any, +1 high
+    std::vector<DigitSet> used_;
+    int nodes_ = 0;
+};
+
+PexiloGrid ToGrid(const Grid& g) {
+    PexiloGrid grid(N);
+    for (int i = 0; i < N * N; ++i) {
+        grid(i / N, i % N) = g[i];
+    }
+    return grid;
+}
+
+std::string SolutionTextOf(const Grid& g) {
+    std::string text(N * N, 'x');
+    for (int i = 0; i < N * N; ++i) {
+        if (g[i]) {
+            text[i] = static_cast<char>('0' + g[i]);
+        }
+    }
+    return text;
+}
+
+// How far propagation alone is from settling a layout's puzzle: candidates beyond one per
+// cell after propagation (0: the filling is the only solution), and the cells left open.
+int Ambiguity(const Grid& g, std::vector<int>* openCells) {
+    const Puzzle puzzle = Puzzle::FromSolution(ToGrid(g));
+    ExactSolver solver(puzzle);
+    std::vector<DigitSet> cand;
+    solver.Propagated(cand);
+    int extra = 0;
+    for (int c = 0; c < puzzle.CellCount(); ++c) {
+        const int n = CountDigits(cand[c]);
+        extra += n - 1;
+        if (n > 1 && openCells != nullptr) {
+            openCells->push_back(At(puzzle.Cells()[c].line, puzzle.Cells()[c].col));
+        }
+    }
+    return extra;
+}
+
+// Whether the filling is the only solution; none when the search takes too long.
+std::optional<bool> IsUnique(const Grid& g) {
+    ExactSolver solver(Puzzle::FromSolution(ToGrid(g)));
+    solver.SetNodeBudget(MAX_SOLVER_NODES);
+    const int count = solver.CountSolutions(2);
+    if (solver.BudgetExceeded()) {
+        return std::nullopt;
+    }
+    return count == 1;
+}
+
+// The filling with new digits for some of `cells` (each with probability 1/2, at least one),
+// the others kept; false when no filling fits.
+bool Refill(Random& rng, const GeneratorProfile& profile, const Puzzle& puzzle,
+            const std::vector<int>& cells, Grid& g) {
+    Digits digits(static_cast<std::size_t>(puzzle.CellCount()));
+    for (int c = 0; c < puzzle.CellCount(); ++c) {
+        digits[c] = g[At(puzzle.Cells()[c].line, puzzle.Cells()[c].col)];
+    }
+    bool any = false;
+    for (const int i : cells) {
+        if (rng.Chance(1, 2)) {
+            digits[puzzle.CellAt(i / N, i % N)] = 0;
+            any = true;
+        }
+    }
+    if (!any && !cells.empty()) {
+        const int i = cells[rng.Below(static_cast<std::uint32_t>(cells.size()))];
+        digits[puzzle.CellAt(i / N, i % N)] = 0;
+    }
+    Filler filler(puzzle, rng, profile.extremeDigitBias);
+    if (!filler.Fill(digits)) {
+        return false;
+    }
+    for (int c = 0; c < puzzle.CellCount(); ++c) {
+        g[At(puzzle.Cells()[c].line, puzzle.Cells()[c].col)] = digits[c];
+    }
+    return true;
+}
+
+// Makes the filling the only solution, greedily: while propagation leaves cells open, try a
+// few changes there (new digits for some of them, or a closed cell pair) and keep the one that
+// leaves the fewest candidates. The boards come out settled mostly by propagation: easy ones.
+bool MakeUniqueSettling(Random& rng, const GeneratorProfile& profile, Grid& g) {
+    std::vector<int> open;
+    int score = Ambiguity(g, &open);
+    for (int repair = 0; repair < MAX_SETTLING_REPAIRS; ++repair) {
+        if (score == 0) {
+            return true;
+        }
+        const std::optional<bool> unique = IsUnique(g);
+        if (!unique) {
+            return false;  // too open to settle quickly: such layouts make poor boards anyway
+        }
+        if (*unique) {
+            return true;
+        }
+        const Puzzle puzzle = Puzzle::FromSolution(ToGrid(g));
+        Grid best = g;
+        int bestScore = -1;
+        std::vector<int> bestOpen;
+        std::vector<int> nextOpen;
+        auto consider = [&](const Grid& next) {
+            nextOpen.clear();
+            const int s = Ambiguity(next, &nextOpen);
+            if (bestScore < 0 || s < bestScore) {
+                best = next;
+                bestScore = s;
+                bestOpen.swap(nextOpen);
+            }
+        };
+        for (int k = 0; k < SETTLING_REFILLS; ++k) {
+            Grid next = g;
+            if (Refill(rng, profile, puzzle, open, next)) {
+                consider(next);
+            }
+        }
+        for (int k = 0; k < SETTLING_CLOSES && !open.empty(); ++k) {
+            Grid next = g;
+            if (TryClosePair(next, open[rng.Below(static_cast<std::uint32_t>(open.size()))],
+                             profile.floorPlayable)) {
+                consider(next);
+            }
+        }
+        if (bestScore >= 0 && bestScore <= score) {
+            g = best;
+            score = bestScore;
+            open.swap(bestOpen);
+        }
+    }
+    return false;
+}
+
+// Makes the filling the only solution where it differs from another: closes a cell pair
+// there, or draws new digits for those cells. Propagation is not asked to settle the board,
+// so the boards that come out often need deeper reasoning.
+bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
+    std::vector<Digits> solutions;
+    for (int repair = 0; repair < MAX_BREAKING_REPAIRS; ++repair) {
+        const Puzzle puzzle = Puzzle::FromSolution(ToGrid(g));
+        ExactSolver solver(puzzle);
+        solver.SetNodeBudget(MAX_SOLVER_NODES);
+        const int count = solver.CountSolutions(2, &solutions);
+        if (solver.BudgetExceeded()) {
+            return false;
+        }
+        if (count == 1) {
+            return true;
+        }
+        std::vector<int> differ;
+        for (int c = 0; c < puzzle.CellCount(); ++c) {
+            const int i = At(puzzle.Cells()[c].line, puzzle.Cells()[c].col);
+            if (solutions[0][c] != solutions[1][c]) {
+                differ.push_back(i);
+            }
+        }
+        rng.Shuffle(differ.begin(), differ.end());
+        bool closed = false;
+        for (const int i : differ) {
+            if (OpenCount(g) - 2 >= profile.floorPlayable &&
+                TryClosePair(g, i, profile.floorPlayable)) {
+                closed = true;
+                break;
+            }
+        }
+        if (!closed && !Refill(rng, profile, puzzle, differ, g)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const GeneratorProfile& ProfileOf(PexiloDifficultyType band) {
+    return PROFILES[static_cast<std::size_t>(band)];
+}
+
+std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Random& rng) {
+    Grid g{};
+    if (!MakeLayout(rng, profile, g)) {
+        return std::nullopt;
+    }
+    const Puzzle shape = Puzzle::FromSolution(ToGrid(g));
+    Digits digits(static_cast<std::size_t>(shape.CellCount()), 0);
+    Filler filler(shape, rng, profile.extremeDigitBias);
+    if (!filler.Fill(digits)) {
+        return std::nullopt;
+    }
+    for (int c = 0; c < shape.CellCount(); ++c) {
+        g[At(shape.Cells()[c].line, shape.Cells()[c].col)] = digits[c];
+    }
+    if (!(profile.settle ? MakeUniqueSettling(rng, profile, g)
+                         : MakeUniqueBreaking(rng, profile, g))) {
+        return std::nullopt;
+    }
+    return SolutionTextOf(g);
+}
+
+std::optional<GeneratedBoard> GenerateBoard(PexiloDifficultyType band, std::uint64_t seed,
+                                            std::uint64_t index, int maxAttempts) {
+    const GeneratorProfile& profile = ProfileOf(band);
+    Random rng(DeriveSeed(seed, static_cast<std::uint64_t>(band) + 1, index));
+    for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
+        std::optional<std::string> solution = MakeUniqueBoard(profile, rng);
+        if (!solution) {
+            continue;
+        }
+        // Grading stops as soon as the board proves harder than the band.
+        Grade grade = GradePuzzle(Puzzle::FromSolution(SolutionGridOf(*solution)), LimitsOf(band));
+        if (BandOf(grade) == band) {
+            return GeneratedBoard{std::move(*solution), grade, attempt};
+        }
+    }
+    return std::nullopt;
+}
+
+PexiloGrid SolutionGridOf(std::string_view solution) {
+    int n = 1;
+    while (n * n < static_cast<int>(solution.size())) {
+        ++n;
+    }
+    PexiloGrid grid(n);
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        const char c = solution[i];
+        grid(static_cast<int>(i) / n, static_cast<int>(i) % n) = c >= '1' && c <= '9' ? c - '0' : 0;
+    }
+    return grid;
+}
+
+std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint64_t seed, int count,
+                                           int threads) {
+    std::vector<std::optional<GeneratedBoard>> boards(static_cast<std::size_t>(std::max(count, 0)));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++) {
+            boards[i] = GenerateBoard(band, seed, static_cast<std::uint64_t>(i));
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::max(threads, 1); ++t) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    // A board equal to an earlier one is drawn again from a further index, in order, so the
+    // result stays the same whatever the threads did.
+    std::vector<GeneratedBoard> result;
+    std::unordered_set<std::string> seen;
+    std::uint64_t spare = static_cast<std::uint64_t>(count);
+    for (auto& board : boards) {
+        while (board && !seen.insert(board->solution).second) {
+            board = GenerateBoard(band, seed, spare++);
+        }
+        if (!board) {
+            throw std::runtime_error("no board found within the attempt budget");
+        }
+        result.push_back(std::move(*board));
+    }
+    return result;
+}
+
+std::vector<std::string> LayoutProblems(const PexiloGrid& answers) {
+    std::vector<std::string> problems;
+    const int n = answers.Size();
+    auto open = [&](int line, int col) { return answers(line, col) != 0; };
+    for (int k = 0; k < n; ++k) {
+        if (open(0, k) || open(k, 0)) {
+            problems.push_back("a digit in line 0 or column 0");
+            break;
+        }
+    }
+    bool symmetric = true;
+    for (int line = 1; line < n && symmetric; ++line) {
+        for (int col = 1; col < n && symmetric; ++col) {
+            symmetric = open(line, col) == open(n - line, n - col);
+        }
+    }
+    if (!symmetric) {
+        problems.push_back("cells without digit not symmetric under a half turn");
+    }
+    bool lengthsOk = true;
+    bool distinct = true;
+    for (int a = 0; a < n; ++a) {
+        for (const bool horizontal : {true, false}) {
+            int length = 0;
+            DigitSet seen = 0;
+            for (int b = 0; b <= n; ++b) {
+                const int line = horizontal ? a : b;
+                const int col = horizontal ? b : a;
+                if (b < n && open(line, col)) {
+                    const int d = answers(line, col);
+                    if (d < 1 || d > 9 || (seen & DigitBit(d))) {
+                        distinct = false;
+                    } else {
+                        seen = static_cast<DigitSet>(seen | DigitBit(d));
+                    }
+                    ++length;
+                    continue;
+                }
+                if (length == 1 || length > MAX_RUN_LENGTH) {
+                    lengthsOk = false;
+                }
+                length = 0;
+                seen = 0;
+            }
+        }
+    }
+    if (!lengthsOk) {
+        problems.push_back("a run shorter than 2 or longer than 9 cells");
+    }
+    if (!distinct) {
+        problems.push_back("a digit repeated in a run");
+    }
+    // Connectivity: a flood from the first playable cell reaches all of them.
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(n) * n, 0);
+    std::vector<int> stack;
+    int total = 0;
+    for (int i = 0; i < n * n; ++i) {
+        if (open(i / n, i % n)) {
+            ++total;
+            if (stack.empty() && !seen[i]) {
+                seen[i] = 1;
+                stack.push_back(i);
+            }
+        }
+    }
+    int reached = 0;
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        ++reached;
+        const int line = i / n;
+        const int col = i % n;
+        const int around[4][2] = {
+            {line - 1, col}, {line + 1, col}, {line, col - 1}, {line, col + 1}};
+        for (const auto& [l, c] : around) {
+            if (l >= 0 && c >= 0 && l < n && c < n && open(l, c) && !seen[l * n + c]) {
+                seen[l * n + c] = 1;
+                stack.push_back(l * n + c);
+            }
+        }
+    }
+    if (total == 0 || reached != total) {
+        problems.push_back("playable cells not all connected");
+    }
+    return problems;
+}
+
+}  // namespace Solver

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Model/PexiloDifficultyType.h"
+#include "Model/PexiloGrid.h"
+#include "Solver/Grader.h"
+
+namespace Solver {
+
+inline constexpr int GENERATED_BOARD_SIZE = 10;
+
+struct GeneratedBoard {
+    std::string solution;  // the board line's solution text, size x size characters
+    Grade grade;
+    int attempts = 0;  // layouts tried before this one was kept
+};
+
+// The shape of the boards the generator aims at for a band, before the grade decides.
+struct GeneratorProfile {
+    int minPlayable = 0;  // playable cells of the layout, before repairs
+    int maxPlayable = 0;
+    int floorPlayable = 0;  // repairs that close cells stop here
+    int maxRunLength = 9;
+    // Per mille of fillings drawn towards low or high digits in every run, which gives runs
+    // with few combinations (easier boards).
+    int extremeDigitBias = 0;
+    // Repair towards boards that propagation settles (easy), rather than only breaking the
+    // ambiguities the solver finds (harder).
+    bool settle = false;
+};
+const GeneratorProfile& ProfileOf(PexiloDifficultyType band);
+
+class Random;
+
+// A unique board shaped by a profile, not graded yet: its solution text. None when this
+// layout could not be filled or made unique.
+std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Random& rng);
+
+// The solution grid of a solution text of n x n characters ("x" or a digit).
+PexiloGrid SolutionGridOf(std::string_view solution);
+
+// Board `index` of a band under `seed`: a 10 x 10 layout with a frame of clue cells (line 0
+// and column 0), the cells inside it symmetric under a half turn, all playable cells
+// connected, every line and column used, runs of 2 to 9 cells; a filling with distinct digits
+// per run; unique (repaired or rejected); graded into the band. The same arguments give the same
+// board on every machine. None when the attempt budget runs out.
+std::optional<GeneratedBoard> GenerateBoard(PexiloDifficultyType band, std::uint64_t seed,
+                                            std::uint64_t index, int maxAttempts = 100000);
+
+// `count` distinct boards of a band, in order of their index, generated on `threads` threads;
+// the result does not depend on the number of threads. Throws std::runtime_error when a board
+// cannot be found.
+std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint64_t seed, int count,
+                                           int threads);
+
+// What is wrong with a solution grid as a generated board: the frame, the half-turn symmetry
+// inside the frame, connectivity, run lengths and repeated digits in a run; empty when nothing
+// is.
+std::vector<std::string> LayoutProblems(const PexiloGrid& answers);
+
+}  // namespace Solver

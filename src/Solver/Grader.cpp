@@ -1,0 +1,889 @@
+#include "Solver/Grader.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Solver {
+
+namespace {
+
+using D = PexiloDifficultyType;
+
+constexpr std::array<TechniqueInfo, TECHNIQUE_COUNT> LADDER{{
+    {Technique::NakedSingle, "single", "a cell with one candidate left takes it", D::EASY},
+    {Technique::LastCell, "last-cell",
+     "the last empty cell of a run takes what its clue still lacks", D::EASY},
+    {Technique::UniqueCombination, "unique-combination",
+     "a run whose length and clue allow one set of digits uses only those", D::EASY},
+    {Technique::ClueDigits, "clue-digits",
+     "cells keep the digits of their clues' combinations that hold the written digits", D::EASY},
+    {Technique::RequiredDigit, "required-digit",
+     "a digit every combination of a run contains, with one cell left for it", D::MEDIUM},
+    {Technique::CombinationFilter, "combination-filter",
+     "cells keep the digits of the run's combinations that still fit its cells", D::MEDIUM},
+    {Technique::NakedSubset, "naked-subset",
+     "k cells of a run with k digits between them: the run's other cells lose them", D::HARD},
+    {Technique::HiddenSubset, "hidden-subset",
+     "k digits the run needs that fit only k cells: those cells keep only them", D::HARD},
+    {Technique::RunArrangement, "run-arrangement",
+     "cells keep the digits that fit a full arrangement of a combination of the run", D::HARD},
+    {Technique::RegionSum, "region-sum",
+     "clue totals over a block of lines or columns fix the sum of a few cells", D::CHALLENGING},
+    {Technique::Chain, "chain",
+     "one digit of a two-candidate cell leads by simple steps to a contradiction", D::EXTREME},
+    {Technique::Trial, "trial",
+     "a candidate whose consequences, by every other technique, end in a contradiction",
+     D::EXTREME},
+}};
+
+// Playable cells per band: the boards grow with the band. A board that needs trial after trial
+// is guesswork rather than a puzzle: even the last band allows only a few.
+constexpr std::array<BandRule, 5> BAND_RULES{{
+    {D::EASY, 28, 38, 0},
+    {D::MEDIUM, 34, 44, 0},
+    {D::HARD, 40, 48, 0},
+    {D::CHALLENGING, 44, 52, 0},
+    {D::EXTREME, 48, 56, 4},
+}};
+
+enum class Outcome { None, Progress, Contradiction };
+
+// The most empty cells a region sum enumerates, as a person would.
+constexpr int MAX_CAGE_FREE = 4;
+// The largest region-sum cell set kept at all.
+constexpr int MAX_CAGE_CELLS = 6;
+
+struct Cage {
+    std::vector<int> cells;
+    int total = 0;
+};
+
+// Candidates and written digits, with per-run totals kept up to date.
+struct State {
+    std::vector<DigitSet> cand;
+    std::vector<std::uint8_t> written;
+    std::vector<DigitSet> runWritten;  // digits written in the run
+    std::vector<int> runWrittenSum;
+    std::vector<int> runFree;  // cells not written yet
+    int unwritten = 0;
+};
+
+class Reasoner {
+public:
+    explicit Reasoner(const Puzzle& puzzle);
+
+    State Initial() const;
+    // One application of a technique (or, when exhaustive, every one found in one pass).
+    Outcome Apply(Technique t, State& s, bool exhaustive);
+    // Applies the techniques up to `hardest` until none makes progress; false on a contradiction.
+    bool Saturate(State& s, Technique hardest);
+
+private:
+    Outcome Write(State& s, int cell, DigitSet bit);
+    Outcome Restrict(State& s, int cell, DigitSet keep, bool& changed);
+    // The digits each still-possible combination of a run adds to the written ones.
+    int PossibleRests(const State& s, int run, DigitSet* rests, int* freeCells,
+                      int& freeCount) const;
+
+    Outcome NakedSingle(State& s, bool exhaustive);
+    Outcome LastCell(State& s, bool exhaustive);
+    Outcome UniqueCombination(State& s, bool exhaustive);
+    Outcome ClueDigits(State& s, bool exhaustive);
+    Outcome RequiredDigit(State& s, bool exhaustive);
+    Outcome CombinationFilter(State& s, bool exhaustive);
+    Outcome NakedSubset(State& s, bool exhaustive);
+    Outcome HiddenSubset(State& s, bool exhaustive);
+    Outcome RunArrangement(State& s, bool exhaustive);
+    Outcome RegionSum(State& s, bool exhaustive);
+    Outcome Chain(State& s);
+    Outcome Trial(State& s);
+
+    void BuildCages();
+    bool SharesRun(int a, int b) const {
+        const auto& ca = puzzle_.Cells()[a];
+        const auto& cb = puzzle_.Cells()[b];
+        return ca.horizontalRun == cb.horizontalRun || ca.verticalRun == cb.verticalRun;
+    }
+
+    const Puzzle& puzzle_;
+    std::vector<Cage> cages_;
+};
+
+Reasoner::Reasoner(const Puzzle& puzzle) : puzzle_(puzzle) {
+    BuildCages();
+}
+
+State Reasoner::Initial() const {
+    State s;
+    const int n = puzzle_.CellCount();
+    s.cand.assign(n, ALL_DIGITS);
+    s.written.assign(n, 0);
+    s.runWritten.assign(puzzle_.Runs().size(), 0);
+    s.runWrittenSum.assign(puzzle_.Runs().size(), 0);
+    s.runFree.resize(puzzle_.Runs().size());
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        s.runFree[r] = static_cast<int>(puzzle_.Runs()[r].cells.size());
+    }
+    s.unwritten = n;
+    return s;
+}
+
+Outcome Reasoner::Write(State& s, int cell, DigitSet bit) {
+    if ((s.cand[cell] & bit) == 0) {
+        return Outcome::Contradiction;
+    }
+    s.cand[cell] = bit;
+    s.written[cell] = 1;
+    --s.unwritten;
+    const auto& info = puzzle_.Cells()[cell];
+    for (const int r : {info.horizontalRun, info.verticalRun}) {
+        const Puzzle::Run& run = puzzle_.Runs()[r];
+        if (s.runWritten[r] & bit) {
+            return Outcome::Contradiction;
+        }
+        s.runWritten[r] = static_cast<DigitSet>(s.runWritten[r] | bit);
+        s.runWrittenSum[r] += DigitOf(bit);
+        --s.runFree[r];
+        if (s.runFree[r] == 0 && s.runWrittenSum[r] != run.sum) {
+            return Outcome::Contradiction;
+        }
+        for (const int peer : run.cells) {
+            if (peer != cell && (s.cand[peer] & bit)) {
+                s.cand[peer] = static_cast<DigitSet>(s.cand[peer] & ~bit);
+                if (s.cand[peer] == 0) {
+                    return Outcome::Contradiction;
+                }
+            }
+        }
+    }
+    return Outcome::Progress;
+}
+
+Outcome Reasoner::Restrict(State& s, int cell, DigitSet keep, bool& changed) {
+    const DigitSet m = static_cast<DigitSet>(s.cand[cell] & keep);
+    if (m != s.cand[cell]) {
+        if (m == 0) {
+            return Outcome::Contradiction;
+        }
+        s.cand[cell] = m;
+        changed = true;
+    }
+    return Outcome::None;
+}
+
+int Reasoner::PossibleRests(const State& s, int r, DigitSet* rests, int* freeCells,
+                            int& freeCount) const {
+    const Puzzle::Run& run = puzzle_.Runs()[r];
+    freeCount = 0;
+    DigitSet freeUnion = 0;
+    for (const int cell : run.cells) {
+        if (!s.written[cell]) {
+            freeCells[freeCount++] = cell;
+            freeUnion = static_cast<DigitSet>(freeUnion | s.cand[cell]);
+        }
+    }
+    const DigitSet fixed = s.runWritten[r];
+    int count = 0;
+    for (const DigitSet c : Combinations::For(static_cast<int>(run.cells.size()), run.sum)) {
+        if ((c & fixed) != fixed) {
+            continue;
+        }
+        const DigitSet rest = static_cast<DigitSet>(c ^ fixed);
+        if (rest & ~freeUnion) {
+            continue;
+        }
+        bool fits = true;
+        for (int i = 0; i < freeCount && fits; ++i) {
+            fits = (s.cand[freeCells[i]] & rest) != 0;
+        }
+        if (fits) {
+            rests[count++] = rest;
+        }
+    }
+    return count;
+}
+
+Outcome Reasoner::NakedSingle(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    for (int c = 0; c < puzzle_.CellCount(); ++c) {
+        if (!s.written[c] && IsSingleDigit(s.cand[c])) {
+            if (Write(s, c, s.cand[c]) == Outcome::Contradiction) {
+                return Outcome::Contradiction;
+            }
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::LastCell(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        if (s.runFree[r] != 1) {
+            continue;
+        }
+        const Puzzle::Run& run = puzzle_.Runs()[r];
+        const int digit = run.sum - s.runWrittenSum[r];
+        for (const int cell : run.cells) {
+            if (!s.written[cell]) {
+                if (digit < 1 || digit > 9 ||
+                    Write(s, cell, DigitBit(digit)) == Outcome::Contradiction) {
+                    return Outcome::Contradiction;
+                }
+                break;
+            }
+        }
+        result = Outcome::Progress;
+        if (!exhaustive) {
+            break;
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::UniqueCombination(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    for (const Puzzle::Run& run : puzzle_.Runs()) {
+        const auto combos = Combinations::For(static_cast<int>(run.cells.size()), run.sum);
+        if (combos.empty()) {
+            return Outcome::Contradiction;
+        }
+        if (combos.size() != 1) {
+            continue;
+        }
+        bool changed = false;
+        for (const int cell : run.cells) {
+            if (Restrict(s, cell, combos[0], changed) == Outcome::Contradiction) {
+                return Outcome::Contradiction;
+            }
+        }
+        if (changed) {
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::ClueDigits(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        if (s.runFree[r] == 0) {
+            continue;
+        }
+        const Puzzle::Run& run = puzzle_.Runs()[r];
+        const DigitSet fixed = s.runWritten[r];
+        DigitSet allowed = 0;
+        for (const DigitSet c : Combinations::For(static_cast<int>(run.cells.size()), run.sum)) {
+            if ((c & fixed) == fixed) {
+                allowed = static_cast<DigitSet>(allowed | (c ^ fixed));
+            }
+        }
+        bool changed = false;
+        for (const int cell : run.cells) {
+            if (!s.written[cell] && Restrict(s, cell, allowed, changed) == Outcome::Contradiction) {
+                return Outcome::Contradiction;
+            }
+        }
+        if (changed) {
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::RequiredDigit(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    DigitSet rests[MAX_COMBINATIONS];
+    int freeCells[MAX_RUN_LENGTH];
+    int freeCount = 0;
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        if (s.runFree[r] == 0) {
+            continue;
+        }
+        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
+        if (count == 0) {
+            return Outcome::Contradiction;
+        }
+        DigitSet required = ALL_DIGITS;
+        for (int k = 0; k < count; ++k) {
+            required = static_cast<DigitSet>(required & rests[k]);
+        }
+        while (required) {
+            const DigitSet bit = PopLowest(required);
+            int place = -1;
+            int places = 0;
+            for (int i = 0; i < freeCount; ++i) {
+                if (s.cand[freeCells[i]] & bit) {
+                    place = freeCells[i];
+                    ++places;
+                }
+            }
+            if (places == 0) {
+                return Outcome::Contradiction;
+            }
+            if (places == 1 && !s.written[place]) {
+                if (Write(s, place, bit) == Outcome::Contradiction) {
+                    return Outcome::Contradiction;
+                }
+                result = Outcome::Progress;
+                if (!exhaustive) {
+                    return result;
+                }
+                break;  // the run changed: its combinations are for the next pass
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::CombinationFilter(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    DigitSet rests[MAX_COMBINATIONS];
+    int freeCells[MAX_RUN_LENGTH];
+    int freeCount = 0;
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        if (s.runFree[r] == 0) {
+            continue;
+        }
+        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
+        DigitSet allowed = 0;
+        for (int k = 0; k < count; ++k) {
+            allowed = static_cast<DigitSet>(allowed | rests[k]);
+        }
+        bool changed = false;
+        for (int i = 0; i < freeCount; ++i) {
+            if (Restrict(s, freeCells[i], allowed, changed) == Outcome::Contradiction) {
+                return Outcome::Contradiction;
+            }
+        }
+        if (changed) {
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::NakedSubset(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    int freeCells[MAX_RUN_LENGTH];
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        int m = 0;
+        for (const int cell : puzzle_.Runs()[r].cells) {
+            if (!s.written[cell]) {
+                freeCells[m++] = cell;
+            }
+        }
+        bool changed = false;
+        for (int k = 2; k < m && !changed; ++k) {
+            for (unsigned subset = 0; subset < (1u << m) && !changed; ++subset) {
+                if (std::popcount(subset) != k) {
+                    continue;
+                }
+                DigitSet held = 0;
+                for (int i = 0; i < m; ++i) {
+                    if (subset & (1u << i)) {
+                        held = static_cast<DigitSet>(held | s.cand[freeCells[i]]);
+                    }
+                }
+                const int digits = CountDigits(held);
+                if (digits < k) {
+                    return Outcome::Contradiction;
+                }
+                if (digits > k) {
+                    continue;
+                }
+                for (int i = 0; i < m; ++i) {
+                    if (!(subset & (1u << i)) &&
+                        Restrict(s, freeCells[i], static_cast<DigitSet>(~held), changed) ==
+                            Outcome::Contradiction) {
+                        return Outcome::Contradiction;
+                    }
+                }
+            }
+        }
+        if (changed) {
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::HiddenSubset(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    DigitSet rests[MAX_COMBINATIONS];
+    int freeCells[MAX_RUN_LENGTH];
+    int freeCount = 0;
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        if (s.runFree[r] < 3) {
+            continue;
+        }
+        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
+        if (count == 0) {
+            return Outcome::Contradiction;
+        }
+        DigitSet required = ALL_DIGITS;
+        for (int k = 0; k < count; ++k) {
+            required = static_cast<DigitSet>(required & rests[k]);
+        }
+        bool changed = false;
+        // Subsets of the required digits, smallest first; a whole run's worth is the filter.
+        for (int k = 2; k < freeCount && !changed; ++k) {
+            for (DigitSet subset = required; subset && !changed;
+                 subset = static_cast<DigitSet>((subset - 1) & required)) {
+                if (CountDigits(subset) != k) {
+                    continue;
+                }
+                int holders = 0;
+                for (int i = 0; i < freeCount; ++i) {
+                    holders += (s.cand[freeCells[i]] & subset) ? 1 : 0;
+                }
+                if (holders < k) {
+                    return Outcome::Contradiction;
+                }
+                if (holders > k) {
+                    continue;
+                }
+                for (int i = 0; i < freeCount; ++i) {
+                    if ((s.cand[freeCells[i]] & subset) &&
+                        Restrict(s, freeCells[i], subset, changed) == Outcome::Contradiction) {
+                        return Outcome::Contradiction;
+                    }
+                }
+            }
+        }
+        if (changed) {
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::RunArrangement(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    DigitSet rests[MAX_COMBINATIONS];
+    int freeCells[MAX_RUN_LENGTH];
+    int m = 0;
+    std::array<std::uint8_t, 512> forward{};
+    std::array<std::uint8_t, 512> backward{};
+    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
+        if (s.runFree[r] < 2) {
+            continue;
+        }
+        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, m);
+        DigitSet support[MAX_RUN_LENGTH] = {};
+        for (int k = 0; k < count; ++k) {
+            const DigitSet rest = rests[k];
+            // forward[A]: the first |A| free cells can take exactly the digits A;
+            // backward[B]: the last |B| free cells can take exactly the digits B.
+            // Submasks are visited in increasing order, so A minus a digit comes first.
+            for (unsigned a = 0;; a = (a - rest) & rest) {
+                const int size = std::popcount(a);
+                bool f = size == 0;
+                bool b = size == 0;
+                for (unsigned bits = a; bits && !(f && b); bits &= bits - 1) {
+                    const unsigned bit = bits & (~bits + 1);
+                    f = f || ((s.cand[freeCells[size - 1]] & bit) && forward[a ^ bit]);
+                    b = b || ((s.cand[freeCells[m - size]] & bit) && backward[a ^ bit]);
+                }
+                forward[a] = f ? 1 : 0;
+                backward[a] = b ? 1 : 0;
+                if (a == rest) {
+                    break;
+                }
+            }
+            for (unsigned a = 0;; a = (a - rest) & rest) {
+                const int size = std::popcount(a);
+                if (size < m && forward[a]) {
+                    DigitSet avail = static_cast<DigitSet>(rest & ~a & s.cand[freeCells[size]]);
+                    while (avail) {
+                        const DigitSet bit = PopLowest(avail);
+                        if (backward[rest ^ a ^ bit]) {
+                            support[size] = static_cast<DigitSet>(support[size] | bit);
+                        }
+                    }
+                }
+                if (a == rest) {
+                    break;
+                }
+            }
+        }
+        bool changed = false;
+        for (int i = 0; i < m; ++i) {
+            if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
+                return Outcome::Contradiction;
+            }
+        }
+        if (changed) {
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::RegionSum(State& s, bool exhaustive) {
+    Outcome result = Outcome::None;
+    for (const Cage& cage : cages_) {
+        int freeCells[MAX_CAGE_FREE];
+        int m = 0;
+        int remaining = cage.total;
+        bool tooMany = false;
+        for (const int cell : cage.cells) {
+            if (s.written[cell]) {
+                remaining -= DigitOf(s.cand[cell]);
+            } else if (m == MAX_CAGE_FREE) {
+                tooMany = true;
+                break;
+            } else {
+                freeCells[m++] = cell;
+            }
+        }
+        if (tooMany) {
+            continue;
+        }
+        if (m == 0) {
+            if (remaining != 0) {
+                return Outcome::Contradiction;
+            }
+            continue;
+        }
+        // Every assignment of the free cells' candidates with the remaining total, digits
+        // distinct where two cells share a run.
+        DigitSet support[MAX_CAGE_FREE] = {};
+        int chosen[MAX_CAGE_FREE] = {};
+        int depth = 0;
+        int sum = 0;
+        DigitSet tried[MAX_CAGE_FREE] = {};
+        while (depth >= 0) {
+            if (depth == m) {
+                if (sum == remaining) {
+                    for (int i = 0; i < m; ++i) {
+                        support[i] = static_cast<DigitSet>(support[i] | DigitBit(chosen[i]));
+                    }
+                }
+                --depth;
+                if (depth >= 0) {
+                    sum -= chosen[depth];
+                }
+                continue;
+            }
+            DigitSet options = static_cast<DigitSet>(s.cand[freeCells[depth]] & ~tried[depth]);
+            for (int i = 0; i < depth; ++i) {
+                if (SharesRun(freeCells[i], freeCells[depth])) {
+                    options = static_cast<DigitSet>(options & ~DigitBit(chosen[i]));
+                }
+            }
+            if (options == 0) {
+                tried[depth] = 0;
+                --depth;
+                if (depth >= 0) {
+                    sum -= chosen[depth];
+                }
+                continue;
+            }
+            const DigitSet bit = PopLowest(options);
+            tried[depth] = static_cast<DigitSet>(tried[depth] | bit);
+            chosen[depth] = DigitOf(bit);
+            sum += chosen[depth];
+            ++depth;
+            if (depth < m) {
+                tried[depth] = 0;
+            }
+        }
+        bool changed = false;
+        for (int i = 0; i < m; ++i) {
+            if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
+                return Outcome::Contradiction;
+            }
+        }
+        if (changed) {
+            result = Outcome::Progress;
+            if (!exhaustive) {
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+Outcome Reasoner::Chain(State& s) {
+    for (int c = 0; c < puzzle_.CellCount(); ++c) {
+        if (s.written[c] || CountDigits(s.cand[c]) != 2) {
+            continue;
+        }
+        DigitSet options = s.cand[c];
+        while (options) {
+            const DigitSet bit = PopLowest(options);
+            State trial = s;
+            if (Write(trial, c, bit) == Outcome::Contradiction ||
+                !Saturate(trial, Technique::CombinationFilter)) {
+                return Write(s, c, static_cast<DigitSet>(s.cand[c] & ~bit));
+            }
+        }
+    }
+    return Outcome::None;
+}
+
+Outcome Reasoner::Trial(State& s) {
+    for (int want = 2; want <= 9; ++want) {
+        for (int c = 0; c < puzzle_.CellCount(); ++c) {
+            if (s.written[c] || CountDigits(s.cand[c]) != want) {
+                continue;
+            }
+            DigitSet options = s.cand[c];
+            while (options) {
+                const DigitSet bit = PopLowest(options);
+                State trial = s;
+                if (Write(trial, c, bit) == Outcome::Contradiction ||
+                    !Saturate(trial, Technique::RegionSum)) {
+                    s.cand[c] = static_cast<DigitSet>(s.cand[c] & ~bit);
+                    return Outcome::Progress;
+                }
+            }
+        }
+    }
+    return Outcome::None;
+}
+
+Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
+    switch (t) {
+        case Technique::NakedSingle:
+            return NakedSingle(s, exhaustive);
+        case Technique::LastCell:
+            return LastCell(s, exhaustive);
+        case Technique::UniqueCombination:
+            return UniqueCombination(s, exhaustive);
+        case Technique::ClueDigits:
+            return ClueDigits(s, exhaustive);
+        case Technique::RequiredDigit:
+            return RequiredDigit(s, exhaustive);
+        case Technique::CombinationFilter:
+            return CombinationFilter(s, exhaustive);
+        case Technique::NakedSubset:
+            return NakedSubset(s, exhaustive);
+        case Technique::HiddenSubset:
+            return HiddenSubset(s, exhaustive);
+        case Technique::RunArrangement:
+            return RunArrangement(s, exhaustive);
+        case Technique::RegionSum:
+            return RegionSum(s, exhaustive);
+        case Technique::Chain:
+            return Chain(s);
+        case Technique::Trial:
+            return Trial(s);
+    }
+    return Outcome::None;
+}
+
+bool Reasoner::Saturate(State& s, Technique hardest) {
+    const int last = static_cast<int>(hardest);
+    int t = 0;
+    while (s.unwritten > 0 && t <= last) {
+        const Outcome o = Apply(static_cast<Technique>(t), s, true);
+        if (o == Outcome::Contradiction) {
+            return false;
+        }
+        t = o == Outcome::Progress ? 0 : t + 1;
+    }
+    return true;
+}
+
+// Sums over regions: the cells of a block of consecutive lines (or columns), one connected
+// piece of it at a time, add up to the clues of the runs along the block. The runs across
+// the block then fix the total of the cells that stick out of it (outies) and of the cells
+// of the block in runs that leave it (innies).
+void Reasoner::BuildCages() {
+    const int n = puzzle_.Size();
+    const int cells = puzzle_.CellCount();
+    std::set<std::vector<int>> seen;
+    for (const Puzzle::Run& run : puzzle_.Runs()) {
+        seen.insert(run.cells);  // a whole run says nothing new
+    }
+    auto addCage = [&](std::vector<int> cageCells, int total) {
+        if (cageCells.empty() || static_cast<int>(cageCells.size()) > MAX_CAGE_CELLS) {
+            return;
+        }
+        std::sort(cageCells.begin(), cageCells.end());
+        if (seen.insert(cageCells).second) {
+            cages_.push_back({std::move(cageCells), total});
+        }
+    };
+    for (const bool byLines : {true, false}) {
+        for (int first = 0; first < n; ++first) {
+            for (int last = first; last < n; ++last) {
+                auto inBlock = [&](int cell) {
+                    const auto& c = puzzle_.Cells()[cell];
+                    const int k = byLines ? c.line : c.col;
+                    return k >= first && k <= last;
+                };
+                std::vector<int> piece(cells, -1);
+                int pieces = 0;
+                for (int start = 0; start < cells; ++start) {
+                    if (!inBlock(start) || piece[start] >= 0) {
+                        continue;
+                    }
+                    std::vector<int> members{start};
+                    piece[start] = pieces;
+                    for (std::size_t i = 0; i < members.size(); ++i) {
+                        const auto& c = puzzle_.Cells()[members[i]];
+                        const int around[4][2] = {{c.line - 1, c.col},
+                                                  {c.line + 1, c.col},
+                                                  {c.line, c.col - 1},
+                                                  {c.line, c.col + 1}};
+                        for (const auto& [l, k] : around) {
+                            if (l < 0 || k < 0 || l >= n || k >= n) {
+                                continue;
+                            }
+                            const int next = puzzle_.CellAt(l, k);
+                            if (next >= 0 && inBlock(next) && piece[next] < 0) {
+                                piece[next] = pieces;
+                                members.push_back(next);
+                            }
+                        }
+                    }
+                    ++pieces;
+                    // Runs along the block lie wholly inside the piece; runs across it may not.
+                    int along = 0;
+                    std::set<int> across;
+                    std::set<int> alongRuns;
+                    for (const int m : members) {
+                        const auto& c = puzzle_.Cells()[m];
+                        alongRuns.insert(byLines ? c.horizontalRun : c.verticalRun);
+                        across.insert(byLines ? c.verticalRun : c.horizontalRun);
+                    }
+                    for (const int r : alongRuns) {
+                        along += puzzle_.Runs()[r].sum;
+                    }
+                    int acrossTotal = 0;
+                    int insideTotal = 0;
+                    std::vector<int> outies;
+                    std::vector<int> innies;
+                    for (const int r : across) {
+                        const Puzzle::Run& run = puzzle_.Runs()[r];
+                        acrossTotal += run.sum;
+                        const bool inside =
+                            std::all_of(run.cells.begin(), run.cells.end(),
+                                        [&](int c) { return piece[c] >= 0 && inBlock(c); });
+                        if (inside) {
+                            insideTotal += run.sum;
+                        }
+                        for (const int c : run.cells) {
+                            if (!inBlock(c)) {
+                                outies.push_back(c);
+                            } else if (!inside) {
+                                innies.push_back(c);
+                            }
+                        }
+                    }
+                    addCage(outies, acrossTotal - along);
+                    addCage(innies, along - insideTotal);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const std::array<TechniqueInfo, TECHNIQUE_COUNT>& TechniqueLadder() {
+    return LADDER;
+}
+
+const TechniqueInfo& InfoOf(Technique technique) {
+    return LADDER[static_cast<std::size_t>(technique)];
+}
+
+const std::array<BandRule, 5>& BandRules() {
+    return BAND_RULES;
+}
+
+GradeLimits LimitsOf(PexiloDifficultyType band) {
+    GradeLimits limits;
+    for (const TechniqueInfo& info : LADDER) {
+        if (info.band <= band) {
+            limits.hardest = info.technique;
+        }
+    }
+    limits.maxTrialSteps = BAND_RULES[static_cast<std::size_t>(band)].maxTrialSteps;
+    return limits;
+}
+
+Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits) {
+    Grade grade;
+    grade.playableCells = puzzle.CellCount();
+    // A run no set of digits fits (a clue out of reach, more than nine cells) has no solution;
+    // the techniques may then take every run to hold at most nine cells.
+    for (const Puzzle::Run& run : puzzle.Runs()) {
+        if (Combinations::For(static_cast<int>(run.cells.size()), run.sum).empty()) {
+            return grade;
+        }
+    }
+    Reasoner reasoner(puzzle);
+    State s = reasoner.Initial();
+    while (s.unwritten > 0) {
+        bool progress = false;
+        for (const TechniqueInfo& info : LADDER) {
+            if (info.technique > limits.hardest) {
+                break;
+            }
+            const Outcome o = reasoner.Apply(info.technique, s, false);
+            if (o == Outcome::Contradiction) {
+                return grade;
+            }
+            if (o == Outcome::Progress) {
+                ++grade.steps[static_cast<std::size_t>(info.technique)];
+                ++grade.totalSteps;
+                if (info.band != PexiloDifficultyType::EASY) {
+                    ++grade.reasoningSteps;
+                }
+                grade.hardest = std::max(grade.hardest, info.technique);
+                progress = limits.maxTrialSteps < 0 ||
+                           grade.StepsOf(Technique::Trial) <= limits.maxTrialSteps;
+                break;
+            }
+        }
+        if (!progress) {
+            return grade;
+        }
+    }
+    Digits digits(s.cand.size());
+    for (std::size_t c = 0; c < s.cand.size(); ++c) {
+        digits[c] = static_cast<std::uint8_t>(DigitOf(s.cand[c]));
+    }
+    grade.solved = puzzle.IsSolution(digits);
+    return grade;
+}
+
+std::optional<PexiloDifficultyType> BandOf(const Grade& grade) {
+    if (!grade.solved) {
+        return std::nullopt;
+    }
+    const BandRule& rule = BAND_RULES[static_cast<std::size_t>(InfoOf(grade.hardest).band)];
+    if (grade.playableCells < rule.minPlayable || grade.playableCells > rule.maxPlayable ||
+        grade.StepsOf(Technique::Trial) > rule.maxTrialSteps) {
+        return std::nullopt;
+    }
+    return rule.band;
+}
+
+}  // namespace Solver

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Solver/ExactSolver.h"
+#include "Solver/Generator.h"
+#include "Solver/Grader.h"
+
+using PexiloDifficultyType::CHALLENGING;
+using PexiloDifficultyType::EASY;
+using PexiloDifficultyType::EXTREME;
+using PexiloDifficultyType::HARD;
+using PexiloDifficultyType::MEDIUM;
+
+namespace {
+
+constexpr int N = Solver::GENERATED_BOARD_SIZE;
+
+// The first two EASY boards and the first HARD board of seed 1. The HARD one also depends on
+// the solver: its repairs follow the second solutions the solver finds.
+const std::vector<std::string> GOLDEN_EASY_SEED_1 = {
+    "xxxxxxxxxxxx28xxxxxxx219xxx97xx96xxx753xxx59x98xxxxxx23198xxxxxx12x97xxx124xxx13xx29xxx391xxxx"
+    "x"
+    "xx12x",
+    "xxxxxxxxxxxxx37xxxxxx3519xxxxxx12xxxxxxxxx9784xxxxxxx97864xxxxxxx9721xxxxxxxxx81xxxxxx7398xxxx"
+    "x"
+    "x41xx",
+};
+const std::vector<std::string> GOLDEN_HARD_SEED_1 = {
+    "xxxxxxxxxxxxxxxxxx42x1389xxx21x2175xxx76xxxx68x75xxxx37215xxxx98x95xxxx21xxx2316x13xxx3148x48x"
+    "x"
+    "xxxxx",
+};
+
+bool Open(const std::string& s, int line, int col) {
+    return s[static_cast<std::size_t>(line * N + col)] != 'x';
+}
+
+// The invariants of a generated board, checked here without the generator's own helpers.
+void ExpectGeneratedInvariants(const std::string& s, PexiloDifficultyType band) {
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(N * N));
+    int open = 0;
+    for (int line = 0; line < N; ++line) {
+        for (int col = 0; col < N; ++col) {
+            const char c = s[static_cast<std::size_t>(line * N + col)];
+            ASSERT_TRUE(c == 'x' || (c >= '1' && c <= '9')) << s;
+            if (line == 0 || col == 0) {
+                EXPECT_EQ(c, 'x') << "frame at " << line << "," << col << "\n" << s;
+            } else {
+                EXPECT_EQ(Open(s, line, col), Open(s, N - line, N - col))
+                    << "half turn at " << line << "," << col << "\n"
+                    << s;
+            }
+            open += c != 'x';
+        }
+    }
+    // Runs: 2 to 9 cells, distinct digits.
+    for (int a = 0; a < N; ++a) {
+        for (const bool horizontal : {true, false}) {
+            std::string run;
+            for (int b = 0; b <= N; ++b) {
+                const int line = horizontal ? a : b;
+                const int col = horizontal ? b : a;
+                if (b < N && Open(s, line, col)) {
+                    run += s[static_cast<std::size_t>(line * N + col)];
+                    continue;
+                }
+                if (!run.empty()) {
+                    EXPECT_GE(run.size(), 2u) << s;
+                    EXPECT_LE(run.size(), 9u) << s;
+                    std::string sorted = run;
+                    std::sort(sorted.begin(), sorted.end());
+                    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+                        << "repeated digit in run " << run;
+                }
+                run.clear();
+            }
+        }
+    }
+    // Connected: a flood from one playable cell reaches them all.
+    std::vector<int> stack;
+    std::vector<bool> seen(N * N, false);
+    for (int i = 0; i < N * N && stack.empty(); ++i) {
+        if (s[static_cast<std::size_t>(i)] != 'x') {
+            stack.push_back(i);
+            seen[i] = true;
+        }
+    }
+    int reached = 0;
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        ++reached;
+        for (const int j : {i - N, i + N, i % N ? i - 1 : -1, i % N < N - 1 ? i + 1 : -1}) {
+            if (j >= 0 && j < N * N && !seen[j] && s[static_cast<std::size_t>(j)] != 'x') {
+                seen[j] = true;
+                stack.push_back(j);
+            }
+        }
+    }
+    EXPECT_EQ(reached, open) << "not connected\n" << s;
+
+    const Solver::Puzzle puzzle = Solver::Puzzle::FromSolution(Solver::SolutionGridOf(s));
+    EXPECT_EQ(Solver::CountSolutions(puzzle, 2), 1) << s;
+    EXPECT_EQ(Solver::BandOf(Solver::GradePuzzle(puzzle)), band) << s;
+}
+
+class GeneratedBoard : public testing::TestWithParam<PexiloDifficultyType> {};
+
+TEST_P(GeneratedBoard, HasFrameSymmetryConnectivityRunLengthsUniquenessAndItsBand) {
+    for (const std::uint64_t seed : {1u, 77u}) {
+        for (const std::uint64_t index : {0u, 1u}) {
+            const auto board = Solver::GenerateBoard(GetParam(), seed, index);
+            ASSERT_TRUE(board.has_value());
+            ExpectGeneratedInvariants(board->solution, GetParam());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, GeneratedBoard,
+                         testing::Values(EASY, MEDIUM, HARD, CHALLENGING, EXTREME),
+                         [](const auto& paramInfo) {
+                             return std::string(
+                                 PexiloDifficultyTypeMethods::GetStringOfType(paramInfo.param));
+                         });
+
+std::vector<std::string> Solutions(const std::vector<Solver::GeneratedBoard>& boards) {
+    std::vector<std::string> s;
+    for (const auto& b : boards) {
+        s.push_back(b.solution);
+    }
+    return s;
+}
+
+TEST(Generator, SameSeedGivesTheSameBoardsWhateverTheThreads) {
+    const auto once = Solutions(Solver::GenerateBoards(HARD, 5, 6, 1));
+    EXPECT_EQ(Solutions(Solver::GenerateBoards(HARD, 5, 6, 4)), once);
+    EXPECT_EQ(Solutions(Solver::GenerateBoards(HARD, 5, 6, 1)), once);
+    EXPECT_EQ(std::set<std::string>(once.begin(), once.end()).size(), once.size());
+    EXPECT_NE(Solutions(Solver::GenerateBoards(HARD, 6, 6, 4)), once);
+}
+
+// Shipped board files are regenerated from their seed: a change to the generator that
+// changes its output shows here first.
+TEST(Generator, OutputForAFixedSeedStaysTheSame) {
+    EXPECT_EQ(Solutions(Solver::GenerateBoards(EASY, 1, 2, 2)), GOLDEN_EASY_SEED_1);
+    EXPECT_EQ(Solutions(Solver::GenerateBoards(HARD, 1, 1, 1)), GOLDEN_HARD_SEED_1);
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* grid;     // lines separated by spaces
+    const char* problem;  // empty: none
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LayoutCase LAYOUT_CASES[] = {
+    {"Good", "xxx x12 x21", ""},
+    {"DigitInFrame", "x3x x12 x21", "a digit in line 0 or column 0"},
+    {"NotSymmetric", "xxx x1x x21", "cells without digit not symmetric under a half turn"},
+    {"OneCellRuns", "xxxx x1xx xxxx xxx1", "a run shorter than 2 or longer than 9 cells"},
+    {"RepeatedDigit", "xxx x11 x21", "a digit repeated in a run"},
+    {"Disconnected", "xxxxx x12xx x21xx xxx12 xxx21", "playable cells not all connected"},
+};
+
+class LayoutProblems : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutProblems, NamesWhatIsWrong) {
+    std::string text = GetParam().grid;
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    const auto problems = Solver::LayoutProblems(Solver::SolutionGridOf(text));
+    if (std::string(GetParam().problem).empty()) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    } else {
+        EXPECT_NE(std::find(problems.begin(), problems.end(), GetParam().problem), problems.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, LayoutProblems, testing::ValuesIn(LAYOUT_CASES),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+}  // namespace

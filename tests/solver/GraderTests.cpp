@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "Solver/ExactSolver.h"
+#include "Solver/Grader.h"
+#include "solver/SolverFixtures.h"
+
+using PexiloDifficultyType::EXTREME;
+using Solver::Grade;
+using Solver::GradePuzzle;
+using Solver::Puzzle;
+using Solver::Technique;
+
+namespace {
+
+struct TechniqueCase {
+    Technique technique;
+    const char* board;  // the smallest unique board found that needs the technique
+};
+
+void PrintTo(const TechniqueCase& c, std::ostream* os) {
+    *os << Solver::InfoOf(c.technique).name;
+}
+
+// Each board is solved by the ladder and needs its technique: nothing easier finishes it.
+const TechniqueCase TECHNIQUE_CASES[] = {
+    // 3 in two {1,2} crosses 4 in two {1,3}: the corner is 1.
+    {Technique::UniqueCombination, "# 3\\ 11\\ / \\10 . . / \\4 . ."},
+    // The 4 down is {1,3}; of those only 1 is in a combination of 6 across.
+    {Technique::ClueDigits, "# 4\\ 13\\ / \\6 . . / \\11 . ."},
+    {Technique::RequiredDigit, "# 9\\ 7\\ / \\4 . . / \\12 . ."},
+    {Technique::CombinationFilter, "# 12\\ 6\\ / \\10 . . / \\8 . ."},
+    {Technique::NakedSubset,
+     "# # # 8\\ 17\\ 10\\ 16\\ / # 17\\ 5\\28 . . . . / \\34 . . . . . . / \\11 . . # # # # / "
+     "# # # # # # # / # # # # # # # / # # # # # # #"},
+    {Technique::HiddenSubset,
+     "# # # # 28\\ # / # 8\\ 6\\ 14\\7 . # / \\26 . . . . # / \\12 . . . . # / # # # \\2 . # / "
+     "# # # \\9 . #"},
+    {Technique::RunArrangement, "# 9\\ 24\\ 21\\ / \\22 . . . / # \\17 . . / # \\15 . ."},
+    {Technique::RegionSum,
+     "# 10\\ 11\\ # # / \\17 . . 9\\ 15\\ / \\20 . . . . / # # \\8 . . / # # # # #"},
+    {Technique::Chain,
+     "# # 36\\ # # # # # / # 34\\6 . # # # # # / \\8 . . # # # # # / \\16 . . # # # # # / "
+     "\\14 . . # # # # # / \\4 . . # # # # # / \\5 . . # # # # # / \\17 . . # # # # #"},
+    {Technique::Trial,
+     "# 9\\ 37\\ # # # # # # / \\14 . . # # # # # # / \\5 . . 31\\ # # # # # / "
+     "# \\15 . . # # # # # / # \\6 . . # # # # # / # \\9 . . # # # # # / "
+     "# \\14 . . # # # # # / # \\12 . . # # # # # / # \\2 . # # # # # #"},
+};
+
+class GraderTechnique : public testing::TestWithParam<TechniqueCase> {};
+
+TEST_P(GraderTechnique, IsTheHardestStepOfItsBoard) {
+    const Puzzle p = Puzzle::Parse(GetParam().board);
+    ASSERT_EQ(Solver::CountSolutions(p, 2), 1);
+    const Grade g = GradePuzzle(p);
+    EXPECT_TRUE(g.solved);
+    EXPECT_EQ(g.hardest, GetParam().technique) << Solver::InfoOf(g.hardest).name;
+    EXPECT_GE(g.StepsOf(GetParam().technique), 1);
+    EXPECT_EQ(g.playableCells, p.CellCount());
+    int total = 0;
+    for (const int steps : g.steps) {
+        total += steps;
+    }
+    EXPECT_EQ(g.totalSteps, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ladder, GraderTechnique, testing::ValuesIn(TECHNIQUE_CASES),
+                         [](const auto& paramInfo) {
+                             std::string name(Solver::InfoOf(paramInfo.param.technique).name);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(Grader, WritesSinglesAndLastCellsAlongTheWay) {
+    const Grade g = GradePuzzle(Puzzle::Parse(TECHNIQUE_CASES[0].board));
+    EXPECT_GE(g.StepsOf(Technique::NakedSingle), 1);
+    EXPECT_GE(g.StepsOf(Technique::LastCell), 1);
+    EXPECT_EQ(g.reasoningSteps, 0);
+}
+
+// Sound techniques never settle a board with two solutions, nor one with none.
+TEST(Grader, DoesNotSolveBoardsWithoutExactlyOneSolution) {
+    for (const char* board : {"# 3\\ 3\\ / \\3 . . / \\3 . .", "# 3\\ 3\\ / \\3 . . / \\4 . .",
+                              "# 6\\ 6\\ 6\\ / \\6 . . . / \\6 . . . / \\6 . . ."}) {
+        EXPECT_FALSE(GradePuzzle(Puzzle::Parse(board)).solved) << board;
+        EXPECT_EQ(Solver::BandOf(GradePuzzle(Puzzle::Parse(board))), std::nullopt);
+    }
+}
+
+// On random small unique boards the ladder either stops short or reaches the one solution.
+TEST(Grader, SolvedMeansTheSolversSolution) {
+    Solver::Random rng(77);
+    int solved = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto filled = RandomFilledBoard(rng, rng.Between(3, 6));
+        if (!filled) {
+            continue;
+        }
+        const Puzzle p = Puzzle::FromSolution(*filled);
+        std::vector<Solver::Digits> solutions;
+        const int count = Solver::CountSolutions(p, 2, &solutions);
+        const Grade g = GradePuzzle(p);
+        if (count != 1) {
+            EXPECT_FALSE(g.solved) << "round " << round;
+            continue;
+        }
+        EXPECT_TRUE(g.solved) << "round " << round;  // one level of trial settles these
+        solved += g.solved ? 1 : 0;
+    }
+    EXPECT_GT(solved, 50);
+}
+
+// What the bands promise: each asks for more than the one before, and no trial before the last.
+TEST(Grader, BandsRiseAndKeepTrialForTheLast) {
+    const auto& rules = Solver::BandRules();
+    for (std::size_t b = 1; b < rules.size(); ++b) {
+        EXPECT_GT(rules[b].minPlayable, rules[b - 1].minPlayable);
+        EXPECT_GT(rules[b].maxPlayable, rules[b - 1].maxPlayable);
+        EXPECT_GT(static_cast<int>(rules[b].band), static_cast<int>(rules[b - 1].band));
+        EXPECT_EQ(rules[b - 1].maxTrialSteps, 0);
+    }
+    const auto& ladder = Solver::TechniqueLadder();
+    for (std::size_t t = 0; t < ladder.size(); ++t) {
+        EXPECT_EQ(static_cast<std::size_t>(ladder[t].technique), t);
+        if (t > 0) {
+            EXPECT_GE(static_cast<int>(ladder[t].band), static_cast<int>(ladder[t - 1].band));
+        }
+    }
+    EXPECT_EQ(Solver::InfoOf(Technique::Chain).band, PexiloDifficultyType::EXTREME);
+    EXPECT_EQ(Solver::InfoOf(Technique::Trial).band, PexiloDifficultyType::EXTREME);
+    EXPECT_EQ(Solver::InfoOf(Technique::RegionSum).band, PexiloDifficultyType::CHALLENGING);
+}
+
+TEST(Grader, BandNeedsTheTechniqueAndTheSizeOfTheBand) {
+    Grade g;
+    g.solved = true;
+    g.hardest = Technique::RunArrangement;  // a HARD technique
+    const auto& hard = Solver::BandRules()[static_cast<std::size_t>(PexiloDifficultyType::HARD)];
+    g.playableCells = hard.minPlayable;
+    EXPECT_EQ(Solver::BandOf(g), PexiloDifficultyType::HARD);
+    g.playableCells = hard.maxPlayable;
+    EXPECT_EQ(Solver::BandOf(g), PexiloDifficultyType::HARD);
+    g.playableCells = hard.minPlayable - 1;
+    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
+    g.playableCells = hard.maxPlayable + 1;
+    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
+    g.playableCells = hard.minPlayable;
+    g.solved = false;
+    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
+
+    // Trial belongs to the last band, and only a few times.
+    const auto& extreme = Solver::BandRules()[static_cast<std::size_t>(EXTREME)];
+    g.solved = true;
+    g.hardest = Technique::Trial;
+    g.playableCells = extreme.minPlayable;
+    g.steps[static_cast<std::size_t>(Technique::Trial)] = extreme.maxTrialSteps;
+    EXPECT_EQ(Solver::BandOf(g), EXTREME);
+    g.steps[static_cast<std::size_t>(Technique::Trial)] = extreme.maxTrialSteps + 1;
+    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
+}
+
+}  // namespace
