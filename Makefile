@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test test-release test-boards test-asan test-fuzz bench fuzz boards format format-check clean
+.PHONY: all deps play test test-release test-boards test-asan test-fuzz bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -41,6 +41,10 @@ fuzz: deps
 # Regenerates the shipped boards from their fixed seed (they must come out unchanged).
 boards: test-release
 	tools/make-boards.sh
+
+# Screenshots of every screen at 1080x1920, 1080x2400 and 1536x2048 into docs/screenshots/.
+screenshots: test-release
+	tools/screenshots.sh
 
 bench: deps
 	cmake --preset release

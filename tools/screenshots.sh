@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Screenshots of every screen at three phone and tablet sizes, played headless on a fresh
+# data folder with the real game data: docs/screenshots/<screen>_<size>.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=build/release/src/pexilo
+out=docs/screenshots
+mkdir -p "$out"
+for size in 1080x1920 1080x2400 1536x2048; do
+    data=$(mktemp -d)
+    script=$(mktemp)
+    cat >"$script" <<SCRIPT
+frames 5
+screenshot $out/main_menu_$size.png
+tap ButtonEasy
+frames 5
+screenshot $out/select_boards_$size.png
+tap BoardElem_1
+frames 10
+tap Key3
+tap ButtonPencilOn
+tap Key5
+tap Key7
+frames 5
+screenshot $out/match_$size.png
+SCRIPT
+    if [ -f assets/scenes/SceneTutorial.json ]; then
+        cat >>"$script" <<SCRIPT
+tap ButtonBack
+frames 5
+tap ButtonReturn
+frames 5
+tap ButtonHowToPlay
+wait 2
+screenshot $out/tutorial_$size.png
+SCRIPT
+    fi
+    "$game" --headless --window "$size" --data-dir "$data" --script "$script"
+    rm -rf "$data" "$script"
+done
+ls "$out"
