@@ -1,0 +1,135 @@
+// A new player's road through the real game with the shipped boards, headless: solving
+// boards by tapping cells and keys, the star and the best time on the tile, and the rate
+// question after the fourth solved board.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "Model/PexiloUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The solution text of an EASY board of the shipped file.
+std::string EasySolution(int boardNum) {
+    std::ifstream in(std::string(PEXILO_SOURCE_DIR) + "/assets/boards/boards_easy.txt");
+    const std::string prefix = "EASY;" + std::to_string(boardNum) + ";10;";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            return line.substr(prefix.size(), 100);
+        }
+    }
+    return {};
+}
+
+// Opens a board from the board selection, writes every solution digit, and waits for the
+// star to bring the player back.
+std::string SolveBoardScript(int boardNum) {
+    const std::string solution = EasySolution(boardNum);
+    std::string script = "tap BoardElem_" + std::to_string(boardNum) + "\nwait 0.2\n";
+    script += "expect-scene SceneMatch\n";
+    for (int i = 0; i < 100; ++i) {
+        if (solution[static_cast<std::size_t>(i)] == 'x') {
+            continue;
+        }
+        script += "tap PSq_" + std::to_string(i / 10) + "_" + std::to_string(i % 10) + "\n";
+        script += std::string("tap Key") + solution[static_cast<std::size_t>(i)] + "\n";
+    }
+    script += "wait 5\nexpect-scene SceneSelectBoards\nwait 2.5\n";
+    return script;
+}
+
+class GameEndToEnd : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("pexilo_game_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(const std::string& script, std::string& output) {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        const fs::path log = dir / "out.txt";
+        const std::string command = "env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
+                                    " --headless --window 1080x1920 --assets " +
+                                    std::string(PEXILO_SOURCE_DIR) + "/assets --data-dir " +
+                                    (dir / "data").string() + " --script " + file.string() + " > " +
+                                    log.string() + " 2>&1";
+        const int raw = std::system(command.c_str());
+        std::stringstream text;
+        text << std::ifstream(log).rdbuf();
+        output = text.str();
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    std::map<std::string, nlohmann::json> Dump(const fs::path& file) {
+        std::map<std::string, nlohmann::json> byPath;
+        const nlohmann::json doc = nlohmann::json::parse(std::ifstream(file));
+        for (const auto& o : doc["objects"]) {
+            byPath[o["path"]] = o;
+        }
+        return byPath;
+    }
+
+    std::string TileText(std::map<std::string, nlohmann::json>& tree, int board,
+                         const std::string& part) {
+        const auto& o =
+            tree["Canvas/PageArea/Tiles/BoardElem_" + std::to_string(board) + "/Tile/" + part];
+        return o["components"][0].value("text", std::string("<none>"));
+    }
+};
+
+}  // namespace
+
+TEST_F(GameEndToEnd, SolvedBoardShowsItsStarAndBestTime) {
+    ASSERT_EQ(EasySolution(1).size(), 100u);
+    const fs::path dump = dir / "boards.json";
+    std::string output;
+    const int status = Run(
+        "expect-scene SceneMainMenu\ntap ButtonEasy\nwait 0.2\nexpect-scene SceneSelectBoards\n" +
+            SolveBoardScript(1) + "dump " + dump.string() + "\n",
+        output);
+    ASSERT_EQ(status, 0) << output;
+
+    std::ifstream finished(dir / "data" / "save_finished.txt");
+    std::string line;
+    std::getline(finished, line);
+    ASSERT_EQ(line.rfind("1;1;", 0), 0u) << line;  // EASY board 1
+    const int best = std::stoi(line.substr(4));
+    EXPECT_GE(best, PexiloUtil::MIN_VALID_BEST_TIME_SECS);
+
+    auto tree = Dump(dump);
+    const auto& star = tree["Canvas/PageArea/Tiles/BoardElem_1/Tile/SolvedStar"];
+    EXPECT_EQ(star["activeInHierarchy"], true);
+    EXPECT_EQ(TileText(tree, 1, "BestTime"), PexiloUtil::FormatHoursMinutesSecondsString(best));
+    EXPECT_EQ(tree["Canvas/PageArea/Tiles/BoardElem_2/Tile/SolvedStar"]["activeInHierarchy"],
+              false);
+    // No rate question after one solved board.
+    EXPECT_EQ(tree["Canvas/Panels/PanelRateTheGame"]["activeInHierarchy"], false);
+}
+
+TEST_F(GameEndToEnd, RateQuestionComesAfterTheFourthSolvedBoard) {
+    std::string script = "tap ButtonEasy\nwait 0.2\n";
+    for (int board = 1; board <= 3; ++board) {
+        script += SolveBoardScript(board) + "expect-active PanelRateTheGame false\n";
+    }
+    script += SolveBoardScript(4) + "expect-active PanelRateTheGame true\n";
+    script += "tap ButtonRateLater\nframes 30\nexpect-active PanelRateTheGame false\n";
+    std::string output;
+    EXPECT_EQ(Run(script, output), 0) << output;
+}
