@@ -3,9 +3,11 @@
 #include "Managers/PexiloTranslationPool.h"
 #include "ScreenMatch/MatchScreenComponents.h"
 #include "Screens/MenuScreenComponents.h"
+#include "Screens/TutorialScreenComponents.h"
 
 void RegisterGameComponents() {
     RegisterTranslationComponents();
     RegisterMatchScreenComponents();
     RegisterMenuScreenComponents();
+    RegisterTutorialScreenComponents();
 }

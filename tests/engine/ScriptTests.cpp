@@ -10,15 +10,13 @@
 #include <sstream>
 
 #include "Engine/Renderer.h"
+#include "support/ProcessRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using RunResult = ProcessResult;
 
 class ScriptTest : public ::testing::Test {
 protected:
@@ -36,18 +34,10 @@ protected:
     RunResult RunScript(const std::string& script, const std::string& extra = "") {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
-        const fs::path log = dir / "out.txt";
-        const std::string command = std::string(PEXILO_DEMO_EXE) +
-                                    " --headless --window 540x960 --data-dir " +
-                                    (dir / "data").string() + " --script " + file.string() + " " +
-                                    extra + " > " + log.string() + " 2>&1";
-        const int raw = std::system(command.c_str());
-        RunResult run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::stringstream text;
-        text << std::ifstream(log).rdbuf();
-        run.output = text.str();
-        return run;
+        return RunProcess(std::string(PEXILO_DEMO_EXE) +
+                              " --headless --window 540x960 --data-dir " + (dir / "data").string() +
+                              " --script " + file.string() + " " + extra,
+                          dir / "out.txt");
     }
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Model/PexiloUtil.h"
+#include "support/ProcessRun.h"
 
 namespace fs = std::filesystem;
 
@@ -64,17 +65,13 @@ protected:
     int Run(const std::string& script, std::string& output) {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
-        const fs::path log = dir / "out.txt";
-        const std::string command = "env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
-                                    " --headless --window 1080x1920 --assets " +
-                                    std::string(PEXILO_SOURCE_DIR) + "/assets --data-dir " +
-                                    (dir / "data").string() + " --script " + file.string() + " > " +
-                                    log.string() + " 2>&1";
-        const int raw = std::system(command.c_str());
-        std::stringstream text;
-        text << std::ifstream(log).rdbuf();
-        output = text.str();
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const ProcessResult run = RunProcess(
+            "env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
+                " --headless --window 1080x1920 --assets " + std::string(PEXILO_SOURCE_DIR) +
+                "/assets --data-dir " + (dir / "data").string() + " --script " + file.string(),
+            dir / "out.txt");
+        output = run.output;
+        return run.status;
     }
 
     std::map<std::string, nlohmann::json> Dump(const fs::path& file) {

@@ -9,14 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/ProcessRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using RunResult = ProcessResult;
 
 class MenuEndToEnd : public ::testing::Test {
 protected:
@@ -33,20 +32,12 @@ protected:
 
     RunResult Run(const std::string& scriptName) {
         const std::string source = PEXILO_SOURCE_DIR;
-        const fs::path log = dir / "out.txt";
         // No analytics endpoint: the run stays off the network.
-        const std::string command = "env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
-                                    " --headless --window 1080x1920 --assets " + source +
-                                    "/tests/data/game --data-dir " + (dir / "data").string() +
-                                    " --script " + source + "/tests/screens/scripts/" + scriptName +
-                                    " > " + log.string() + " 2>&1";
-        const int raw = std::system(command.c_str());
-        RunResult run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::stringstream text;
-        text << std::ifstream(log).rdbuf();
-        run.output = text.str();
-        return run;
+        return RunProcess("env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
+                              " --headless --window 1080x1920 --assets " + source +
+                              "/tests/data/game --data-dir " + (dir / "data").string() +
+                              " --script " + source + "/tests/screens/scripts/" + scriptName,
+                          dir / "out.txt");
     }
 
     std::string Prefs() {

@@ -1,0 +1,454 @@
+#include "Screens/PexiloTutorialScreenScript.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "Engine/Log.h"
+#include "Engine/UiObject.h"
+#include "Engine/World.h"
+#include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloSoundManager.h"
+#include "Managers/PexiloTranslationManager.h"
+#include "Managers/PexiloUtilUi.h"
+#include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloStaticBoardRaw.h"
+#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
+#include "ScreenMatch/PexiloMatchSumSquareScript.h"
+
+namespace {
+
+using Type = PexiloAnimInstructionType;
+using Instruction = PexiloTutorialAnimInstruction;
+
+constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
+constexpr Engine::Color INVISIBLE = {1, 1, 1, 0};
+constexpr float STEP_DELAY_SECS = 0.2f;
+constexpr float CLEAR_DELAY_SECS = 1.7f;
+// The typed number that shows as 0.
+constexpr int IMPOSSIBLE_ZERO = 100;
+
+struct Cell {
+    int line;
+    int col;
+    int number;
+};
+
+// The digits the pages teach, in the order they are taught; later pages start with a
+// prefix of them in place.
+constexpr Cell TAUGHT_DIGITS[] = {
+    {3, 4, 3}, {3, 5, 1}, {4, 5, 2}, {4, 4, 9}, {4, 3, 1}, {5, 3, 2}, {5, 2, 3},
+    {4, 2, 4}, {1, 2, 1}, {1, 3, 3}, {2, 1, 9}, {3, 1, 8}, {3, 2, 5},
+};
+
+// How many of TAUGHT_DIGITS each page starts with.
+constexpr int PREFIX_LENGTHS[PexiloTutorialScreenScript::PAGE_COUNT] = {0, 0, 4, 6, 7, 8, 10, 13};
+
+std::vector<Instruction> PrefixOfPage(int pageIndex) {
+    std::vector<Instruction> list;
+    for (int k = 0; k < PREFIX_LENGTHS[pageIndex]; ++k) {
+        const Cell& c = TAUGHT_DIGITS[k];
+        list.emplace_back(c.line, c.col, c.number, 0.0f, Type::PRE_FILL);
+    }
+    return list;
+}
+
+std::string CellName(const char* prefix, int line, int col) {
+    return prefix + std::to_string(line) + "_" + std::to_string(col);
+}
+
+// A cell object named as scripts and tests find it, holding the object made from a template
+// (objects cannot be renamed, so the name sits on a holder that the grid lays out).
+Engine::UiObject& AddNamedCell(Engine::UiObject& grid, std::string name) {
+    return *grid.AddChild(std::make_unique<Engine::UiObject>(std::move(name)));
+}
+
+void PlayButtonSound() {
+    if (PexiloSoundManager::INSTANCE != nullptr) {
+        PexiloSoundManager::INSTANCE->PlayButtonSound();
+    }
+}
+
+}  // namespace
+
+void PexiloTutorialScreenScript::Describe(Engine::ClassTable<PexiloTutorialScreenScript>& table) {
+    using T = PexiloTutorialScreenScript;
+    table.Link("linkTutorialText", &T::linkTutorialText);
+    table.Link("linkButtonPagePrev", &T::linkButtonPagePrev);
+    table.Field("linkSpriteBkgBlocked", &T::linkSpriteBkgBlocked);
+    table.Field("linkSpriteBkgPlayEmpty", &T::linkSpriteBkgPlayEmpty);
+    table.Field("linkSpriteBkgSumSquare", &T::linkSpriteBkgSumSquare);
+    table.Link("linkTemplateNewSquareBkg", &T::linkTemplateNewSquareBkg);
+    table.Link("linkTemplateSumSquareFg", &T::linkTemplateSumSquareFg);
+    table.Link("linkTemplatePlaySquareFg", &T::linkTemplatePlaySquareFg);
+    table.Link("linkGridContainerBkg", &T::linkGridContainerBkg);
+    table.Link("linkGridContainerFg", &T::linkGridContainerFg);
+    table.Handler("HandleClickNext", &T::HandleClickNext);
+    table.Handler("HandleClickPrev", &T::HandleClickPrev);
+    table.Handler("HandleClickReturnToMainMenu", &T::HandleClickReturnToMainMenu);
+}
+
+std::string PexiloTutorialScreenScript::MissingLinks() const {
+    const std::pair<const char*, const void*> links[] = {
+        {"linkTutorialText", linkTutorialText},
+        {"linkButtonPagePrev", linkButtonPagePrev},
+        {"linkTemplateNewSquareBkg", linkTemplateNewSquareBkg},
+        {"linkTemplateSumSquareFg", linkTemplateSumSquareFg},
+        {"linkTemplatePlaySquareFg", linkTemplatePlaySquareFg},
+        {"linkGridContainerBkg", linkGridContainerBkg},
+        {"linkGridContainerFg", linkGridContainerFg},
+    };
+    std::string missing;
+    for (const auto& [name, value] : links) {
+        if (value == nullptr) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+        }
+    }
+    return missing;
+}
+
+// ---- start and frame ----
+
+void PexiloTutorialScreenScript::Start() {
+    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager->InitializeOnScreenStart();
+    gameManager->selectedBoardNum = -1;
+    gameManager->currentMatch.reset();
+    if (PexiloSoundManager::INSTANCE == nullptr) {
+        // The run did not start on the main menu, which owns the sound player.
+        Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
+        return;
+    }
+    if (const std::string missing = MissingLinks(); !missing.empty()) {
+        Engine::LogError("Tutorial screen on " + gameObject().Path() + " lacks " + missing);
+        return;
+    }
+    isActive = true;
+    gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_TUTORIAL);
+    PopulateSquares();
+    RefreshCurrentPage();
+}
+
+void PexiloTutorialScreenScript::Update() {
+    if (isActive) {
+        UpdateCheckBackKey();
+    }
+}
+
+void PexiloTutorialScreenScript::UpdateCheckBackKey() {
+    if (Engine::World::Current().input().BackKeyDown()) {
+        ExitTutorialScreen();
+    }
+}
+
+// ---- board ----
+
+int PexiloTutorialScreenScript::BoardSize() const {
+    const PexiloCurrentMatch* match = gameManager->currentMatch.get();
+    return match != nullptr ? match->boardSize : 0;
+}
+
+PexiloMatchPlaySquareScript* PexiloTutorialScreenScript::GetPlaySquare(int line, int col) const {
+    if (line < 0 || col < 0 || line >= matrixSize || col >= matrixSize) {
+        return nullptr;
+    }
+    return playSquaresMatrix[static_cast<std::size_t>(line * matrixSize + col)];
+}
+
+void PexiloTutorialScreenScript::PopulateSquares() {
+    const std::shared_ptr<PexiloStaticBoardRaw> board =
+        PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_BOARD_LINE, true);
+    gameManager->currentMatch = PexiloCurrentMatch::BuildFromStatic(board, 0);
+    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerBkg);
+    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerFg);
+    const int size = BoardSize();
+    for (Engine::UiObject* grid : {linkGridContainerBkg, linkGridContainerFg}) {
+        if (auto* layout = grid->GetComponent<Engine::GridLayout>()) {
+            layout->cellSize = {SQUARE_SIZE, SQUARE_SIZE};
+            layout->columns = size;
+        }
+    }
+    playSquaresMatrix.assign(static_cast<std::size_t>(size * size), nullptr);
+    matrixSize = size;
+    for (int line = 0; line < size; ++line) {
+        for (int col = 0; col < size; ++col) {
+            const bool isHiddenClue = line == HIDDEN_CLUE_LINE && col == HIDDEN_CLUE_COL;
+            if (board->GetAnswerNumbersArray()(line, col) >= 1) {
+                InstantiatePlaySquare(line, col);
+            } else if ((board->GetHorizontalSumsArray()(line, col) > 0 ||
+                        board->GetVerticalSumsArray()(line, col) > 0) &&
+                       !isHiddenClue) {
+                InstantiateSumSquare(line, col);
+            } else {
+                InstantiateBlockedSquare(line, col);
+            }
+        }
+    }
+}
+
+Engine::UiObject* PexiloTutorialScreenScript::InstantiateBkgStaticSquare(
+    int line, int col, const std::string& refBkgSprite) {
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerBkg, CellName("Bkg_", line, col));
+    Engine::UiObject* bkg = linkTemplateNewSquareBkg->Instantiate(cell);
+    if (auto* image = bkg->GetComponent<Engine::Image>()) {
+        image->SetSprite(refBkgSprite);
+    }
+    return bkg;
+}
+
+void PexiloTutorialScreenScript::InstantiatePlaySquare(int line, int col) {
+    InstantiateBkgStaticSquare(line, col, linkSpriteBkgPlayEmpty);
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("PSq_", line, col));
+    Engine::UiObject* view = linkTemplatePlaySquareFg->Instantiate(cell);
+    auto* script = view->GetComponent<PexiloMatchPlaySquareScript>();
+    if (script == nullptr) {
+        Engine::LogError("Tutorial screen: the playable cell template has no " +
+                         std::string(PexiloMatchPlaySquareScript::TYPE_NAME));
+        return;
+    }
+    script->InitializeSquare(this, line, col);
+    playSquaresMatrix[static_cast<std::size_t>(line * BoardSize() + col)] = script;
+}
+
+void PexiloTutorialScreenScript::InstantiateSumSquare(int line, int col) {
+    InstantiateBkgStaticSquare(line, col, linkSpriteBkgSumSquare);
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("SSq_", line, col));
+    Engine::UiObject* view = linkTemplateSumSquareFg->Instantiate(cell);
+    if (auto* script = view->GetComponent<PexiloMatchSumSquareScript>()) {
+        script->InitializeSquare(line, col);
+    } else {
+        Engine::LogError("Tutorial screen: the clue cell template has no " +
+                         std::string(PexiloMatchSumSquareScript::TYPE_NAME));
+    }
+}
+
+void PexiloTutorialScreenScript::InstantiateBlockedSquare(int line, int col) {
+    InstantiateBkgStaticSquare(line, col, linkSpriteBkgBlocked);
+    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("BSq_", line, col));
+    if (auto* image = linkTemplateNewSquareBkg->Instantiate(cell)->GetComponent<Engine::Image>()) {
+        image->color = INVISIBLE;
+    }
+}
+
+// ---- pages ----
+
+void PexiloTutorialScreenScript::InitializeInstructionSteps() {
+    areInstructionStepsBuilt = true;
+    auto page = [](int pageIndex, std::initializer_list<Instruction> own) {
+        std::vector<Instruction> list = PrefixOfPage(pageIndex);
+        list.insert(list.end(), own.begin(), own.end());
+        return PexiloTutorialStepAnimBlock(std::move(list));
+    };
+    constexpr float D = STEP_DELAY_SECS;
+    constexpr float C = CLEAR_DELAY_SECS;
+    stepAnimBlocks[0] = PexiloTutorialStepAnimBlock();
+    // Across 3 + 1, down 3 + 9 and 1 + 2; then 1 + 3 across, which would need 0 and 11 below.
+    stepAnimBlocks[1] = page(1, {
+                                    {3, 4, 3, D, Type::VALID},
+                                    {3, 5, 1, D, Type::VALID},
+                                    {4, 5, 2, D, Type::VALID},
+                                    {4, 4, 9, D, Type::VALID},
+                                    {3, 4, 0, C, Type::PRE_FILL},
+                                    {3, 5, 0, 0, Type::PRE_FILL},
+                                    {4, 5, 0, 0, Type::PRE_FILL},
+                                    {4, 4, 0, 0, Type::PRE_FILL},
+                                    {3, 4, 1, D, Type::VALID},
+                                    {3, 5, 3, D, Type::VALID},
+                                    {4, 5, IMPOSSIBLE_ZERO, D, Type::INVALID},
+                                    {4, 4, 11, D, Type::INVALID},
+                                    {3, 4, 0, C, Type::PRE_FILL},
+                                    {3, 5, 0, 0, Type::PRE_FILL},
+                                    {4, 5, 0, 0, Type::PRE_FILL},
+                                    {4, 4, 0, 0, Type::PRE_FILL},
+                                });
+    // Down 3 below the clue: 1 + 2; a 2 on top would repeat the row's 2.
+    stepAnimBlocks[2] = page(2, {
+                                    {4, 3, 1, D, Type::VALID},
+                                    {5, 3, 2, D, Type::VALID},
+                                    {4, 3, 0, C, Type::PRE_FILL},
+                                    {5, 3, 0, 0, Type::PRE_FILL},
+                                    {4, 5, 2, D, Type::BLINK_TEXT_RED},
+                                    {4, 3, 2, 0, Type::INVALID},
+                                    {5, 3, 1, D, Type::VALID},
+                                    {4, 3, 0, C, Type::PRE_FILL},
+                                    {4, 5, 2, 0, Type::PRE_FILL},
+                                    {5, 3, 0, 0, Type::PRE_FILL},
+                                });
+    // The bottom row of 5 with its 2: 3.
+    stepAnimBlocks[3] = page(3, {
+                                    {5, 2, 3, D, Type::VALID},
+                                    {5, 2, 0, C, Type::PRE_FILL},
+                                });
+    // The row of 16 with 1, 9 and 2: 4.
+    stepAnimBlocks[4] = page(4, {
+                                    {4, 2, 4, D, Type::VALID},
+                                    {4, 2, 0, C, Type::PRE_FILL},
+                                });
+    // The top row of 4: 1 then 3; a 3 first would repeat the long column's 3.
+    stepAnimBlocks[5] = page(5, {
+                                    {1, 2, 1, D, Type::VALID},
+                                    {1, 3, 3, D, Type::VALID},
+                                    {1, 2, 0, C, Type::PRE_FILL},
+                                    {1, 3, 0, 0, Type::PRE_FILL},
+                                    {5, 2, 3, D, Type::BLINK_TEXT_RED},
+                                    {1, 2, 3, 0, Type::INVALID},
+                                    {1, 3, 1, D, Type::VALID},
+                                    {1, 2, 0, C, Type::PRE_FILL},
+                                    {5, 2, 3, 0, Type::PRE_FILL},
+                                    {1, 3, 0, 0, Type::PRE_FILL},
+                                });
+    // The column of 17: 9 on top, 8 below, 5 beside; 9 below would need the long column's 4.
+    stepAnimBlocks[6] = page(6, {
+                                    {2, 1, 9, D, Type::VALID},
+                                    {3, 1, 8, D, Type::VALID},
+                                    {3, 2, 5, D, Type::VALID},
+                                    {2, 1, 0, C, Type::PRE_FILL},
+                                    {3, 1, 0, 0, Type::PRE_FILL},
+                                    {3, 2, 0, 0, Type::PRE_FILL},
+                                    {2, 1, 8, D, Type::VALID},
+                                    {3, 1, 9, D, Type::VALID},
+                                    {4, 2, 4, D, Type::BLINK_TEXT_RED},
+                                    {3, 2, 4, 0, Type::INVALID},
+                                    {2, 1, 0, C, Type::PRE_FILL},
+                                    {4, 2, 4, 0, Type::PRE_FILL},
+                                    {3, 1, 0, 0, Type::PRE_FILL},
+                                    {3, 2, 0, 0, Type::PRE_FILL},
+                                });
+    // The last cell: 17 - 9 = 8.
+    stepAnimBlocks[7] = page(7, {
+                                    {2, 2, 8, D, Type::VALID},
+                                    {2, 2, 0, C, Type::PRE_FILL},
+                                });
+}
+
+void PexiloTutorialScreenScript::RefreshCurrentPage() {
+    if (!areInstructionStepsBuilt) {
+        InitializeInstructionSteps();
+    }
+    try {
+        linkTutorialText->text = gameManager->translationManager->GetTutorialStepText(
+            static_cast<int>(currentPageIndex) + 1);
+    } catch (const std::exception& e) {
+        Engine::LogError(std::string("Tutorial text: ") + e.what());
+    }
+    linkButtonPagePrev->SetActive(currentPageIndex > 0);
+    // Every page, the first included, starts from its own prefix: going back to the first
+    // page shows the empty board again.
+    StopAnimationsOfPreviousStep();
+    // The routine of the page left would end at its next wake-up anyway, but a quick
+    // return to that page would let it carry on beside the new one.
+    stepAnimation.Stop();
+    stepAnimation = StartRoutine(StartStepAnimation());
+}
+
+void PexiloTutorialScreenScript::StopAnimationsOfPreviousStep() {
+    PexiloCurrentMatch* match = gameManager->currentMatch.get();
+    if (match == nullptr) {
+        return;
+    }
+    for (int line = 0; line < matrixSize; ++line) {
+        for (int col = 0; col < matrixSize; ++col) {
+            if (PexiloMatchPlaySquareScript* square = GetPlaySquare(line, col)) {
+                match->SetHardNumberOfSquare(line, col, 0);
+                square->TutorialStopSquareAnim();
+                square->RefreshSquareText();
+            }
+        }
+    }
+    for (const Instruction& instruction :
+         stepAnimBlocks[static_cast<std::size_t>(currentPageIndex)].animInstructions) {
+        if (instruction.instructionType != Type::PRE_FILL || instruction.typedNumber <= 0) {
+            break;
+        }
+        match->SetHardNumberOfSquare(instruction.refLine, instruction.refCol,
+                                     instruction.typedNumber);
+        if (PexiloMatchPlaySquareScript* square =
+                GetPlaySquare(instruction.refLine, instruction.refCol)) {
+            square->RefreshSquareText();
+        }
+    }
+}
+
+Engine::Routine PexiloTutorialScreenScript::StartStepAnimation() {
+    const std::int32_t animStepIndex = currentPageIndex;
+    const PexiloTutorialStepAnimBlock& currentAnim =
+        stepAnimBlocks[static_cast<std::size_t>(animStepIndex)];
+    if (currentAnim.animInstructions.empty()) {
+        co_return;
+    }
+    const std::size_t count = currentAnim.animInstructions.size();
+    ExecuteAnimationInstruction(currentAnim.animInstructions[0]);
+    for (std::size_t currentInstructionIndex = 1;; ++currentInstructionIndex) {
+        const Instruction& refInstruction =
+            currentAnim.animInstructions[currentInstructionIndex % count];
+        co_await Engine::WaitForSeconds{refInstruction.delayBefore};
+        if (currentPageIndex != animStepIndex) {
+            co_return;
+        }
+        ExecuteAnimationInstruction(refInstruction);
+    }
+}
+
+void PexiloTutorialScreenScript::ExecuteAnimationInstruction(
+    const PexiloTutorialAnimInstruction& refInstruction) {
+    PexiloCurrentMatch* match = gameManager->currentMatch.get();
+    PexiloMatchPlaySquareScript* square =
+        GetPlaySquare(refInstruction.refLine, refInstruction.refCol);
+    if (match == nullptr || square == nullptr) {
+        return;
+    }
+    const int typed = refInstruction.typedNumber;
+    const bool isPenDigit = typed >= 0 && typed <= 9;
+    // The match holds pen digits 0 to 9 only: an impossible entry (11, or 100 shown as 0)
+    // leaves the cell empty in the match and is shown on the view alone.
+    match->SetHardNumberOfSquare(refInstruction.refLine, refInstruction.refCol,
+                                 isPenDigit ? typed : 0);
+    square->RefreshSquareText();
+    if (!isPenDigit) {
+        square->linkSquareText->text = std::to_string(typed == IMPOSSIBLE_ZERO ? 0 : typed);
+        square->linkSquareText->gameObject().SetActive(true);
+        square->linkContainerPencil->SetActive(false);
+    }
+    square->BlinkSquareForTutorial(refInstruction.instructionType);
+    square->SetTextRedForTutorial(refInstruction.instructionType);
+}
+
+// ---- buttons and leaving ----
+
+void PexiloTutorialScreenScript::HandleClickNext() {
+    if (!isActive) {
+        return;
+    }
+    PlayButtonSound();
+    ++currentPageIndex;
+    if (currentPageIndex <= MAX_VALID_PAGE_INDEX) {
+        RefreshCurrentPage();
+    } else {
+        currentPageIndex = MAX_VALID_PAGE_INDEX;
+        ExitTutorialScreen();
+    }
+}
+
+void PexiloTutorialScreenScript::HandleClickPrev() {
+    if (!isActive) {
+        return;
+    }
+    PlayButtonSound();
+    currentPageIndex = std::max<std::int32_t>(0, currentPageIndex - 1);
+    RefreshCurrentPage();
+}
+
+void PexiloTutorialScreenScript::HandleClickReturnToMainMenu() {
+    if (!isActive) {
+        return;
+    }
+    PlayButtonSound();
+    ExitTutorialScreen();
+}
+
+void PexiloTutorialScreenScript::ExitTutorialScreen() {
+    // The tutorial match stays in the game manager; the main menu clears it when it starts.
+    Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
+}

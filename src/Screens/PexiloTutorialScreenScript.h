@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Component.h"
+#include "Engine/Components.h"
+#include "Engine/Design.h"
+#include "Engine/Routine.h"
+#include "ScreenMatch/PexiloPlayScreenInterface.h"
+#include "Screens/PexiloTutorialAnimInstruction.h"
+#include "Screens/PexiloTutorialStepAnimBlock.h"
+
+class PexiloGameManager;
+class PexiloMatchPlaySquareScript;
+
+// The tutorial: eight pages, each a text and an endless animation on a fixed 6 x 6 example
+// board drawn with the match screen's cell views. Next, previous and return page through it;
+// next on the last page, return and the back key go to the main menu. The example match sits
+// in the game manager's current match and is never saved; its cells cannot be edited.
+class PexiloTutorialScreenScript : public Engine::Component, public PexiloPlayScreenInterface {
+public:
+    static constexpr const char* TYPE_NAME = "PexiloTutorialScreenScript";
+    static constexpr std::int32_t MAX_VALID_PAGE_INDEX = 7;
+    static constexpr int PAGE_COUNT = MAX_VALID_PAGE_INDEX + 1;
+    static constexpr const char* TUTORIAL_BOARD_LINE =
+        "EASY;0;6;xxxxxxxx13xxx98xxxx85x31xx4192xx32xx;;;";
+    static constexpr float SQUARE_SIZE = 96.0f;
+    // The clue cell above the one-cell run (1,3) is drawn as blocked.
+    static constexpr int HIDDEN_CLUE_LINE = 0;
+    static constexpr int HIDDEN_CLUE_COL = 3;
+
+    const char* TypeName() const override { return TYPE_NAME; }
+    static void Describe(Engine::ClassTable<PexiloTutorialScreenScript>& table);
+
+    void Start() override;
+    void Update() override;
+
+    void PopulateSquares();
+    Engine::UiObject* InstantiateBkgStaticSquare(int line, int col,
+                                                 const std::string& refBkgSprite);
+    void InstantiatePlaySquare(int line, int col);
+    void InstantiateSumSquare(int line, int col);
+    void InstantiateBlockedSquare(int line, int col);
+
+    void RefreshCurrentPage();
+    void InitializeInstructionSteps();
+    // Clears the board and puts the current page's pre-filled digits back, without colours.
+    void StopAnimationsOfPreviousStep();
+    Engine::Routine StartStepAnimation();
+    void ExecuteAnimationInstruction(const PexiloTutorialAnimInstruction& refInstruction);
+
+    void HandleClickNext();
+    void HandleClickPrev();
+    void HandleClickReturnToMainMenu();
+    void UpdateCheckBackKey();
+    void ExitTutorialScreen();
+
+    // The example board's cells take no selection.
+    void SetSelectedSquareClicked(int /*squareLine*/, int /*squareCol*/) override {}
+    void SetSelectedSquareOnlyData(int /*squareLine*/, int /*squareCol*/) override {}
+
+    // The playable cell view at (line, col); none for other cells or before the board exists.
+    PexiloMatchPlaySquareScript* GetPlaySquare(int line, int col) const;
+
+    PexiloGameManager* gameManager = nullptr;
+    std::int32_t currentPageIndex = 0;
+    Engine::Text* linkTutorialText = nullptr;
+    Engine::UiObject* linkButtonPagePrev = nullptr;
+    std::string linkSpriteBkgBlocked;
+    std::string linkSpriteBkgPlayEmpty;
+    std::string linkSpriteBkgSumSquare;
+    const Engine::Template* linkTemplateNewSquareBkg = nullptr;
+    const Engine::Template* linkTemplateSumSquareFg = nullptr;
+    const Engine::Template* linkTemplatePlaySquareFg = nullptr;
+    Engine::UiObject* linkGridContainerBkg = nullptr;
+    Engine::UiObject* linkGridContainerFg = nullptr;
+    std::vector<PexiloMatchPlaySquareScript*> playSquaresMatrix;  // line-major, size x size
+    std::array<PexiloTutorialStepAnimBlock, PAGE_COUNT> stepAnimBlocks{};
+
+private:
+    int BoardSize() const;
+    // Names the link fields the design left unbound; empty when all are bound.
+    std::string MissingLinks() const;
+
+    bool isActive = false;  // false when the screen leaves at once or its design is faulty
+    bool areInstructionStepsBuilt = false;
+    int matrixSize = 0;  // lines (and cols) of playSquaresMatrix
+    Engine::RoutineHandle stepAnimation;
+};

@@ -1,0 +1,280 @@
+// The tutorial screen on its real design and the real game manager, stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Engine/AssetResources.h"
+#include "Engine/Components.h"
+#include "Engine/Design.h"
+#include "Engine/Prefs.h"
+#include "Engine/Testing/MemoryFiles.h"
+#include "Engine/Testing/RecordingAudio.h"
+#include "Engine/Testing/RecordingPlatform.h"
+#include "Engine/UiObject.h"
+#include "Managers/AnalyticsService.h"
+#include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloTranslationManager.h"
+#include "Model/PexiloCurrentMatch.h"
+#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
+#include "Screens/GameComponents.h"
+#include "Screens/PexiloTutorialScreenScript.h"
+#include "engine/WorldFixture.h"
+
+namespace {
+
+constexpr const char* CLICK = "Sounds/button_press";
+constexpr const char* GRID = "Canvas/Bkg/BoardArea/GridFg/";
+
+struct EventNames final : AnalyticsService {
+    std::vector<std::string> names;
+    void LogEvent(std::string_view name, const AnalyticsParams&) override {
+        names.emplace_back(name);
+    }
+};
+
+// The playable cells of the example board, in reading order.
+constexpr int PLAY_CELLS[][2] = {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 4},
+                                 {3, 5}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {5, 2}, {5, 3}};
+
+struct TutorialFixture : WorldFixture {
+    Engine::AssetResources assets{std::string(PEXILO_SOURCE_DIR) + "/tests/data/game"};
+    Engine::MemoryFiles files;
+    std::unique_ptr<Engine::Prefs> prefs;
+    Engine::RecordingPlatform platform;
+    Engine::RecordingAudio audio;
+    PexiloGameManager* game = nullptr;
+    EventNames* events = nullptr;
+
+    TutorialFixture() {
+        RegisterGameComponents();
+        world->services.resources = &assets;
+        world->services.files = &files;
+        world->services.platform = &platform;
+        world->services.audio = &audio;
+        prefs = std::make_unique<Engine::Prefs>(files);
+        world->services.prefs = prefs.get();
+        // Only the tutorial is built; the main menu it leaves to stays empty.
+        world->SetSceneBuilder([](Engine::World& w, const std::string& scene) {
+            if (scene == "SceneTutorial") {
+                Engine::BuildSceneFromResources(w, scene);
+            }
+        });
+    }
+    ~TutorialFixture() { PexiloGameManager::DestroyInstance(); }
+
+    // Opens the tutorial, with the sound player in place as the main menu leaves it, or
+    // without it, as when the run starts on this scene.
+    void Open(bool withSoundPlayer = true) {
+        game = &PexiloGameManager::GetInstanceOrInitialize();
+        auto recorded = std::make_unique<EventNames>();
+        events = recorded.get();
+        game->analyticsManager =
+            std::make_unique<PexiloAnalyticsManager>(*game, nullptr, std::move(recorded));
+        if (withSoundPlayer) {
+            game->InitializePersistentRootIfNeeded();
+            RunSeconds(0.35);
+        }
+        world->LoadScene("SceneTutorial");
+        Step();
+    }
+    void RunSeconds(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) {
+            Step();
+        }
+    }
+
+    PexiloTutorialScreenScript& Screen() const {
+        return *world->Find("Canvas")->GetComponent<PexiloTutorialScreenScript>();
+    }
+    PexiloMatchPlaySquareScript& Cell(int line, int col) const {
+        auto* cell = Screen().GetPlaySquare(line, col);
+        if (cell == nullptr) {
+            throw std::runtime_error("no playable cell");
+        }
+        return *cell;
+    }
+    // What the cell shows: its digit text, or "" when empty.
+    std::string Shown(int line, int col) const {
+        const Engine::Text& text = *Cell(line, col).linkSquareText;
+        return text.gameObject().ActiveSelf() ? text.text : "";
+    }
+    Engine::Color Tint(int line, int col) const {
+        return Cell(line, col).gameObject().GetComponent<Engine::Image>()->color;
+    }
+    // Every playable cell's shown digit, in reading order, "." for empty.
+    std::string Board() const {
+        std::string out;
+        for (const auto& cell : PLAY_CELLS) {
+            const std::string s = Shown(cell[0], cell[1]);
+            out += s.empty() ? "." : s;
+        }
+        return out;
+    }
+    int Clicks() const {
+        return static_cast<int>(std::count(audio.plays.begin(), audio.plays.end(), CLICK));
+    }
+    std::string Text() const { return Screen().linkTutorialText->text; }
+    std::string Scene() const { return world->SceneName(); }
+};
+
+struct TutorialScreen : TutorialFixture, ::testing::Test {};
+
+TEST_F(TutorialScreen, FirstPageShowsTheEmptyExampleBoard) {
+    Open();
+    EXPECT_EQ(Scene(), "SceneTutorial");
+    ASSERT_NE(game->currentMatch, nullptr);
+    EXPECT_TRUE(game->currentMatch->IsTutorialMatch());
+    EXPECT_EQ(game->selectedBoardNum, -1);
+    EXPECT_EQ(Text(), game->translationManager->GetTutorialStepText(1));
+    EXPECT_FALSE(Screen().linkButtonPagePrev->ActiveSelf());
+    EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "SCREEN_TUTORIAL"), 1);
+    // The clue above the one-cell run (1,3) is drawn as a blocked cell.
+    EXPECT_NE(world->Find(std::string(GRID) + "BSq_0_3"), nullptr);
+    EXPECT_NE(world->Find(std::string(GRID) + "SSq_3_3"), nullptr);
+    RunSeconds(2.0);
+    EXPECT_EQ(Board(), "..............");
+    // A tap on a cell selects and writes nothing.
+    Tap(Cell(3, 4).gameObject().CanvasRect().Center());
+    EXPECT_EQ(Board(), "..............");
+}
+
+TEST_F(TutorialScreen, PagesStartWithTheDigitsOfEarlierPages) {
+    Open();
+    // Board() order: (1,2) (1,3) (2,1) (2,2) (3,1) (3,2) (3,4) (3,5) (4,2) (4,3) (4,4)
+    // (4,5) (5,2) (5,3), a frame after the page opens.
+    const struct {
+        int page;
+        const char* board;
+    } pages[] = {
+        {1, "......3......."}, {2, "......31..92.."}, {3, "......31.192.2"}, {4, "......31.19232"},
+        {5, "......31419232"}, {6, "13....31419232"}, {7, "139.8531419232"},
+    };
+    for (const auto& p : pages) {
+        Screen().HandleClickNext();
+        Step();
+        EXPECT_EQ(Screen().currentPageIndex, p.page);
+        EXPECT_EQ(Text(), game->translationManager->GetTutorialStepText(p.page + 1));
+        EXPECT_TRUE(Screen().linkButtonPagePrev->ActiveSelf());
+        EXPECT_EQ(Board(), p.board) << "page " << p.page;
+    }
+    // Back to the first page: the empty board again, no previous button.
+    for (int i = 0; i < 7; ++i) {
+        Screen().HandleClickPrev();
+    }
+    Screen().HandleClickPrev();  // stays on the first page
+    EXPECT_EQ(Screen().currentPageIndex, 0);
+    EXPECT_FALSE(Screen().linkButtonPagePrev->ActiveSelf());
+    RunSeconds(2.0);
+    EXPECT_EQ(Board(), "..............");
+}
+
+TEST_F(TutorialScreen, SecondPageCyclesThroughValidAndImpossibleEntries) {
+    Open();
+    Screen().HandleClickNext();
+    Step();
+    EXPECT_EQ(Tint(3, 4), PexiloMatchPlaySquareScript::TUTORIAL_VALID_COLOR);
+    // Every board the page shows over one cycle and into the next, in order.
+    std::vector<std::string> boards = {Board()};
+    bool impossibleFlashRed = false;
+    for (int frame = 0; frame < 6 * 60 && boards.size() < 18; ++frame) {
+        Step();
+        if (Board() != boards.back()) {
+            boards.push_back(Board());
+            if (boards.back() == "......13..110..") {  // as the 11 appears
+                impossibleFlashRed = Tint(4, 4) == PexiloMatchPlaySquareScript::WRONG_COLOR &&
+                                     Tint(4, 5) == PexiloMatchPlaySquareScript::WRONG_COLOR;
+            }
+        }
+    }
+    const std::vector<std::string> expected = {
+        "......3.......",  "......31......",  "......31...2..",  "......31..92..",
+        ".......1..92..",  "..........92..",  "..........9...",  "..............",
+        "......1.......",  "......13......",  "......13...0..",  "......13..110..",
+        ".......3..110..", "..........110..", "..........11...", "..............",
+        "......3.......",  "......31......",
+    };
+    EXPECT_EQ(boards, expected);
+    EXPECT_TRUE(impossibleFlashRed);
+}
+
+TEST_F(TutorialScreen, RepeatedDigitTurnsRedUntilItIsTypedAgain) {
+    Open();
+    Screen().HandleClickNext();
+    Screen().HandleClickNext();  // the run of 3 below the clue, beside the row's 2
+    Step();
+    auto runUntil = [this](auto done) {
+        for (int frame = 0; frame < 6 * 60 && !done(); ++frame) {
+            Step();
+        }
+        return done();
+    };
+    const Engine::Color normal = Cell(4, 4).linkSquareText->color;
+    // 1 and 2 are shown and cleared; then the row's 2 turns red and a 2 goes on top.
+    ASSERT_TRUE(runUntil([this] { return Shown(4, 3) == "2"; }));
+    EXPECT_EQ(Cell(4, 5).linkSquareText->color, PexiloMatchPlaySquareScript::WRONG_COLOR);
+    EXPECT_EQ(Tint(4, 3), PexiloMatchPlaySquareScript::WRONG_COLOR);
+    // Once cleared, the 2 typed again is in its normal colour.
+    ASSERT_TRUE(runUntil([this] { return Board() == "......31..92.."; }));
+    EXPECT_EQ(Cell(4, 5).linkSquareText->color, normal);
+}
+
+TEST_F(TutorialScreen, PageLeftAndOpenedAgainRunsOneAnimation) {
+    Open();
+    Screen().HandleClickNext();
+    RunSeconds(0.1);
+    Screen().HandleClickNext();
+    Screen().HandleClickPrev();
+    RunSeconds(0.15);  // the first opening's second step would be due by now
+    EXPECT_EQ(Shown(3, 5), "");
+    RunSeconds(0.1);
+    EXPECT_EQ(Shown(3, 5), "1");
+}
+
+TEST(TutorialScreenLeaving, GoesToTheMainMenu) {
+    const struct {
+        const char* how;
+        int clicks;  // whether the way out plays the button sound
+    } cases[] = {{"next on the last page", 1}, {"return", 1}, {"back key", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TutorialFixture f;
+        f.Open();
+        const int before = f.Clicks();
+        const std::string how = c.how;
+        if (how == "next on the last page") {
+            for (int i = 0; i < 7; ++i) {
+                f.Screen().HandleClickNext();
+            }
+            f.Step();
+            EXPECT_EQ(f.Scene(), "SceneTutorial");
+            f.Screen().HandleClickNext();
+            EXPECT_EQ(f.Screen().currentPageIndex, 7);
+        } else if (how == "return") {
+            f.Tap("Canvas/Bkg/TitleArea/ButtonReturn");
+        } else {
+            f.Step([](Engine::Input& in) { in.InjectKey("back"); });
+        }
+        f.Step();
+        EXPECT_EQ(f.Scene(), "SceneMainMenu");
+        EXPECT_EQ(f.Clicks() > before, c.clicks > 0);
+        // The example match is left for the main menu to clear, and never saved.
+        ASSERT_NE(f.game->currentMatch, nullptr);
+        EXPECT_TRUE(f.game->currentMatch->IsTutorialMatch());
+        EXPECT_EQ(f.files.files.count("save_ongoing.txt"), 0u);
+    }
+}
+
+TEST_F(TutorialScreen, StartedDirectlyGoesToTheMainMenu) {
+    Open(false);
+    Step();
+    EXPECT_EQ(Scene(), "SceneMainMenu");
+    EXPECT_EQ(game->currentMatch, nullptr);
+    EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "SCREEN_TUTORIAL"), 0);
+}
+
+}  // namespace
