@@ -60,8 +60,8 @@ Color ReadColor(const json& v, const std::string& where) {
     FailAt(where, "a colour is \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
 }
 
-void CheckKeys(const json& spec, const std::set<std::string>& allowed, const std::string& where) {
-    for (const auto& [key, value] : spec.items()) {
+void CheckKeys(const json& desc, const std::set<std::string>& allowed, const std::string& where) {
+    for (const auto& [key, value] : desc.items()) {
         if (allowed.count(key) == 0) {
             FailAt(where, "unknown property '" + key + "'");
         }
@@ -76,9 +76,9 @@ TextAlignment ReadAlignment(const json& v, const std::string& where) {
     return a;
 }
 
-void ConfigureRect(UiObject& object, const json& spec, const std::string& where) {
-    if (spec.contains("anchors")) {
-        const std::string preset = spec["anchors"].get<std::string>();
+void ConfigureRect(UiObject& object, const json& desc, const std::string& where) {
+    if (desc.contains("anchors")) {
+        const std::string preset = desc["anchors"].get<std::string>();
         if (preset == "stretch") {
             object.SetAnchors({0, 0}, {1, 1});
         } else if (preset == "center") {
@@ -87,24 +87,24 @@ void ConfigureRect(UiObject& object, const json& spec, const std::string& where)
             FailAt(where, "unknown anchors preset '" + preset + "' (stretch or center)");
         }
     }
-    if (spec.contains("anchorMin") || spec.contains("anchorMax")) {
+    if (desc.contains("anchorMin") || desc.contains("anchorMax")) {
         object.SetAnchors(
-            spec.contains("anchorMin") ? ReadVec2(spec["anchorMin"], where, "anchorMin")
+            desc.contains("anchorMin") ? ReadVec2(desc["anchorMin"], where, "anchorMin")
                                        : object.AnchorMin(),
-            spec.contains("anchorMax") ? ReadVec2(spec["anchorMax"], where, "anchorMax")
+            desc.contains("anchorMax") ? ReadVec2(desc["anchorMax"], where, "anchorMax")
                                        : object.AnchorMax());
     }
-    if (spec.contains("pivot")) {
-        object.SetPivot(ReadVec2(spec["pivot"], where, "pivot"));
+    if (desc.contains("pivot")) {
+        object.SetPivot(ReadVec2(desc["pivot"], where, "pivot"));
     }
-    if (spec.contains("pos")) {
-        object.SetAnchoredPosition(ReadVec2(spec["pos"], where, "pos"));
+    if (desc.contains("pos")) {
+        object.SetAnchoredPosition(ReadVec2(desc["pos"], where, "pos"));
     }
-    if (spec.contains("size")) {
-        object.SetSizeDelta(ReadVec2(spec["size"], where, "size"));
+    if (desc.contains("size")) {
+        object.SetSizeDelta(ReadVec2(desc["size"], where, "size"));
     }
-    if (spec.contains("scale")) {
-        object.SetLocalScale(ReadVec2(spec["scale"], where, "scale"));
+    if (desc.contains("scale")) {
+        object.SetLocalScale(ReadVec2(desc["scale"], where, "scale"));
     }
 }
 
@@ -181,8 +181,8 @@ Design::Design(std::string sceneName, const std::string& jsonText)
     }
     CheckKeys(root_, {"objects", "templates", "comment"}, sceneName_);
     if (root_.contains("templates")) {
-        for (const auto& [name, spec] : root_["templates"].items()) {
-            templates_[name] = std::make_unique<Template>(name, spec, this);
+        for (const auto& [name, desc] : root_["templates"].items()) {
+            templates_[name] = std::make_unique<Template>(name, desc, this);
         }
     }
 }
@@ -192,26 +192,26 @@ const Template* Design::FindTemplate(const std::string& name) const {
     return it == templates_.end() ? nullptr : it->second.get();
 }
 
-std::unique_ptr<UiObject> Design::BuildObject(const json& spec, const std::string& parentPath,
+std::unique_ptr<UiObject> Design::BuildObject(const json& desc, const std::string& parentPath,
                                               std::vector<PendingBind>& pending) const {
-    if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string()) {
+    if (!desc.is_object() || !desc.contains("name") || !desc["name"].is_string()) {
         throw DesignError(sceneName_ + ": " + (parentPath.empty() ? "(root)" : parentPath) +
                           ": every object needs a \"name\"");
     }
-    const std::string name = spec["name"].get<std::string>();
+    const std::string name = desc["name"].get<std::string>();
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     const std::string where = sceneName_ + ": " + path;
-    CheckKeys(spec,
+    CheckKeys(desc,
               {"name", "active", "survives", "anchors", "anchorMin", "anchorMax", "pivot", "pos",
                "size", "scale", "components", "children", "comment"},
               where);
     auto object = std::make_unique<UiObject>(name);
-    ConfigureRect(*object, spec, where);
-    if (spec.contains("survives")) {
-        object->dontDestroyOnLoad = spec["survives"].get<bool>();
+    ConfigureRect(*object, desc, where);
+    if (desc.contains("survives")) {
+        object->dontDestroyOnLoad = desc["survives"].get<bool>();
     }
-    if (spec.contains("components")) {
-        for (const json& c : spec["components"]) {
+    if (desc.contains("components")) {
+        for (const json& c : desc["components"]) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
                 FailAt(where, "every component needs a \"type\"");
             }
@@ -285,11 +285,11 @@ std::unique_ptr<UiObject> Design::BuildObject(const json& spec, const std::strin
             }
         }
     }
-    if (spec.contains("active")) {
-        object->SetActive(spec["active"].get<bool>());
+    if (desc.contains("active")) {
+        object->SetActive(desc["active"].get<bool>());
     }
-    if (spec.contains("children")) {
-        for (const json& child : spec["children"]) {
+    if (desc.contains("children")) {
+        for (const json& child : desc["children"]) {
             object->AddChild(BuildObject(child, path, pending));
         }
     }
@@ -300,23 +300,23 @@ void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiO
                   bool relative) const {
     for (const PendingBind& job : pending) {
         const BindContext ctx(*this, roots, relative, job.where);
-        const json& spec = *job.spec;
+        const json& desc = *job.desc;
         if (auto* button = dynamic_cast<Button*>(job.component)) {
-            const std::string handler = spec["handler"].get<std::string>();
+            const std::string handler = desc["handler"].get<std::string>();
             button->handlerName = handler;
-            if (spec.contains("arg")) {
-                if (spec["arg"].is_number_integer()) {
-                    button->argument = spec["arg"].get<int>();
-                } else if (spec["arg"].is_string()) {
-                    button->argument = spec["arg"].get<std::string>();
+            if (desc.contains("arg")) {
+                if (desc["arg"].is_number_integer()) {
+                    button->argument = desc["arg"].get<int>();
+                } else if (desc["arg"].is_string()) {
+                    button->argument = desc["arg"].get<std::string>();
                 } else {
                     ctx.Fail("a button argument is an integer or a text");
                 }
             }
-            if (!spec.contains("target") || !spec["target"].is_string()) {
+            if (!desc.contains("target") || !desc["target"].is_string()) {
                 ctx.Fail("a button with a handler needs a \"target\" object path");
             }
-            UiObject& target = ctx.ResolveObject(spec["target"].get<std::string>());
+            UiObject& target = ctx.ResolveObject(desc["target"].get<std::string>());
             bool bound = false;
             for (const auto& c : target.Components()) {
                 const ClassInfo* info = ComponentRegistry::Instance().Find(*c);
@@ -337,11 +337,11 @@ void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiO
         }
         const ClassInfo* info = ComponentRegistry::Instance().Find(*job.component);
         for (const char* section : {"links", "fields"}) {
-            if (!spec.contains(section)) {
+            if (!desc.contains(section)) {
                 continue;
             }
             const auto& table = std::string(section) == "links" ? info->links : info->fields;
-            for (const auto& [name, value] : spec[section].items()) {
+            for (const auto& [name, value] : desc[section].items()) {
                 const auto it = table.find(name);
                 if (it == table.end()) {
                     ctx.Fail(std::string("no ") + (table.empty() ? "" : "such ") +
@@ -357,9 +357,9 @@ void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiO
 void Design::BuildInto(World& world) const {
     std::vector<PendingBind> pending;
     std::vector<std::unique_ptr<UiObject>> built;
-    for (const json& spec : root_["objects"]) {
-        auto object = BuildObject(spec, "", pending);
-        if (!spec.contains("anchors") && !spec.contains("anchorMin") && !spec.contains("size")) {
+    for (const json& desc : root_["objects"]) {
+        auto object = BuildObject(desc, "", pending);
+        if (!desc.contains("anchors") && !desc.contains("anchorMin") && !desc.contains("size")) {
             // A root fills the canvas unless the design says otherwise.
             object->SetAnchors({0, 0}, {1, 1});
             object->SetSizeDelta({0, 0});
@@ -382,7 +382,7 @@ void Design::BuildInto(World& world) const {
 
 UiObject* Template::Instantiate(UiObject& parent) const {
     std::vector<Design::PendingBind> pending;
-    auto object = design_->BuildObject(spec_, "@" + name_, pending);
+    auto object = design_->BuildObject(description_, "@" + name_, pending);
     design_->Bind(pending, {object.get()}, true);
     return parent.AddChild(std::move(object));
 }

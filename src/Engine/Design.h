@@ -28,8 +28,8 @@ public:
 // An object description from a design that controllers instantiate at run time.
 class Template {
 public:
-    Template(std::string name, nlohmann::json spec, const Design* design)
-        : name_(std::move(name)), spec_(std::move(spec)), design_(design) {}
+    Template(std::string name, nlohmann::json desc, const Design* design)
+        : name_(std::move(name)), description_(std::move(desc)), design_(design) {}
     const std::string& Name() const { return name_; }
     // Builds the object tree, binds its links and handlers (paths relative to the new
     // object), and appends it to parent keeping its own layout values.
@@ -37,7 +37,7 @@ public:
 
 private:
     std::string name_;
-    nlohmann::json spec_;
+    nlohmann::json description_;
     const Design* design_;
 };
 
@@ -219,10 +219,10 @@ public:
     // are queued in `pending` to run once the whole tree exists.
     struct PendingBind {
         Component* component;
-        const nlohmann::json* spec;
+        const nlohmann::json* desc;
         std::string where;
     };
-    std::unique_ptr<UiObject> BuildObject(const nlohmann::json& spec, const std::string& parentPath,
+    std::unique_ptr<UiObject> BuildObject(const nlohmann::json& desc, const std::string& parentPath,
                                           std::vector<PendingBind>& pending) const;
     void Bind(const std::vector<PendingBind>& pending, const std::vector<UiObject*>& roots,
               bool relative) const;
