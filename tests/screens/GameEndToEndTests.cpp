@@ -130,3 +130,29 @@ TEST_F(GameEndToEnd, RateQuestionComesAfterTheFourthSolvedBoard) {
     std::string output;
     EXPECT_EQ(Run(script, output), 0) << output;
 }
+
+TEST_F(GameEndToEnd, HalfDoneBoardIsBackInTheNextRun) {
+    const std::string solution = EasySolution(2);
+    ASSERT_EQ(solution.size(), 100u);
+    const std::size_t first = solution.find_first_not_of('x');
+    const std::string cell = "PSq_" + std::to_string(first / 10) + "_" + std::to_string(first % 10);
+    const char digit = solution[first];
+    std::string output;
+    ASSERT_EQ(Run("tap ButtonEasy\nwait 0.2\ntap BoardElem_2\nwait 0.2\ntap " + cell + "\ntap Key" +
+                      digit + "\nwait 0.3\ntap ButtonBack\nexpect-scene SceneSelectBoards\n",
+                  output),
+              0)
+        << output;
+
+    const fs::path dump = dir / "boards.json";
+    ASSERT_EQ(Run("tap ButtonEasy\nwait 0.2\ndump " + dump.string() +
+                      "\ntap BoardElem_2\nwait 0.2\n" + "expect-text Canvas/Bkg/GridArea/GridFg/" +
+                      cell + "/PlaySquare/Digit " + digit + "\n",
+                  output),
+              0)
+        << output;
+    auto tree = Dump(dump);
+    EXPECT_EQ(tree["Canvas/PageArea/Tiles/BoardElem_2/Tile/Unsolved"]["activeInHierarchy"], true);
+    EXPECT_EQ(tree["Canvas/PageArea/Tiles/BoardElem_2/Tile/SolvedStar"]["activeInHierarchy"],
+              false);
+}
