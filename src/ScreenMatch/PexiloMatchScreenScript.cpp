@@ -1,5 +1,7 @@
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 
+#include "Screens/ScreenLinks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -110,7 +112,7 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
 }
 
 std::string PexiloMatchScreenScript::MissingLinks() const {
-    const std::pair<const char*, const void*> links[] = {
+    return UnsetLinkNames({
         {"linkTitleBoardName", linkTitleBoardName},
         {"linkButtonPenModeOn", linkButtonPenModeOn},
         {"linkButtonPenModeOff", linkButtonPenModeOff},
@@ -135,14 +137,7 @@ std::string PexiloMatchScreenScript::MissingLinks() const {
         {"linkButtonHintMore", linkButtonHintMore},
         {"linkHintsHorizText", linkHintsHorizText},
         {"linkHintsVertText", linkHintsVertText},
-    };
-    std::string missing;
-    for (const auto& [name, value] : links) {
-        if (value == nullptr) {
-            missing += missing.empty() ? name : std::string(", ") + name;
-        }
-    }
-    return missing;
+    });
 }
 
 // ---- start and frame ----

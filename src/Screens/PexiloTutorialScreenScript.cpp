@@ -1,5 +1,7 @@
 #include "Screens/PexiloTutorialScreenScript.h"
 
+#include "Screens/ScreenLinks.h"
+
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -91,7 +93,7 @@ void PexiloTutorialScreenScript::Describe(Engine::ClassTable<PexiloTutorialScree
 }
 
 std::string PexiloTutorialScreenScript::MissingLinks() const {
-    const std::pair<const char*, const void*> links[] = {
+    return UnsetLinkNames({
         {"linkTutorialText", linkTutorialText},
         {"linkButtonPagePrev", linkButtonPagePrev},
         {"linkTemplateNewSquareBkg", linkTemplateNewSquareBkg},
@@ -99,14 +101,7 @@ std::string PexiloTutorialScreenScript::MissingLinks() const {
         {"linkTemplatePlaySquareFg", linkTemplatePlaySquareFg},
         {"linkGridContainerBkg", linkGridContainerBkg},
         {"linkGridContainerFg", linkGridContainerFg},
-    };
-    std::string missing;
-    for (const auto& [name, value] : links) {
-        if (value == nullptr) {
-            missing += missing.empty() ? name : std::string(", ") + name;
-        }
-    }
-    return missing;
+    });
 }
 
 // ---- start and frame ----
