@@ -28,6 +28,7 @@
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "engine/WorldFixture.h"
+#include "screens/ScreenFixture.h"
 
 namespace match_test {
 
@@ -44,47 +45,15 @@ inline int Answer(int line, int col) {
 inline constexpr const char* CLICK = "Sounds/button_press";
 inline constexpr const char* VICTORY = "Sounds/win_sound";
 
-// Keeps the names of the analytics events it is given.
-struct EventNames final : AnalyticsService {
-    std::vector<std::string> names;
-    void LogEvent(std::string_view name, const AnalyticsParams&) override {
-        names.emplace_back(name);
-    }
-    int Count(const std::string& name) const {
-        return static_cast<int>(std::count(names.begin(), names.end(), name));
-    }
-};
-
 // The real game manager on an in-memory data folder, with the game data for screen tests
 // (the real design of the match screen, its sprites, texts and sounds, and two 10 x 10
 // boards), stepped frame by frame. The run is as board selection leaves it: the sound
 // player exists, a board is chosen and its match built.
-struct MatchFixture : WorldFixture {
-    Engine::AssetResources assets{std::string(PEXILO_SOURCE_DIR) + "/tests/data/game"};
-    Engine::MemoryFiles files;
-    std::unique_ptr<Engine::Prefs> prefs;
-    Engine::RecordingPlatform platform;
-    Engine::RecordingAudio audio;
-    PexiloGameManager* game = nullptr;
-    EventNames* events = nullptr;
-
-    MatchFixture() {
+struct MatchFixture : ScreenFixture {
+    MatchFixture() : ScreenFixture("SceneMatch") {
         RegisterMatchScreenComponents();
         RegisterTranslationComponents();
-        world->services.resources = &assets;
-        world->services.files = &files;
-        world->services.platform = &platform;
-        world->services.audio = &audio;
-        prefs = std::make_unique<Engine::Prefs>(files);
-        world->services.prefs = prefs.get();
-        // Only the match screen is built; the screens it leaves to stay empty here.
-        world->SetSceneBuilder([](Engine::World& w, const std::string& scene) {
-            if (scene == "SceneMatch") {
-                Engine::BuildSceneFromResources(w, scene);
-            }
-        });
     }
-    ~MatchFixture() { PexiloGameManager::DestroyInstance(); }
 
     // Starts the game services (once) on what the test has planted in the data folder.
     PexiloGameManager& Boot() {

@@ -24,48 +24,19 @@
 #include "Screens/GameComponents.h"
 #include "Screens/PexiloTutorialScreenScript.h"
 #include "engine/WorldFixture.h"
+#include "screens/ScreenFixture.h"
 
 namespace {
 
 constexpr const char* CLICK = "Sounds/button_press";
 constexpr const char* GRID = "Canvas/Bkg/BoardArea/GridFg/";
 
-struct EventNames final : AnalyticsService {
-    std::vector<std::string> names;
-    void LogEvent(std::string_view name, const AnalyticsParams&) override {
-        names.emplace_back(name);
-    }
-};
-
 // The playable cells of the example board, in reading order.
 constexpr int PLAY_CELLS[][2] = {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 4},
                                  {3, 5}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {5, 2}, {5, 3}};
 
-struct TutorialFixture : WorldFixture {
-    Engine::AssetResources assets{std::string(PEXILO_SOURCE_DIR) + "/tests/data/game"};
-    Engine::MemoryFiles files;
-    std::unique_ptr<Engine::Prefs> prefs;
-    Engine::RecordingPlatform platform;
-    Engine::RecordingAudio audio;
-    PexiloGameManager* game = nullptr;
-    EventNames* events = nullptr;
-
-    TutorialFixture() {
-        RegisterGameComponents();
-        world->services.resources = &assets;
-        world->services.files = &files;
-        world->services.platform = &platform;
-        world->services.audio = &audio;
-        prefs = std::make_unique<Engine::Prefs>(files);
-        world->services.prefs = prefs.get();
-        // Only the tutorial is built; the main menu it leaves to stays empty.
-        world->SetSceneBuilder([](Engine::World& w, const std::string& scene) {
-            if (scene == "SceneTutorial") {
-                Engine::BuildSceneFromResources(w, scene);
-            }
-        });
-    }
-    ~TutorialFixture() { PexiloGameManager::DestroyInstance(); }
+struct TutorialFixture : ScreenFixture {
+    TutorialFixture() : ScreenFixture("SceneTutorial") { RegisterGameComponents(); }
 
     // Opens the tutorial, with the sound player in place as the main menu leaves it, or
     // without it, as when the run starts on this scene.
