@@ -421,9 +421,11 @@ void App::RunFrame() {
     if (services_->prefs) {
         services_->prefs->SaveIfChanged();
     }
-    stats_.updateMs.push_back(t1 - t0);
-    stats_.layoutMs.push_back(t2 - t1);
-    stats_.renderMs.push_back(t3 - t2);
+    if (options_.stats) {  // kept only when asked for: a long session would grow them
+        stats_.updateMs.push_back(t1 - t0);
+        stats_.layoutMs.push_back(t2 - t1);
+        stats_.renderMs.push_back(t3 - t2);
+    }
 }
 
 bool App::SaveScreenshot(const std::string& path) {
