@@ -287,9 +287,7 @@ int App::Run(const AppOptions& options, const GameSetup& setup, const std::strin
         RunFrame();
         ++frameIndex_;
     }
-    if (services_->prefs) {
-        services_->prefs->SaveIfChanged();
-    }
+    NotifyQuit();
     if (options_.stats) {
         std::fprintf(
             stdout,
@@ -317,6 +315,17 @@ void App::RequestQuit(int exitStatus) {
     exitStatus_ = exitStatus;
 }
 
+void App::NotifyQuit() {
+    if (quitNotified_) {
+        return;
+    }
+    quitNotified_ = true;
+    world_->NotifyApplicationQuit();
+    if (services_->prefs) {
+        services_->prefs->SaveIfChanged();
+    }
+}
+
 void App::HandleBackground(bool background) {
     if (background == inBackground_) {
         return;
@@ -341,6 +350,11 @@ void App::PollEvents() {
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_QUIT:
+                RequestQuit(exitStatus_);
+                break;
+            case SDL_APP_TERMINATING:
+                // The system ends the app and may not return to the loop: keep state now.
+                NotifyQuit();
                 RequestQuit(exitStatus_);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:

@@ -74,6 +74,8 @@ private:
     void PollEvents();
     void RunFrame();
     void HandleBackground(bool background);
+    // Lets the game keep its state before the app ends; once per run.
+    void NotifyQuit();
 
     AppOptions options_;
     std::unique_ptr<World> world_;
@@ -89,6 +91,7 @@ private:
     bool quit_ = false;
     int exitStatus_ = 0;
     bool inBackground_ = false;
+    bool quitNotified_ = false;
     std::int64_t frameIndex_ = 0;
 };
 

@@ -49,6 +49,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The app is about to end (window closed, a signal, the system's terminate): the last
+    // moment to keep what must survive.
+    virtual void OnApplicationQuit() {}
 
     // ---- pointer events (delivered to the nearest handler above the topmost target) ----
     virtual bool HandlesPointer() const { return false; }

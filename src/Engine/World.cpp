@@ -316,6 +316,16 @@ void World::NotifyApplicationPause(bool paused) {
     }
 }
 
+void World::NotifyApplicationQuit() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && c->awoken_ && InWorld(*c, *this)) {
+            Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        }
+    }
+}
+
 // ---- pointer ----
 
 Component* World::PointerHandlerOf(UiObject* object) const {

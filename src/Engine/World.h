@@ -100,6 +100,8 @@ public:
     void BuildDrawList(DrawList& out);
     void DestroyDue();
     void NotifyApplicationPause(bool paused);
+    // Tells every awake component that the app ends; called once, before the world goes.
+    void NotifyApplicationQuit();
     // Objects outside the tree (game services) hear about going to the background too.
     int AddPauseListener(std::function<void(bool paused)> listener);
     void RemovePauseListener(int handle);

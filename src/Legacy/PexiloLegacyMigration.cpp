@@ -41,9 +41,21 @@ PexiloLegacyMigration::PexiloLegacyMigration(PexiloSaveManager& refSaveManager)
 
 void PexiloLegacyMigration::MigrateSavesFromOldVersion() {
     PexiloPrefsManager& prefs = *saveManager.gameManager.prefsManager;
-    if (prefs.HasMigratedSavesFromOldVer() &&
-        !PexiloDebugOptions::IsDebugForceMigrateSavesFromOldVersion()) {
-        return;
+    if (!PexiloDebugOptions::IsDebugForceMigrateSavesFromOldVersion()) {
+        if (prefs.HasMigratedSavesFromOldVer()) {
+            return;
+        }
+        if (HasDoneMark()) {
+            Engine::LogWarning("The earlier version's data was imported before; not again");
+            prefs.SetHasMigratedSavesFromOldVer();
+            return;
+        }
+    }
+    for (const auto& record : saveManager.savedFinishedList) {
+        finishedBefore.insert(record->keyInt);
+    }
+    for (const auto& record : saveManager.savedOngoingList) {
+        ongoingBefore.insert(record->keyInt);
     }
     ReadOldVerScoresFile();
 
@@ -73,6 +85,27 @@ void PexiloLegacyMigration::MigrateSavesFromOldVersion() {
         saveManager.WriteOngoingMatchesFileNow();
     }
     prefs.SetHasMigratedSavesFromOldVer();
+    WriteDoneMark();
+}
+
+bool PexiloLegacyMigration::HasDoneMark() const {
+    try {
+        return saveManager.files.Exists(DONE_MARK_FILE_NAME);
+    } catch (const std::exception& e) {
+        Engine::LogWarning(std::string("Cannot look for the import mark: ") + e.what());
+        return false;
+    }
+}
+
+void PexiloLegacyMigration::WriteDoneMark() {
+    try {
+        saveManager.files.Delete(DONE_MARK_TEMP_NAME);
+        saveManager.files.WriteAllText(DONE_MARK_TEMP_NAME, "done\n");
+        saveManager.files.Move(DONE_MARK_TEMP_NAME, DONE_MARK_FILE_NAME);
+    } catch (const std::exception& e) {
+        // The preference still marks the import; a second one would only add records.
+        Engine::LogWarning(std::string("Could not write the import mark: ") + e.what());
+    }
 }
 
 std::optional<PexiloLegacyMigration::OldMatchFile> PexiloLegacyMigration::ParseOldMatchFileName(
@@ -133,7 +166,8 @@ void PexiloLegacyMigration::ReadOldVerScores(PexiloDifficultyType diffType,
             return;
         }
         const std::string_view field = highscoresString.substr(pos, OLD_SCORE_FIELD_LENGTH);
-        if (field == "notok") {
+        if (field == "notok" ||
+            finishedBefore.count(PexiloUtil::CalculateBoardKey(diffType, boardNum)) > 0) {
             continue;
         }
         std::int32_t bestTime = 0;
@@ -180,6 +214,11 @@ void PexiloLegacyMigration::ReadOldVerOngoingMatchObj(PexiloDifficultyType diffT
         return;
     }
     const int boardNum = boardIndex + 1;
+    if (ongoingBefore.count(PexiloUtil::CalculateBoardKey(diffType, boardNum)) > 0) {
+        Engine::LogInfo("Old match of " + DiffName(diffType) + " " + std::to_string(boardNum) +
+                        " not imported: the board has newer progress");
+        return;
+    }
     const StaticBoardRef board = saveManager.GetStaticBoardData(diffType, boardNum);
     if (board == nullptr) {
         throw std::out_of_range("no board " + DiffName(diffType) + " " + std::to_string(boardNum) +

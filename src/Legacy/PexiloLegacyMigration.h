@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@ class PexiloSaveManager;
 
 // The one-time import of the earlier version's files, which stay in the data folder as they
 // are: the best times become finished records and are written at once, the unfinished
-// matches with real progress become ongoing records, and a preference marks the import done.
+// matches with real progress become ongoing records of boards that have none, and a
+// preference and a mark file beside the saves mark the import done.
 class PexiloLegacyMigration {
 public:
     static constexpr const char* OLD_SCORES_FILE_NAME = "pexilodata.bzk";
@@ -21,6 +23,10 @@ public:
     static constexpr std::size_t OLD_SCORE_FIELD_LENGTH = 5;
     // Matches with no more time than this had no real progress.
     static constexpr int MIN_OLD_MATCH_SECS_EXCLUSIVE = 10;
+    // Kept beside the save files once the import has run, so that losing the preferences
+    // alone does not run it again.
+    static constexpr const char* DONE_MARK_FILE_NAME = "legacy_import_done.txt";
+    static constexpr const char* DONE_MARK_TEMP_NAME = "legacy_import_done_temp.txt";
 
     explicit PexiloLegacyMigration(PexiloSaveManager& refSaveManager);
 
@@ -41,8 +47,14 @@ private:
     void ReadOldVerOngoingMatchObj(PexiloDifficultyType diffType, int boardIndex,
                                    const SaveGameData& saveObj);
     static void LogFailedToDeserialize(std::string_view fileName, const std::exception& e);
+    bool HasDoneMark() const;
+    void WriteDoneMark();
 
     PexiloSaveManager& saveManager;
     PexiloOldVerConverter converter;
     int importedOngoingCount = 0;
+    // Boards that had records of this version before the import: the import never replaces
+    // them, since they are newer than anything the earlier version kept.
+    std::set<int> finishedBefore;
+    std::set<int> ongoingBefore;
 };

@@ -1,5 +1,6 @@
 #include "Managers/PexiloGameManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Engine/Log.h"
@@ -138,6 +139,7 @@ void PexiloGameManager::InitializeOnScreenStart() {
         InitializeFirstExecution();
     }
     prefsManager->IncrementNumberOfExecutions();
+    ShowPendingNotices();
 }
 
 void PexiloGameManager::InitializeFirstExecution() {
@@ -165,10 +167,48 @@ void PexiloGameManager::ShowToast(const std::string& toastString) {
 #if PEXILO_DEV_BUILD
     Engine::LogDebug("Toast: " + toastString);
 #endif
+    noticeOnToast_.reset();
     currentShowingToastText = toastString;
     currentShowingToastEndTime = Engine::Time::realtimeSinceStartup() + TOAST_BASE_SECS +
                                  static_cast<float>(Utf16Length(toastString)) / TOAST_CHARS_PER_SEC;
     OnToastChanged.Raise();
+}
+
+void PexiloGameManager::ShowNotice(const std::string& elementName) {
+    const auto seen = [&](const std::vector<std::string>& names) {
+        return std::find(names.begin(), names.end(), elementName) != names.end();
+    };
+    if (seen(shownNotices_) || seen(pendingNotices_)) {
+        return;
+    }
+    if (translationManager == nullptr || !translationManager->IsTranslationInitialized()) {
+        pendingNotices_.push_back(elementName);
+        return;
+    }
+    shownNotices_.push_back(elementName);
+    std::string text;
+    try {
+        text = translationManager->GetTranslatedElement(elementName);
+    } catch (const std::exception& e) {
+        Engine::LogError("Notice " + elementName + " has no text: " + e.what());
+        return;
+    }
+    ShowToast(text);
+    noticeOnToast_ = elementName;
+}
+
+void PexiloGameManager::ClearNotice(const std::string& elementName) {
+    if (noticeOnToast_ == elementName && currentShowingToastText.has_value()) {
+        ResetCurrentToast();
+    }
+}
+
+void PexiloGameManager::ShowPendingNotices() {
+    std::vector<std::string> pending;
+    pending.swap(pendingNotices_);
+    for (const std::string& name : pending) {
+        ShowNotice(name);
+    }
 }
 
 void PexiloGameManager::UpdateToastState() {
@@ -179,6 +219,7 @@ void PexiloGameManager::UpdateToastState() {
 }
 
 void PexiloGameManager::ResetCurrentToast() {
+    noticeOnToast_.reset();
     currentShowingToastText.reset();
     currentShowingToastEndTime = -999.0f;
     OnToastChanged.Raise();

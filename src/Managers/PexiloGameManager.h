@@ -60,6 +60,11 @@ public:
     void UpdateFrame();
     void ShowToast(const std::string& toastString);
     void ResetCurrentToast();
+    // Shows the translated text of elementName as a toast, once per run; before the texts
+    // are loaded it waits for the first screen.
+    void ShowNotice(const std::string& elementName);
+    // Ends the toast if it is that notice's.
+    void ClearNotice(const std::string& elementName);
 
     void ReportError(const std::string& errorCode);
     void ReportError(const std::string& errorCode, const std::exception& e);
@@ -93,7 +98,11 @@ private:
     void InitializeManagers();
     void InitializeFirstExecution();
     void UpdateToastState();
+    void ShowPendingNotices();
 
-    Engine::World* world_ = nullptr;  // the world whose pauses this manager listens to
+    std::vector<std::string> shownNotices_;     // element names, in the order shown
+    std::vector<std::string> pendingNotices_;   // asked for before the texts were loaded
+    std::optional<std::string> noticeOnToast_;  // the notice the current toast shows
+    Engine::World* world_ = nullptr;            // the world whose pauses this manager listens to
     int pauseListener_ = 0;
 };

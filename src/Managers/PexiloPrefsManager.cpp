@@ -91,6 +91,12 @@ void PexiloPrefsManager::SetInt(std::string_view key, std::int32_t value) {
     prefs.SetInt(key, value);
 }
 
+void PexiloPrefsManager::IncrementCounter(std::string_view key) {
+    // A counter stops at the int range rather than wrapping negative.
+    const std::int32_t value = GetInt(key, 0);
+    SetInt(key, value < std::numeric_limits<std::int32_t>::max() ? value + 1 : value);
+}
+
 void PexiloPrefsManager::SetSelectedLanguage(std::string_view selectedLanguage) {
     prefs.SetString(PREF_SELECTED_LANGUAGE, selectedLanguage);
 }
@@ -155,7 +161,7 @@ int PexiloPrefsManager::GetDaysSinceLastRateTheGame() {
 
 void PexiloPrefsManager::SetAskedRateTheGameNow() {
     prefs.SetString(PREF_LAST_ASKED_RATE_GAME, FormatLocalDateTime(clock_()));
-    SetInt(PREF_NUM_TIMES_ASKED_RATE, GetInt(PREF_NUM_TIMES_ASKED_RATE, 0) + 1);
+    IncrementCounter(PREF_NUM_TIMES_ASKED_RATE);
 }
 
 int PexiloPrefsManager::GetNumTimesAskedForRate() const {
@@ -175,11 +181,11 @@ int PexiloPrefsManager::GetNumMatchesFinished() const {
 }
 
 void PexiloPrefsManager::IncrementNumberOfMatchesFinished() {
-    SetInt(PREF_NUM_MATCHES_FINISHED, GetInt(PREF_NUM_MATCHES_FINISHED, 0) + 1);
+    IncrementCounter(PREF_NUM_MATCHES_FINISHED);
 }
 
 void PexiloPrefsManager::IncrementNumberOfExecutions() {
-    SetInt(PREF_NUMBER_OF_EXECUTIONS, GetInt(PREF_NUMBER_OF_EXECUTIONS, 0) + 1);
+    IncrementCounter(PREF_NUMBER_OF_EXECUTIONS);
 }
 
 int PexiloPrefsManager::GetNumberOfExecutions() const {

@@ -76,6 +76,7 @@ public:
 private:
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
     void SetInt(std::string_view key, std::int32_t value);
+    void IncrementCounter(std::string_view key);
 
     PexiloGameManager& gameManager;
     Engine::Prefs& prefs;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "Engine/Files.h"
 #include "Engine/Log.h"
@@ -22,6 +23,8 @@ std::size_t DiffIndex(PexiloDifficultyType diffType) {
     return static_cast<std::size_t>(diffType);
 }
 
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
 template <class Ref>
 std::string JoinLines(const std::vector<Ref>& records, std::size_t charsPerRecord) {
     std::string text;
@@ -30,32 +33,101 @@ std::string JoinLines(const std::vector<Ref>& records, std::size_t charsPerRecor
         text += record->fullSaveString;
         text += '\n';
     }
+    // An empty list is one line end: a file of no bytes at all is taken for damage.
+    if (text.empty()) {
+        text = "\n";
+    }
     return text;
 }
 
-// Parses every line of a main save file, in order; a missing file holds no records, and a
-// file that cannot be read is logged and leaves the records read so far.
-template <class Record, class Add>
-void ReadSaveFile(Engine::Files& files, const std::string& name, Add add) {
+// What one save file held: its parsed records in file order, and how it was read.
+template <class Record>
+struct SaveFileContents {
+    enum class State { Missing, Unreadable, Read };
+    State state = State::Missing;
+    std::vector<std::shared_ptr<const Record>> records;
+    std::size_t bytes = 0;        // 0 for a file with no content at all (truncated or damaged)
+    std::size_t filledLines = 0;  // lines that are not empty, readable or not
+};
+
+template <class Record>
+SaveFileContents<Record> ReadContents(Engine::Files& files, const std::string& name) {
+    SaveFileContents<Record> contents;
+    std::vector<std::string> lines;
     try {
         if (!files.Exists(name)) {
-            return;
+            return contents;
         }
-        for (const std::string& line : files.ReadAllLines(name)) {
-            if (auto record = Record::BuildFromTextLine(line)) {
-                add(record);
-            }
-        }
+        lines = files.ReadAllLines(name);
     } catch (const std::exception& e) {
         Engine::LogError("Reading " + name + " failed: " + e.what());
+        contents.state = SaveFileContents<Record>::State::Unreadable;
+        return contents;
+    }
+    contents.state = SaveFileContents<Record>::State::Read;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        contents.bytes += line.size() + 1;
+        if (i == 0 && line.starts_with(UTF8_BOM)) {
+            line.remove_prefix(UTF8_BOM.size());
+        }
+        if (line.empty()) {
+            continue;
+        }
+        ++contents.filledLines;
+        if (line.size() > PexiloSaveManager::MAX_SAVE_LINE_CHARS) {
+            Engine::LogError("Save line skipped in " + name + ", " + std::to_string(line.size()) +
+                             " characters: " + std::string(line.substr(0, 60)));
+            continue;
+        }
+        if (auto record = Record::BuildFromTextLine(line)) {
+            contents.records.push_back(std::move(record));
+        }
+    }
+    return contents;
+}
+
+// The cause of a failed write, as the player is told it.
+const char* NoticeForFailure(const std::exception& e) {
+    const auto* fileError = dynamic_cast<const Engine::FileError*>(&e);
+    switch (fileError != nullptr ? fileError->ErrorNumber() : 0) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return PexiloSaveManager::NOTICE_SAVE_DISK_FULL;
+        case EISDIR:
+        case ENOTDIR:
+        case ENOTEMPTY:
+        case EEXIST:
+            return PexiloSaveManager::NOTICE_SAVE_BLOCKED;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EBUSY:
+            return PexiloSaveManager::NOTICE_SAVE_REFUSED;
+        default:
+            return PexiloSaveManager::NOTICE_SAVE_FAILED;
     }
 }
+
+const char* const ALL_WRITE_NOTICES[] = {
+    PexiloSaveManager::NOTICE_SAVE_DISK_FULL, PexiloSaveManager::NOTICE_SAVE_BLOCKED,
+    PexiloSaveManager::NOTICE_SAVE_REFUSED, PexiloSaveManager::NOTICE_SAVE_FAILED};
 
 }  // namespace
 
 PexiloSaveManager::PexiloSaveManager(PexiloGameManager& refGameManager, Engine::Files& refFiles,
                                      Engine::Resources& refResources)
-    : gameManager(refGameManager), files(refFiles), resources(refResources) {}
+    : gameManager(refGameManager), files(refFiles), resources(refResources) {
+    ongoingFile = {GetOngoingMatchesFileName(SaveFileType::MAIN_FILE),
+                   GetOngoingMatchesFileName(SaveFileType::TEMP_WRITE),
+                   GetOngoingMatchesFileName(SaveFileType::PREV_FILE),
+                   "ERROR_WRITE_ONGOING_MATCHES"};
+    finishedFile = {GetFinishedMatchesFileName(SaveFileType::MAIN_FILE),
+                    GetFinishedMatchesFileName(SaveFileType::TEMP_WRITE),
+                    GetFinishedMatchesFileName(SaveFileType::PREV_FILE),
+                    "ERROR_WRITE_FINISHED_MATCHES"};
+}
 
 std::string PexiloSaveManager::GetStaticBoardsFilename(PexiloDifficultyType diffType) {
     std::string name(PexiloDifficultyTypeMethods::GetStringOfType(diffType));
@@ -136,16 +208,43 @@ void PexiloSaveManager::AddReadStaticBoards(std::vector<StaticBoardRef> readBoar
     }
 }
 
+// Reads the main file; its backup serves when the main file cannot be read, or is missing,
+// empty or without a readable record while the backup has records.
+template <class Record, class Add>
+void PexiloSaveManager::ReadSaveFile(SaveFile& file, Add add) {
+    using Contents = SaveFileContents<Record>;
+    Contents chosen = ReadContents<Record>(files, file.mainName);
+    if (chosen.state == Contents::State::Unreadable) {
+        file.mainUnreadable = true;
+        gameManager.ShowNotice(NOTICE_SAVE_UNREADABLE);
+    }
+    // A file of one empty line is an empty list saved on purpose; no bytes at all, or lines
+    // of which none reads, are damage.
+    const bool mainLacksRecords = chosen.state != Contents::State::Read || chosen.bytes == 0 ||
+                                  (chosen.filledLines > 0 && chosen.records.empty());
+    if (mainLacksRecords) {
+        Contents backup = ReadContents<Record>(files, file.prevName);
+        if (!backup.records.empty()) {
+            Engine::LogWarning("Save records of " + file.mainName + " restored from " +
+                               file.prevName + ": " + std::to_string(backup.records.size()));
+            chosen = std::move(backup);
+            // The main file lacks them: the next save of any kind writes them back.
+            file.owed = true;
+        }
+    }
+    for (const auto& record : chosen.records) {
+        add(record);
+    }
+}
+
 void PexiloSaveManager::ReadAllOngoingMatchesToMemory() {
     ReadSaveFile<PexiloDynamicBoardOngoingSaveRaw>(
-        files, GetOngoingMatchesFileName(SaveFileType::MAIN_FILE),
-        [this](const OngoingSaveRef& record) { AddOngoingMatch(record); });
+        ongoingFile, [this](const OngoingSaveRef& record) { AddOngoingMatch(record); });
 }
 
 void PexiloSaveManager::ReadAllFinishedMatchesToMemory() {
     ReadSaveFile<PexiloDynamicBoardFinishedSaveRaw>(
-        files, GetFinishedMatchesFileName(SaveFileType::MAIN_FILE),
-        [this](const FinishedSaveRef& record) { AddFinishedMatch(record); });
+        finishedFile, [this](const FinishedSaveRef& record) { AddFinishedMatch(record); });
 }
 
 int PexiloSaveManager::GetCountOfBoardsByDiff(PexiloDifficultyType refDiffType) {
@@ -210,9 +309,16 @@ void PexiloSaveManager::StartOrContinueSelectedMatch() {
         gameManager.currentMatch->LoadMatchStateFromSave(ongoing.get());
     } catch (const std::exception& e) {
         // A saved state that does not fit its board: play the board fresh rather than not at all.
+        // Its line stays stored until the player edits the board.
         Engine::LogError(std::string("Saved state not loaded: ") + e.what());
+        unloadableOngoingKeys.insert(board->keyInt);
         gameManager.currentMatch = PexiloCurrentMatch::BuildFromStatic(board, previousBest);
     }
+}
+
+bool PexiloSaveManager::IsSavedStateUnloadable(PexiloDifficultyType refDiff,
+                                               int refBoardNum) const {
+    return unloadableOngoingKeys.count(PexiloUtil::CalculateBoardKey(refDiff, refBoardNum)) > 0;
 }
 
 void PexiloSaveManager::AddOngoingMatch(const OngoingSaveRef& refOngoingMatch) {
@@ -262,8 +368,10 @@ void PexiloSaveManager::SaveOngoingMatch(const OngoingSaveRef& ongoingDataRaw) {
         PexiloUtil::IsTutorialMatch(ongoingDataRaw->diffType, ongoingDataRaw->boardNum)) {
         return;
     }
+    unloadableOngoingKeys.erase(ongoingDataRaw->keyInt);
     AddOngoingMatch(ongoingDataRaw);
-    WriteOngoingMatchesFileNow();
+    ongoingFile.owed = true;
+    WriteOwedFiles();
 }
 
 void PexiloSaveManager::SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw) {
@@ -272,9 +380,12 @@ void PexiloSaveManager::SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw
         return;
     }
     AddFinishedMatch(finishedDataRaw);
-    WriteFinishedMatchesFileNow();
-    DeleteOngoingMatchFromMem(finishedDataRaw->diffType, finishedDataRaw->boardNum);
-    WriteOngoingMatchesFileNow();
+    // The board's unfinished record goes only once the finished one is on disk.
+    const auto ongoing = savedOngoingMap.find(finishedDataRaw->keyInt);
+    ongoingAwaitingFinished[finishedDataRaw->keyInt] =
+        ongoing != savedOngoingMap.end() ? ongoing->second : nullptr;
+    finishedFile.owed = true;
+    WriteOwedFiles();
 }
 
 void PexiloSaveManager::DeleteAllSaveFiles() {
@@ -283,8 +394,20 @@ void PexiloSaveManager::DeleteAllSaveFiles() {
     savedOngoingMap.clear();
     savedFinishedList.clear();
     savedFinishedMap.clear();
-    WriteFinishedMatchesFileNow();
-    WriteOngoingMatchesFileNow();
+    ongoingAwaitingFinished.clear();
+    unloadableOngoingKeys.clear();
+    finishedFile.owed = true;
+    ongoingFile.owed = true;
+    WriteOwedFiles();
+}
+
+void PexiloSaveManager::WriteOwedFiles() {
+    if (finishedFile.owed) {
+        WriteFinishedMatchesFileNow();
+    }
+    if (ongoingFile.owed) {
+        WriteOngoingMatchesFileNow();
+    }
 }
 
 bool PexiloSaveManager::WriteOngoingMatchesFileNow() {
@@ -298,42 +421,74 @@ bool PexiloSaveManager::WriteOngoingMatchesFileNow() {
     if (removed >= 9) {
         Engine::LogError("ERROR deleting old ongoing matches?");
     }
-    try {
-        CommitSaveFile(JoinLines(savedOngoingList, ONGOING_CHARS_PER_RECORD),
-                       GetOngoingMatchesFileName(SaveFileType::MAIN_FILE),
-                       GetOngoingMatchesFileName(SaveFileType::TEMP_WRITE),
-                       GetOngoingMatchesFileName(SaveFileType::PREV_FILE));
-        return true;
-    } catch (const std::exception& e) {
-        gameManager.ReportError("ERROR_WRITE_ONGOING_MATCHES", e);
-        return false;
-    }
+    return WriteSaveFile(ongoingFile, JoinLines(savedOngoingList, ONGOING_CHARS_PER_RECORD));
 }
 
 bool PexiloSaveManager::WriteFinishedMatchesFileNow() {
-    try {
-        CommitSaveFile(JoinLines(savedFinishedList, FINISHED_CHARS_PER_RECORD),
-                       GetFinishedMatchesFileName(SaveFileType::MAIN_FILE),
-                       GetFinishedMatchesFileName(SaveFileType::TEMP_WRITE),
-                       GetFinishedMatchesFileName(SaveFileType::PREV_FILE));
-    } catch (const std::exception& e) {
-        gameManager.ReportError("ERROR_WRITE_FINISHED_MATCHES", e);
+    if (!WriteSaveFile(finishedFile, JoinLines(savedFinishedList, FINISHED_CHARS_PER_RECORD))) {
         return false;
     }
 #if PEXILO_DEV_BUILD
     Engine::LogDebug("WriteFinishedMatchesFileNow - saved matches: " +
                      std::to_string(savedFinishedList.size()));
 #endif
+    // The solved boards' finished records are on disk: their unfinished records may go now,
+    // unless the board was saved again since.
+    if (!ongoingAwaitingFinished.empty()) {
+        for (const auto& [key, record] : ongoingAwaitingFinished) {
+            const auto it = savedOngoingMap.find(key);
+            if (record != nullptr && it != savedOngoingMap.end() && it->second == record) {
+                RemoveOngoingMatch(record);
+            }
+        }
+        ongoingAwaitingFinished.clear();
+        ongoingFile.owed = true;
+    }
     return true;
 }
 
-void PexiloSaveManager::CommitSaveFile(const std::string& text, const std::string& mainName,
-                                       const std::string& tempName, const std::string& prevName) {
-    files.Delete(tempName);
-    files.WriteAllText(tempName, text);
-    if (files.Exists(mainName)) {
-        files.Replace(tempName, mainName, prevName);
-    } else {
-        files.Move(tempName, mainName);
+bool PexiloSaveManager::WriteSaveFile(SaveFile& file, const std::string& text) {
+    try {
+        CommitSaveFile(file, text);
+    } catch (const std::exception& e) {
+        file.owed = true;
+        ReportWriteFailure(file, e);
+        return false;
     }
+    file.owed = false;
+    for (const char* notice : ALL_WRITE_NOTICES) {
+        gameManager.ClearNotice(notice);
+    }
+    return true;
+}
+
+void PexiloSaveManager::ReportWriteFailure(const SaveFile& file, const std::exception& e) {
+    gameManager.ReportError(file.errorCode, e);
+    gameManager.ShowNotice(NoticeForFailure(e));
+}
+
+void PexiloSaveManager::CommitSaveFile(SaveFile& file, const std::string& text) {
+    if (file.mainUnreadable) {
+        SetAsideUnreadable(file);
+    }
+    files.Delete(file.tempName);
+    files.WriteAllText(file.tempName, text);
+    if (files.Exists(file.mainName)) {
+        files.Replace(file.tempName, file.mainName, file.prevName);
+    } else {
+        files.Move(file.tempName, file.mainName);
+    }
+}
+
+void PexiloSaveManager::SetAsideUnreadable(SaveFile& file) {
+    if (files.Exists(file.mainName)) {
+        const std::string base = file.mainName.substr(0, file.mainName.size() - 4) + "_unreadable";
+        std::string aside = base + ".txt";
+        for (int n = 2; files.Exists(aside); ++n) {
+            aside = base + "_" + std::to_string(n) + ".txt";
+        }
+        files.Move(file.mainName, aside);
+        Engine::LogWarning("Unreadable " + file.mainName + " kept as " + aside);
+    }
+    file.mainUnreadable = false;
 }

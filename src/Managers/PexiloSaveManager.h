@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ class PexiloSaveManager {
 public:
     static constexpr const char* ONGOING_BASE_NAME = "save_ongoing";
     static constexpr const char* FINISHED_BASE_NAME = "save_finished";
+    // No board needs a save line this long; a longer one is damage and is not kept.
+    static constexpr std::size_t MAX_SAVE_LINE_CHARS = 64 * 1024;
+    // Notices shown to the player (translation element names).
+    static constexpr const char* NOTICE_SAVE_UNREADABLE = "TextNoticeSaveUnreadable";
+    static constexpr const char* NOTICE_SAVE_DISK_FULL = "TextNoticeSaveDiskFull";
+    static constexpr const char* NOTICE_SAVE_BLOCKED = "TextNoticeSaveBlocked";
+    static constexpr const char* NOTICE_SAVE_REFUSED = "TextNoticeSaveRefused";
+    static constexpr const char* NOTICE_SAVE_FAILED = "TextNoticeSaveFailed";
 
     PexiloSaveManager(PexiloGameManager& refGameManager, Engine::Files& refFiles,
                       Engine::Resources& refResources);
@@ -46,6 +55,12 @@ public:
     void SaveOngoingMatch(const OngoingSaveRef& ongoingDataRaw);
     void SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw);
     void DeleteAllSaveFiles();
+    // Whether the board's stored state could not be laid on it when it was opened: that
+    // line stays stored until the player edits the board.
+    bool IsSavedStateUnloadable(PexiloDifficultyType refDiff, int refBoardNum) const;
+    // Whether a file holds records that have not reached the disk yet.
+    bool IsOngoingFileOwed() const { return ongoingFile.owed; }
+    bool IsFinishedFileOwed() const { return finishedFile.owed; }
 
     const std::vector<StaticBoardRef>& StaticBoards() const { return staticBoardsList; }
     const std::vector<OngoingSaveRef>& SavedOngoing() const { return savedOngoingList; }
@@ -66,11 +81,29 @@ private:
     void AddFinishedMatch(const FinishedSaveRef& refFinishedMatch);
     void RemoveOngoingMatch(const OngoingSaveRef& entryToRemove);
     void DeleteOngoingMatchFromMem(PexiloDifficultyType diffType, int boardNum);
+    // One save file: its names, and what reading it left owed to the next write.
+    struct SaveFile {
+        std::string mainName;
+        std::string tempName;
+        std::string prevName;
+        std::string errorCode;
+        // The main file exists but could not be read: it is set aside, never overwritten.
+        bool mainUnreadable = false;
+        // Memory holds records the file lacks: written at the next save of any kind.
+        bool owed = false;
+    };
+    template <class Record, class Add>
+    void ReadSaveFile(SaveFile& file, Add add);
+    // Writes every file that is owed, the finished one first.
+    void WriteOwedFiles();
     // Both answer whether the file reached the disk; a failure is reported, not thrown.
     bool WriteOngoingMatchesFileNow();
     bool WriteFinishedMatchesFileNow();
-    void CommitSaveFile(const std::string& text, const std::string& mainName,
-                        const std::string& tempName, const std::string& prevName);
+    bool WriteSaveFile(SaveFile& file, const std::string& text);
+    void CommitSaveFile(SaveFile& file, const std::string& text);
+    // Moves an unreadable main file to a name of its own, so no write replaces it.
+    void SetAsideUnreadable(SaveFile& file);
+    void ReportWriteFailure(const SaveFile& file, const std::exception& e);
 
     friend class PexiloLegacyMigration;
 
@@ -81,6 +114,13 @@ private:
     std::map<int, OngoingSaveRef> savedOngoingMap;
     std::map<int, FinishedSaveRef> savedFinishedMap;
     std::array<int, 5> cachedBoardsCount{};
+    SaveFile ongoingFile;
+    SaveFile finishedFile;
+    // Solved boards whose finished record has not reached the disk yet, with the ongoing
+    // record each had then: that record stays until the finished file is written.
+    std::map<int, OngoingSaveRef> ongoingAwaitingFinished;
+    // Boards whose stored state could not be laid on them when opened.
+    std::set<int> unloadableOngoingKeys;
     PexiloGameManager& gameManager;
     Engine::Files& files;
     Engine::Resources& resources;

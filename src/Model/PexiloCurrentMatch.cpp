@@ -39,6 +39,7 @@ PexiloCurrentMatch::PexiloCurrentMatch(std::shared_ptr<const PexiloStaticBoardRa
       softNumbersBits(boardSize) {
     saveSoftNumberSB.reserve(SOFT_STRING_CAPACITY);
     RestartMatchSquares();
+    editCount = 0;
     if (possibleHints.empty()) {
         PexiloHintElement::PopulateHints(possibleHints);
     }
@@ -76,6 +77,7 @@ void PexiloCurrentMatch::LoadMatchStateFromSave(
 void PexiloCurrentMatch::RestartMatchSquares() {
     hardNumbers.Fill(0);
     softNumbersBits.Fill(0);
+    ++editCount;
 }
 
 bool PexiloCurrentMatch::SetHardNumberOfSquare(int refLine, int refCol, int numberValue) {
@@ -87,6 +89,7 @@ bool PexiloCurrentMatch::SetHardNumberOfSquare(int refLine, int refCol, int numb
         return false;
     }
     cell = numberValue;
+    ++editCount;
     return true;
 }
 
@@ -95,10 +98,12 @@ void PexiloCurrentMatch::ToggleSoftNumberOfSquare(int refLine, int refCol, int n
         throw std::out_of_range("Pencil digit out of range: " + std::to_string(numberValue));
     }
     softNumbersBits(refLine, refCol) ^= 1 << (numberValue - 1);
+    ++editCount;
 }
 
 void PexiloCurrentMatch::ResetAllSoftNumbersOfSquare(int refLine, int refCol) {
     softNumbersBits(refLine, refCol) = 0;
+    ++editCount;
 }
 
 int PexiloCurrentMatch::GetHeaderColForHorizontalBlock(int baseSquareLine,

@@ -80,17 +80,22 @@ public:
     bool hasFinished = false;
     float totalMatchSeconds = 0.0f;
 
+    // The playing time in whole seconds, truncated and kept inside the int range.
+    int WholeMatchSeconds() const;
+    // Edits of the player since the match was built (a restart counts; loading a save not).
+    int EditCount() const { return editCount; }
+
 private:
     PexiloCurrentMatch(std::shared_ptr<const PexiloStaticBoardRaw> board, int previousBestTimeSecs);
 
     PexiloLineColSolutionStatus CheckStatusOfRun(int headerLine, int headerCol,
                                                  bool isHorizontal) const;
     std::string BuildSoftNumbersString();
-    int WholeMatchSeconds() const;
 
     static std::vector<PexiloHintElement> possibleHints;
 
     std::string saveSoftNumberSB;
     PexiloGrid hardNumbers;
     PexiloGrid softNumbersBits;
+    int editCount = 0;
 };

@@ -15,6 +15,8 @@ inline constexpr std::int32_t DAYS_BETWEEN_RATES = 3;
 inline constexpr std::int32_t MATCHES_NEEDED_TO_RATE = 4;
 inline constexpr std::int32_t MIN_VALID_BEST_TIME_SECS = 5;
 inline constexpr std::int32_t MAX_ONGOING_SAVED_MATCHES = 20;
+// The match clock shows at most 99:59:59.
+inline constexpr std::int32_t MAX_CLOCK_SECS = 99 * 3600 + 59 * 60 + 59;
 
 // Board numbers stay below this, so that a board key identifies a board across difficulties.
 inline constexpr std::int32_t BOARD_KEY_DIFFICULTY_STEP = 100000;

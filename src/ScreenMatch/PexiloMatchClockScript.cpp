@@ -1,5 +1,7 @@
 #include "ScreenMatch/PexiloMatchClockScript.h"
 
+#include <algorithm>
+
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
 #include "Model/PexiloCurrentMatch.h"
@@ -20,7 +22,7 @@ void PexiloMatchClockScript::Update() {
         currentMatch->hasFinished || linkText == nullptr) {
         return;
     }
-    const int n = static_cast<int>(currentMatch->totalMatchSeconds);
+    const int n = std::min(currentMatch->WholeMatchSeconds(), PexiloUtil::MAX_CLOCK_SECS);
     if (n != timeSecondsInt) {
         timeSecondsInt = n;
         linkText->text = PexiloUtil::FormatHoursMinutesSecondsString(n);

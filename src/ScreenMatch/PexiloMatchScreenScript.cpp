@@ -194,6 +194,11 @@ void PexiloMatchScreenScript::OnApplicationPause(bool paused) {
     }
 }
 
+void PexiloMatchScreenScript::OnApplicationQuit() {
+    // Closing the window or a signal ends the game as leaving the screen would.
+    SaveOngoingMatchNow();
+}
+
 PexiloCurrentMatch* PexiloMatchScreenScript::Match() const {
     return gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
 }
@@ -225,6 +230,11 @@ void PexiloMatchScreenScript::SaveOngoingMatchNow() {
     if (match == nullptr || match->hasFinished) {
         return;
     }
+    const PexiloStaticBoardRaw& openedBoard = *match->boardRaw;
+    if (match->EditCount() == 0 && gameManager->saveManager->IsSavedStateUnloadable(
+                                       openedBoard.diffType, openedBoard.boardNum)) {
+        return;  // the stored state stays until the player plays this board
+    }
     std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> record = match->BuildOngoingSaveData();
     if (record == nullptr) {
         // The match declines an untouched board early on. A record of this board saved before
@@ -240,8 +250,7 @@ void PexiloMatchScreenScript::SaveOngoingMatchNow() {
             pencil += i == 0 ? "0" : ",0";
         }
         record = std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
-            board.diffType, board.boardNum, static_cast<int>(match->totalMatchSeconds), pen,
-            pencil);
+            board.diffType, board.boardNum, match->WholeMatchSeconds(), pen, pencil);
     }
     gameManager->saveManager->SaveOngoingMatch(record);
 }

@@ -48,6 +48,7 @@ public:
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     // ---- button handlers ----
     void HandleClickKeypadNumber(int numberClicked);

@@ -1,5 +1,6 @@
 #include "Screens/GameComponents.h"
 
+#include "Managers/PexiloToastView.h"
 #include "Managers/PexiloTranslationPool.h"
 #include "ScreenMatch/MatchScreenComponents.h"
 #include "Screens/MenuScreenComponents.h"
@@ -7,6 +8,7 @@
 
 void RegisterGameComponents() {
     RegisterTranslationComponents();
+    RegisterToastComponents();
     RegisterMatchScreenComponents();
     RegisterMenuScreenComponents();
     RegisterTutorialScreenComponents();

@@ -253,7 +253,7 @@ TEST(GameManager, ARunOfTheGameOnARealDataFolder) {
             game->saveManager->GetSaveFinishedData(PexiloDifficultyType::MEDIUM, 2)->bestTimeSecs,
             42);
         EXPECT_EQ(disk.ReadAllLines("save_finished.txt"), std::vector<std::string>{"2;2;42;;;"});
-        EXPECT_TRUE(disk.ReadAllLines("save_ongoing.txt").empty());
+        EXPECT_EQ(disk.ReadAllLines("save_ongoing.txt"), std::vector<std::string>{""});
         EXPECT_EQ(disk.ReadAllLines("save_ongoing_prev.txt").size(), 1u);
         std::string events;
         for (const std::string& line : disk.ReadAllLines("analytics_events.jsonl")) {

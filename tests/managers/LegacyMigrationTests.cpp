@@ -136,10 +136,10 @@ TEST(LegacyMigration, ImportsAnOldDataFolderOnceAndKeepsItsOwnSaves) {
 
     f.Game();
 
-    // Best times in the order EASY, MEDIUM, HARD, EXTREME, CHALLENGING; an imported time
-    // replaces this version's record of the board; board numbers are not checked.
+    // Best times in the order EASY, MEDIUM, HARD, EXTREME, CHALLENGING; this version's record
+    // of a board is newer and stays; board numbers are not checked.
     const std::string finished =
-        "1;9;70;;;\n1;1;123;;;\n1;3;45;;;\n2;2;300;;;\n2;1500;1500;;;\n3;2;77;;;\n"
+        "1;1;50;;;\n1;9;70;;;\n1;3;45;;;\n2;2;300;;;\n2;1500;1500;;;\n3;2;77;;;\n"
         "5;1;200;;;\n4;1;30;;;\n4;2;40;;;\n";
     EXPECT_EQ(f.File("save_finished.txt"), finished);
     EXPECT_TRUE(f.Logged("Failed parsing: 12a45"));
@@ -188,9 +188,9 @@ TEST(LegacyMigration, BestTimeTexts) {
         {"00123notok00045", "1;1;123;;;\n1;3;45;;;\n", ""},
         {"00000", "1;1;0;;;\n", ""},                   // a time of 0 is kept; it counts as unsolved
         {"000070000899", "1;1;7;;;\n1;2;8;;;\n", ""},  // the last 2 characters are ignored
-        {"1234", "", ""},
-        {"notok12a45", "", "Failed parsing: 12a45"},
-        {std::nullopt, "", ""},
+        {"1234", "\n", ""},                            // an empty list is written as one empty line
+        {"notok12a45", "\n", "Failed parsing: 12a45"},
+        {std::nullopt, "\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.easyScores.value_or("null"));

@@ -87,7 +87,7 @@ TEST(SaveManager, SolvingWritesTheBestTimeThenDropsTheOngoingMatch) {
     f.Saves().SaveOngoingMatch(Ongoing(D::HARD, 1));
     f.Saves().SaveFinishedMatch(Finished(D::HARD, 1, 307));
     EXPECT_EQ(f.File("save_finished.txt"), "3;1;307;;;\n");
-    EXPECT_EQ(f.File("save_ongoing.txt"), "");
+    EXPECT_EQ(f.File("save_ongoing.txt"), "\n");
     EXPECT_EQ(f.Saves().GetSaveOngoingData(D::HARD, 1), nullptr);
     f.Saves().SaveFinishedMatch(Finished(D::HARD, 1, 400));  // the record is taken as it comes
     EXPECT_EQ(f.Saves().GetSaveFinishedData(D::HARD, 1)->bestTimeSecs, 400);
@@ -202,8 +202,8 @@ TEST(SaveManager, DeletingAllSavesEmptiesBothFilesAndKeepsTheBoards) {
     f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
     f.Saves().SaveFinishedMatch(Finished(D::EASY, 2, 50));
     f.Saves().DeleteAllSaveFiles();
-    EXPECT_EQ(f.File("save_ongoing.txt"), "");
-    EXPECT_EQ(f.File("save_finished.txt"), "");
+    EXPECT_EQ(f.File("save_ongoing.txt"), "\n");
+    EXPECT_EQ(f.File("save_finished.txt"), "\n");
     EXPECT_EQ(f.Saves().StaticBoards().size(), 34u);
     EXPECT_EQ(f.Restart().saveManager->SavedOngoing().size(), 0u);
 }

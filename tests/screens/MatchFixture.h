@@ -21,6 +21,7 @@
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
+#include "Managers/PexiloToastView.h"
 #include "Managers/PexiloTranslationPool.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "ScreenMatch/MatchScreenComponents.h"
@@ -53,6 +54,7 @@ struct MatchFixture : ScreenFixture {
     MatchFixture() : ScreenFixture("SceneMatch") {
         RegisterMatchScreenComponents();
         RegisterTranslationComponents();
+        RegisterToastComponents();
     }
 
     // Starts the game services (once) on what the test has planted in the data folder.

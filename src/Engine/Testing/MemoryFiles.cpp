@@ -30,6 +30,14 @@ const std::string& MemoryFiles::Find(std::string_view operation, std::string_vie
     return it->second;
 }
 
+const std::string& MemoryFiles::Read(std::string_view operation, std::string_view name) const {
+    const std::string& content = Find(operation, name);
+    if (unreadable.find(name) != unreadable.end()) {
+        Fail(operation, name, EACCES);
+    }
+    return content;
+}
+
 std::string MemoryFiles::FullPath(std::string_view name) const {
     CheckFileName("FullPath", name);
     return std::string(FOLDER) + "/" + std::string(name);
@@ -48,6 +56,7 @@ void MemoryFiles::Delete(std::string_view name) {
     if (const auto it = files.find(name); it != files.end()) {
         files.erase(it);
     }
+    unreadable.erase(std::string(name));
 }
 
 void MemoryFiles::WriteAllText(std::string_view name, std::string_view text) {
@@ -70,7 +79,7 @@ std::vector<std::uint8_t> MemoryFiles::ReadAllBytes(std::string_view name) {
     ++operationCount;
     CheckFileName("ReadAllBytes", name);
     Begin("ReadAllBytes", name);
-    const std::string& content = Find("ReadAllBytes", name);
+    const std::string& content = Read("ReadAllBytes", name);
     return {content.begin(), content.end()};
 }
 
@@ -78,7 +87,7 @@ std::vector<std::string> MemoryFiles::ReadAllLines(std::string_view name) {
     ++operationCount;
     CheckFileName("ReadAllLines", name);
     Begin("ReadAllLines", name);
-    return SplitLines(Find("ReadAllLines", name));
+    return SplitLines(Read("ReadAllLines", name));
 }
 
 void MemoryFiles::Replace(std::string_view source, std::string_view destination,
@@ -94,12 +103,18 @@ void MemoryFiles::Replace(std::string_view source, std::string_view destination,
     Find("Replace", source);
     // As on disk: the backup is made first, then the rename may be refused.
     files[std::string(backup)] = Find("Replace", destination);
+    // The backup is a second name of the destination's data, unreadable as it is.
+    unreadable.erase(std::string(backup));
+    if (unreadable.find(destination) != unreadable.end()) {
+        unreadable.emplace(backup);
+    }
     if (failRename) {
         Fail("Replace", destination, EACCES);
     }
     const auto it = files.find(source);
     files[std::string(destination)] = std::move(it->second);
     files.erase(it);
+    MoveUnreadable(source, destination);
 }
 
 void MemoryFiles::Move(std::string_view from, std::string_view to) {
@@ -117,6 +132,15 @@ void MemoryFiles::Move(std::string_view from, std::string_view to) {
     const auto it = files.find(from);
     files[std::string(to)] = std::move(it->second);
     files.erase(it);
+    MoveUnreadable(from, to);
+}
+
+void MemoryFiles::MoveUnreadable(std::string_view from, std::string_view to) {
+    const bool wasUnreadable = unreadable.erase(std::string(from)) > 0;
+    unreadable.erase(std::string(to));
+    if (wasUnreadable) {
+        unreadable.emplace(to);
+    }
 }
 
 std::vector<std::string> MemoryFiles::List() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Engine/Files.h"
@@ -23,6 +24,9 @@ public:
     bool failRename = false;
     // Every operation fails with ENOENT as if the folder were gone; Exists answers false.
     bool folderMissing = false;
+    // Files that exist but whose reads fail as an unreadable file does (EACCES); they can
+    // still be renamed, replaced and deleted.
+    std::set<std::string, std::less<>> unreadable;
     // Calls of any operation so far, failed ones included (FullPath not counted).
     int operationCount = 0;
 
@@ -41,6 +45,9 @@ private:
     // Throws as a disk does when the folder is missing.
     void Begin(std::string_view operation, std::string_view name) const;
     const std::string& Find(std::string_view operation, std::string_view name) const;
+    // Find, failing as an unreadable file does for the names in `unreadable`.
+    const std::string& Read(std::string_view operation, std::string_view name) const;
+    void MoveUnreadable(std::string_view from, std::string_view to);
 };
 
 }  // namespace Engine
