@@ -57,6 +57,15 @@ TEST_F(PrefsTest, ValuesSurviveARestart) {
     EXPECT_FALSE(reloaded.IsChanged());
 }
 
+// Editors on some systems start a UTF-8 file with a byte-order mark.
+TEST_F(PrefsTest, AByteOrderMarkIsSkipped) {
+    files.files[std::string(Prefs::FILE_NAME)] = "\xEF\xBB\xBF{\"a\": 1}";
+    LogCapture log;
+    const Prefs prefs(files);
+    EXPECT_EQ(prefs.GetInt("a", -1), 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(PrefsTest, AKeyHoldsOneTypeAndAbsentKeysGiveTheDefault) {
     Prefs prefs(files);
     EXPECT_FALSE(prefs.HasKey("n"));

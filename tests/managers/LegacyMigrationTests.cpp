@@ -2,6 +2,8 @@
 
 #include "managers/OldFiles.h"
 
+#include "Legacy/PexiloLegacyMigration.h"
+
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -393,4 +395,43 @@ TEST(LegacyMigration, FileFaultsDoNotStopTheStartUp) {
         EXPECT_TRUE(f.Logged("LoadGame(): Failed to list the data folder (Reason: "));
         EXPECT_TRUE(f.Game().prefsManager->HasMigratedSavesFromOldVer());
     }
+}
+
+// The earlier version's data is imported once, and never over this version's newer records:
+// not when the preferences are lost, nor when the import's mark is lost as well.
+TEST(LegacyMigration, NeverOverwritesNewerData) {
+    LegacyFixture f;
+    f.files.files["pexilodata.bzk"] = OldScores{"00123notok00045"}.Bytes();
+    f.files.files["pexilo00.dat"] =
+        OldMatch{100.0f, Old(1000), Old(100, {{11, '6'}, {12, '3'}})}.Bytes();
+    f.Game();
+    EXPECT_EQ(f.File("save_finished.txt"), "1;1;123;;;\n1;3;45;;;\n");
+    EXPECT_EQ(f.File(PexiloLegacyMigration::DONE_MARK_FILE_NAME), "done\n");
+    EXPECT_EQ(f.File("legacy_import_done_temp.txt"), "<missing>");
+    // Newer play of this version.
+    f.Saves().SaveFinishedMatch(std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(
+        PexiloDifficultyType::EASY, 1, 80));
+    f.Saves().SaveOngoingMatch(std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
+        PexiloDifficultyType::EASY, 1, 500, "10", "0,3"));
+    const std::string finished = f.File("save_finished.txt");
+    const std::string ongoing = f.File("save_ongoing.txt");
+
+    f.files.files.erase("prefs.json");
+    f.files.files.erase("prefs_prev.json");
+    f.ResetPrefs();
+    PexiloGameManager::DestroyInstance();
+    EXPECT_TRUE(f.Game().prefsManager->HasMigratedSavesFromOldVer());
+    EXPECT_EQ(f.File("save_finished.txt"), finished);
+
+    f.files.files.erase("prefs.json");
+    f.files.files.erase("prefs_prev.json");
+    f.files.files.erase(PexiloLegacyMigration::DONE_MARK_FILE_NAME);
+    f.ResetPrefs();
+    PexiloGameManager::DestroyInstance();
+    f.Game();
+    EXPECT_EQ(f.Saves().GetSaveFinishedData(PexiloDifficultyType::EASY, 1)->bestTimeSecs, 80);
+    EXPECT_EQ(f.Saves().GetSaveFinishedData(PexiloDifficultyType::EASY, 3)->bestTimeSecs, 45);
+    EXPECT_EQ(f.Saves().GetSaveOngoingData(PexiloDifficultyType::EASY, 1)->fullSaveString,
+              "1;1;500;10;0,3;;;");
+    EXPECT_EQ(f.File("save_ongoing.txt"), ongoing);
 }

@@ -156,3 +156,45 @@ TEST_F(GameEndToEnd, HalfDoneBoardIsBackInTheNextRun) {
     EXPECT_EQ(tree["Canvas/PageArea/Tiles/BoardElem_2/Tile/SolvedStar"]["activeInHierarchy"],
               false);
 }
+
+// Quitting in the middle of a match keeps it, whichever way the game is ended: a script's
+// quit, or SIGTERM (as a desktop session or the system ends the game), long before the
+// periodic save.
+TEST_F(GameEndToEnd, QuittingKeepsTheMatchBeingPlayed) {
+    const std::string solution = EasySolution(3);
+    ASSERT_EQ(solution.size(), 100u);
+    const std::size_t first = solution.find_first_not_of('x');
+    const std::string play = "tap ButtonEasy\nwait 0.2\ntap BoardElem_3\nwait 0.2\ntap PSq_" +
+                             std::to_string(first / 10) + "_" + std::to_string(first % 10) +
+                             "\ntap Key" + solution[first] + "\n";
+    for (const bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "SIGTERM" : "quit");
+        fs::remove_all(dir / "data");
+        const fs::path ready = dir / "ready.png";
+        fs::remove(ready);
+        std::string output;
+        if (signal) {
+            const fs::path file = dir / "script.txt";
+            std::ofstream(file) << play << "screenshot " << ready.string() << "\nwait 100000\n";
+            // The game runs in the background until the screenshot shows the digit is in.
+            const std::string game = "env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
+                                     " --headless --window 540x960 --assets " +
+                                     std::string(PEXILO_SOURCE_DIR) + "/assets --data-dir " +
+                                     (dir / "data").string() + " --script " + file.string();
+            const ProcessResult run = RunProcess(
+                "sh -c '" + game + " & pid=$!; n=0; while [ ! -f " + ready.string() +
+                    " ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done; kill -TERM $pid; "
+                    "wait $pid'",
+                dir / "out.txt");
+            ASSERT_EQ(run.status, 0) << run.output;
+        } else {
+            ASSERT_EQ(Run(play + "quit\n", output), 0) << output;
+        }
+        std::ifstream saved(dir / "data" / "save_ongoing.txt");
+        std::string line;
+        std::getline(saved, line);
+        ASSERT_EQ(line.rfind("1;3;", 0), 0u) << line;
+        const std::size_t pen = line.find(';', 4) + 1;
+        EXPECT_EQ(line[pen], solution[first]) << line;
+    }
+}

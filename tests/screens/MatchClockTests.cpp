@@ -42,7 +42,9 @@ TEST(MatchClock, ShowsTheContinuedTimeAndStandsStillWhileAPanelIsOpen) {
         int savedSeconds;
         const char* shown;
     };
-    for (const Case c : {Case{754, "00:12:34"}, Case{3725, "01:02:05"}}) {
+    // The clock stops at its largest value for a time too long to show.
+    for (const Case c :
+         {Case{754, "00:12:34"}, Case{3725, "01:02:05"}, Case{2147483647, "99:59:59"}}) {
         SCOPED_TRACE(c.shown);
         MatchFixture f;
         f.files.files["save_ongoing.txt"] = OngoingLine(c.savedSeconds);
@@ -116,11 +118,44 @@ TEST(MatchSaving, BackKeyClosesAnOpenPanelFirst) {
     EXPECT_EQ(f.Scene(), "SceneSelectBoards");
 }
 
-TEST(MatchSaving, GoingToTheBackgroundSavesTheMatch) {
+TEST(MatchSaving, GoingToTheBackgroundOrQuittingSavesTheMatch) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "background");
+        MatchFixture f;
+        f.Open();
+        f.Write(1, 2, 3);
+        if (quit) {
+            f.world->NotifyApplicationQuit();
+        } else {
+            f.world->NotifyApplicationPause(true);
+        }
+        EXPECT_EQ(SavedPen(f), "03" + std::string(58, '0'));
+    }
+}
+
+// A stored state that cannot be laid on its board opens the board fresh, and the line stays
+// stored (through the periodic saves, leaving and quitting) until the player edits the board.
+TEST(MatchSaving, AStateThatDoesNotFitItsBoardStaysUntilTheBoardIsPlayed) {
+    if (PEXILO_DEV_BUILD == 0) {
+        GTEST_SKIP() << "only development builds refuse pen and pencil of different lengths";
+    }
+    const std::string stored = "1;1;300;" + std::string(60, '4') + ";0,0;;;\n";
     MatchFixture f;
+    f.files.files["save_ongoing.txt"] = stored;
     f.Open();
+    EXPECT_EQ(f.Match().GetHardNumbers()(1, 1), 0);
+    f.RunSeconds(80.0);  // two periodic saves
+    f.world->NotifyApplicationQuit();
+    f.Screen().HandleClickExitToSelectBoardScreen();
+    EXPECT_EQ(f.File("save_ongoing.txt"), stored);
+
+    f.Step();
+    f.game->saveManager->StartOrContinueSelectedMatch();
+    f.world->LoadScene("SceneMatch");
+    f.Step();
+    f.Step();
     f.Write(1, 2, 3);
-    f.world->NotifyApplicationPause(true);
+    f.Screen().HandleClickExitToSelectBoardScreen();
     EXPECT_EQ(SavedPen(f), "03" + std::string(58, '0'));
 }
 

@@ -1,0 +1,238 @@
+// What the save manager does with damaged, unreadable and unwritable save files: the
+// player's records are never lost, and the player is told once when saving fails.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+#include "Managers/PexiloTranslationManager.h"
+#include "managers/GameFixture.h"
+#include "support/LogCapture.h"
+
+using D = PexiloDifficultyType;
+
+namespace {
+
+OngoingSaveRef Ongoing(D diff, int board, int seconds = 60) {
+    return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(diff, board, seconds, "10",
+                                                                    "0,3");
+}
+
+FinishedSaveRef Finished(D diff, int board, int best) {
+    return std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(diff, board, best);
+}
+
+template <class Ref>
+std::string Lines(const std::vector<Ref>& records) {
+    std::string out;
+    for (const auto& record : records) {
+        out += record->fullSaveString + "\n";
+    }
+    return out;
+}
+
+const char* const NOTICE_TEXTS =
+    "TextNoticeSaveUnreadable;;;unreadable\n"
+    "TextNoticeSaveDiskFull;;;disk full\n"
+    "TextNoticeSaveBlocked;;;blocked\n"
+    "TextNoticeSaveRefused;;;refused\n"
+    "TextNoticeSaveFailed;;;failed\n";
+
+// The game manager with the notices' texts, its first screen started.
+struct NoticeFixture : GameFixture {
+    NoticeFixture() { resources.texts["lang_EN"] = NOTICE_TEXTS; }
+    PexiloGameManager& Started() {
+        PexiloGameManager& game = Game();
+        game.InitializeOnScreenStart();
+        return game;
+    }
+    std::string Toast() { return Game().currentShowingToastText.value_or("<none>"); }
+};
+
+}  // namespace
+
+// Which records a run starts with, for main and backup files as phones and desktops leave
+// them. The same rules hold for both kinds of save file: {a} and {b} stand for a record line
+// of the kind, {long} for a line longer than any board needs.
+TEST(SaveSafety, MainFileOrItsBackup) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> main;
+        bool mainUnreadable;
+        std::optional<std::string> prev;
+        std::string loaded;
+    };
+    const Case cases[] = {
+        {"a good main file wins over its backup", "{a}", false, "{b}", "{a}"},
+        {"main file missing", std::nullopt, false, "{b}", "{b}"},
+        {"main file of no bytes", "", false, "{b}", "{b}"},
+        {"no readable record in the main file", "garbage\n1;x;y\n", false, "{b}", "{b}"},
+        {"an empty list saved on purpose", "\n", false, "{b}", ""},
+        {"main file unreadable", "{a}", true, "{b}", "{b}"},
+        {"main file unreadable, no backup", "{a}", true, std::nullopt, ""},
+        {"byte-order mark", "\xEF\xBB\xBF{a}", false, "{b}", "{a}"},
+        {"an over-long line is skipped", "{long}{a}", false, "{b}", "{a}"},
+        {"some good lines keep the file", "{a}garbage\n", false, "{b}", "{a}"},
+    };
+    for (const Case& c : cases) {
+        for (const bool ongoing : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (ongoing ? " (ongoing)" : " (finished)"));
+            const auto expand = [ongoing](std::string text) {
+                const std::pair<std::string, std::string> tokens[] = {
+                    {"{a}", ongoing ? "1;1;60;10;0,3;;;\n" : "1;1;60;;;\n"},
+                    {"{b}", ongoing ? "1;2;70;10;0,3;;;\n" : "1;2;70;;;\n"},
+                    {"{long}", "1;3;80;" + std::string(70 * 1024, '0') + ";0;;;\n"}};
+                for (const auto& [token, line] : tokens) {
+                    for (std::size_t at; (at = text.find(token)) != std::string::npos;) {
+                        text.replace(at, token.size(), line);
+                    }
+                }
+                return text;
+            };
+            const std::string base = ongoing ? "save_ongoing" : "save_finished";
+            GameFixture f;
+            if (c.main) {
+                f.files.files[base + ".txt"] = expand(*c.main);
+            }
+            if (c.mainUnreadable) {
+                f.files.unreadable.insert(base + ".txt");
+            }
+            if (c.prev) {
+                f.files.files[base + "_prev.txt"] = expand(*c.prev);
+            }
+            LogCapture log;
+            const std::string loaded =
+                ongoing ? Lines(f.Saves().SavedOngoing()) : Lines(f.Saves().SavedFinished());
+            EXPECT_EQ(loaded, expand(c.loaded));
+            if (c.main && c.main->find("{long}") != std::string::npos) {
+                const std::string skipped = "Save line skipped in " + base + ".txt, 71692 chara";
+                EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
+                                        [&](const auto& l) { return l.rfind(skipped, 0) == 0; }));
+            }
+            // What was loaded survives the next save and the run after it.
+            if (ongoing) {
+                f.Saves().SaveOngoingMatch(Ongoing(D::MEDIUM, 1));
+                EXPECT_EQ(Lines(f.Restart().saveManager->SavedOngoing()),
+                          expand(c.loaded) + "2;1;60;10;0,3;;;\n");
+            } else {
+                f.Saves().SaveFinishedMatch(Finished(D::MEDIUM, 1, 9));
+                EXPECT_EQ(Lines(f.Restart().saveManager->SavedFinished()),
+                          expand(c.loaded) + "2;1;9;;;\n");
+            }
+        }
+    }
+}
+
+// An unreadable file is never overwritten: the first write sets it aside under a name of
+// its own, and a second unreadable file later gets another name.
+TEST(SaveSafety, UnreadableFileIsSetAsideNotOverwritten) {
+    NoticeFixture f;
+    f.files.files["save_ongoing.txt"] = "1;1;60;10;0,3;;;\n";
+    f.files.files["save_ongoing_prev.txt"] = "1;2;60;10;0,3;;;\n";
+    f.files.unreadable.insert("save_ongoing.txt");
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 3));
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 4));
+    EXPECT_EQ(f.File("save_ongoing_unreadable.txt"), "1;1;60;10;0,3;;;\n");
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;2;60;10;0,3;;;\n1;3;60;10;0,3;;;\n1;4;60;10;0,3;;;\n");
+    // The player hears of it once, when the first screen has the texts.
+    EXPECT_EQ(f.Toast(), "<none>");
+    f.Game().InitializeOnScreenStart();
+    EXPECT_EQ(f.Toast(), "unreadable");
+
+    f.files.unreadable.insert("save_ongoing.txt");
+    f.Restart();
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 5));
+    EXPECT_EQ(f.File("save_ongoing_unreadable.txt"), "1;1;60;10;0,3;;;\n");
+    EXPECT_EQ(f.File("save_ongoing_unreadable_2.txt"),
+              "1;2;60;10;0,3;;;\n1;3;60;10;0,3;;;\n1;4;60;10;0,3;;;\n");
+    // Its backup held one save less: the board saved last is what that run could not read.
+    EXPECT_EQ(Lines(f.Saves().SavedOngoing()),
+              "1;2;60;10;0,3;;;\n1;3;60;10;0,3;;;\n1;5;60;10;0,3;;;\n");
+}
+
+// A solve whose best time cannot be written keeps the board's progress, on disk and in
+// memory, until the best time is on disk; the next save of any kind writes it.
+TEST(SaveSafety, FailedBestTimeWriteKeepsTheProgress) {
+    GameFixture f;
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 2));
+    f.files.writeBudget = 5;  // a full disk
+    f.Saves().SaveFinishedMatch(Finished(D::EASY, 1, 99));
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;1;60;10;0,3;;;\n1;2;60;10;0,3;;;\n");
+    EXPECT_NE(f.Saves().GetSaveOngoingData(D::EASY, 1), nullptr);
+    EXPECT_TRUE(f.Saves().IsFinishedFileOwed());
+
+    // Closed now, the next run still has the progress.
+    EXPECT_EQ(f.Restart().saveManager->SavedOngoing().size(), 2u);
+    f.Saves().SaveFinishedMatch(Finished(D::EASY, 1, 99));
+    f.files.writeBudget.reset();
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 2, 70));
+    EXPECT_EQ(f.File("save_finished.txt"), "1;1;99;;;\n");
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;2;70;10;0,3;;;\n");
+    EXPECT_FALSE(f.Saves().IsFinishedFileOwed());
+    EXPECT_FALSE(f.Saves().IsOngoingFileOwed());
+}
+
+// A solved board played again before its best time reached the disk keeps the new progress.
+TEST(SaveSafety, ReplayedBoardKeepsItsNewProgressWhenTheBestTimeLands) {
+    GameFixture f;
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
+    f.files.failRename = true;
+    f.Saves().SaveFinishedMatch(Finished(D::EASY, 1, 99));
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1, 15));
+    f.files.failRename = false;
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1, 20));
+    EXPECT_EQ(f.File("save_finished.txt"), "1;1;99;;;\n");
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;1;20;10;0,3;;;\n");
+}
+
+// One toast per cause and run, in the game's words; a save that succeeds takes it away.
+TEST(SaveSafety, FailedSavesAreToldOncePerCause) {
+    struct Case {
+        const char* name;
+        void (*inject)(Engine::MemoryFiles&);
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"full disk", [](Engine::MemoryFiles& m) { m.writeBudget = 3; }, "disk full"},
+        {"refused replace", [](Engine::MemoryFiles& m) { m.failRename = true; }, "refused"},
+        {"missing folder", [](Engine::MemoryFiles& m) { m.folderMissing = true; }, "failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoticeFixture f;
+        f.Started();
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
+        c.inject(f.files);
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 2));
+        EXPECT_EQ(f.Toast(), c.toast);
+        f.Game().ResetCurrentToast();
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 3));
+        EXPECT_EQ(f.Toast(), "<none>");  // not again in this run
+        f.files.writeBudget.reset();
+        f.files.failRename = false;
+        f.files.folderMissing = false;
+        f.Game().ShowNotice(PexiloSaveManager::NOTICE_SAVE_BLOCKED);
+        EXPECT_EQ(f.Toast(), "blocked");
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 4));
+        EXPECT_EQ(f.Toast(), "<none>");
+        EXPECT_EQ(f.Saves().SavedOngoing().size(), 4u);
+    }
+}
+
+// Counters stop at the int range: no overflow, no negative count.
+TEST(SaveSafety, CountersSaturate) {
+    GameFixture f;
+    const int max = std::numeric_limits<std::int32_t>::max();
+    for (const char* key :
+         {"PREF_NUMBER_OF_EXECUTIONS", "PREF_NUM_MATCHES_FINISHED", "PREF_NUM_TIMES_ASKED_RATE"}) {
+        f.prefs->SetInt(key, max);
+    }
+    PexiloPrefsManager& prefs = *f.Game().prefsManager;
+    f.Game().InitializeOnScreenStart();
+    prefs.IncrementNumberOfMatchesFinished();
+    prefs.SetAskedRateTheGameNow();
+    EXPECT_EQ(f.prefs->GetInt("PREF_NUMBER_OF_EXECUTIONS"), max);
+    EXPECT_EQ(prefs.GetNumMatchesFinished(), max);
+    EXPECT_EQ(prefs.GetNumTimesAskedForRate(), max);
+}
