@@ -50,40 +50,59 @@ struct SaveFileContents {
     std::size_t filledLines = 0;  // lines that are not empty, readable or not
 };
 
+// Splits at "\n", "\r" or "\r\n" as Files::ReadAllLines does, without copying the lines.
+template <class Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') {
+            continue;
+        }
+        visit(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        visit(text.substr(start));
+    }
+}
+
 template <class Record>
 SaveFileContents<Record> ReadContents(Engine::Files& files, const std::string& name) {
     SaveFileContents<Record> contents;
-    std::vector<std::string> lines;
+    std::vector<std::uint8_t> bytes;
     try {
         if (!files.Exists(name)) {
             return contents;
         }
-        lines = files.ReadAllLines(name);
+        bytes = files.ReadAllBytes(name);
     } catch (const std::exception& e) {
         Engine::LogError("Reading " + name + " failed: " + e.what());
         contents.state = SaveFileContents<Record>::State::Unreadable;
         return contents;
     }
     contents.state = SaveFileContents<Record>::State::Read;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        contents.bytes += line.size() + 1;
-        if (i == 0 && line.starts_with(UTF8_BOM)) {
-            line.remove_prefix(UTF8_BOM.size());
-        }
+    contents.bytes = bytes.size();
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.starts_with(UTF8_BOM)) {
+        text.remove_prefix(UTF8_BOM.size());
+    }
+    ForEachLine(text, [&](std::string_view line) {
         if (line.empty()) {
-            continue;
+            return;
         }
         ++contents.filledLines;
         if (line.size() > PexiloSaveManager::MAX_SAVE_LINE_CHARS) {
             Engine::LogError("Save line skipped in " + name + ", " + std::to_string(line.size()) +
                              " characters: " + std::string(line.substr(0, 60)));
-            continue;
+            return;
         }
         if (auto record = Record::BuildFromTextLine(line)) {
             contents.records.push_back(std::move(record));
         }
-    }
+    });
     return contents;
 }
 
