@@ -145,7 +145,7 @@ TEST(LegacyMigration, ImportsAnOldDataFolderOnceAndKeepsItsOwnSaves) {
         "5;1;200;;;\n4;1;30;;;\n4;2;40;;;\n";
     EXPECT_EQ(f.File("save_finished.txt"), finished);
     EXPECT_TRUE(f.Logged("Failed parsing: 12a45"));
-    EXPECT_EQ(f.Logged("Migrate best time: Diff[EASY] Board[1] BestTime[123]"),
+    EXPECT_EQ(f.Logged("Migrate best time: Diff[EASY] Board[3] BestTime[45]"),
               PEXILO_DEV_BUILD != 0);
 
     // Matches with progress, in listing order; of two files for one board the later wins.
