@@ -2,6 +2,9 @@
 // player's records are never lost, and the player is told once when saving fails.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -235,4 +238,29 @@ TEST(SaveSafety, CountersSaturate) {
     EXPECT_EQ(f.prefs->GetInt("PREF_NUMBER_OF_EXECUTIONS"), max);
     EXPECT_EQ(prefs.GetNumMatchesFinished(), max);
     EXPECT_EQ(prefs.GetNumTimesAskedForRate(), max);
+}
+
+// On a real disk: a directory where the save file goes is told as something in the way, and
+// the records wait in memory until it is gone.
+TEST(SaveSafety, ADirectoryInTheWayOnDisk) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pexilo_inway_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "save_ongoing.txt");
+    {
+        NoticeFixture f;
+        Engine::DiskFiles disk(dir.string());
+        f.world->services.files = &disk;
+        f.Started();
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
+        EXPECT_EQ(f.Toast(), "blocked");
+        EXPECT_TRUE(f.Saves().IsOngoingFileOwed());
+        fs::remove(dir / "save_ongoing.txt");
+        f.Saves().SaveFinishedMatch(Finished(D::EASY, 2, 30));
+        EXPECT_EQ(f.Toast(), "<none>");
+        EXPECT_EQ(disk.ReadAllLines("save_ongoing.txt"),
+                  std::vector<std::string>{"1;1;60;10;0,3;;;"});
+        PexiloGameManager::DestroyInstance();
+    }
+    fs::remove_all(dir);
 }
