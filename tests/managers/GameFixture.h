@@ -26,6 +26,16 @@ inline std::string BoardFile(const std::string& diff, int count) {
     return text;
 }
 
+// Save records with the pen and pencil strings of a board's first two playable cells.
+inline OngoingSaveRef Ongoing(PexiloDifficultyType diff, int board, int seconds = 60) {
+    return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(diff, board, seconds, "10",
+                                                                    "0,3");
+}
+
+inline FinishedSaveRef Finished(PexiloDifficultyType diff, int board, int best) {
+    return std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(diff, board, best);
+}
+
 // The real game manager on an in-memory data folder and game data: 25 EASY, 3 MEDIUM and
 // 2 boards of each other difficulty, and a small translation file.
 struct GameFixture : WorldFixture {

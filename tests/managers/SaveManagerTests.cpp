@@ -6,19 +6,6 @@
 
 using D = PexiloDifficultyType;
 
-namespace {
-
-OngoingSaveRef Ongoing(D diff, int board, int seconds = 60) {
-    return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(diff, board, seconds, "10",
-                                                                    "0,3");
-}
-
-FinishedSaveRef Finished(D diff, int board, int best) {
-    return std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(diff, board, best);
-}
-
-}  // namespace
-
 TEST(SaveManager, LoadsEveryBoardSortedByDifficultyAndNumber) {
     GameFixture f;
     const auto& boards = f.Saves().StaticBoards();

@@ -16,15 +16,6 @@ using D = PexiloDifficultyType;
 
 namespace {
 
-OngoingSaveRef Ongoing(D diff, int board, int seconds = 60) {
-    return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(diff, board, seconds, "10",
-                                                                    "0,3");
-}
-
-FinishedSaveRef Finished(D diff, int board, int best) {
-    return std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(diff, board, best);
-}
-
 template <class Ref>
 std::string Lines(const std::vector<Ref>& records) {
     std::string out;
