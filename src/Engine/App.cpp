@@ -275,7 +275,13 @@ int App::Run(const AppOptions& options, const GameSetup& setup, const std::strin
     if (setup) {
         setup(*this);
     }
-    world_->LoadScene(options_.scene.empty() ? firstScene : options_.scene);
+    if (const std::optional<int> status = world_->QuitRequest()) {
+        RequestQuit(*status);
+    }
+    // The setup may have asked for another first scene (the game's own error screen).
+    if (!world_->HasPendingScene()) {
+        world_->LoadScene(options_.scene.empty() ? firstScene : options_.scene);
+    }
 
     const auto start = std::chrono::steady_clock::now();
     while (!quit_) {
@@ -408,7 +414,11 @@ void App::RunFrame() {
     const double t2 = ThreadCpuMs();
     renderer_->Draw(drawList_);
     const double t3 = ThreadCpuMs();
-    if (script_) {
+    // A component's quit wins over a script that ends in the same frame.
+    if (const std::optional<int> status = world_->QuitRequest(); status && !quit_) {
+        RequestQuit(*status);
+    }
+    if (script_ && !quit_) {
         try {
             script_->AfterFrame(*world_,
                                 [this](const std::string& path) { return SaveScreenshot(path); });

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,6 +93,16 @@ public:
     // builds the asked one. Throws what the builder throws.
     void LoadPendingSceneNow();
 
+    // ---- ending the run ----
+    // Asks the app to end the run after this frame with an exit status (a component's way
+    // to quit; the first request wins).
+    void RequestQuit(int exitStatus) {
+        if (!quitStatus_) {
+            quitStatus_ = exitStatus;
+        }
+    }
+    std::optional<int> QuitRequest() const { return quitStatus_; }
+
     // ---- frame steps, called by the app in this order ----
     void BeginFrame(float delta);  // moves the frame clock of waits, calls and destruction
     void StartAndUpdate();         // Start, then pointer events, then Update
@@ -154,6 +165,7 @@ private:
     SceneBuilder sceneBuilder_;
     std::string sceneName_;
     std::string pendingScene_;
+    std::optional<int> quitStatus_;
     std::shared_ptr<const void> sceneData_;
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
     int nextPauseListener_ = 1;

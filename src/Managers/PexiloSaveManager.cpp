@@ -177,7 +177,17 @@ void PexiloSaveManager::InitializeReadBoards() {
 
 void PexiloSaveManager::ReadAllStaticBoardsToMemory() {
     for (const PexiloDifficultyType diff : PexiloDifficultyTypeMethods::enumTypesArray) {
-        AddReadStaticBoards(ReadStaticBoardsFileOfDiff(diff));
+        try {
+            AddReadStaticBoards(ReadStaticBoardsFileOfDiff(diff));
+        } catch (const PexiloException& e) {
+            // A file of the wrong boards leaves its difficulty unplayable, not the game.
+            Engine::LogError("Boards of " +
+                             std::string(PexiloDifficultyTypeMethods::GetStringOfType(diff)) +
+                             " not loaded: " + e.what());
+        }
+    }
+    if (staticBoardsList.empty()) {
+        throw PexiloException("No boards could be read");
     }
 }
 

@@ -42,6 +42,8 @@ public:
                       Engine::Resources& refResources);
 
     // Loads the boards, both save files, then the one-time import of the earlier version.
+    // A board file holding another difficulty's board leaves its difficulty without boards;
+    // throws PexiloException when no difficulty has any.
     void InitializeReadBoards();
     static std::string GetStaticBoardsFilename(PexiloDifficultyType diffType);
 

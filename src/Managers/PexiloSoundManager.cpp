@@ -8,6 +8,7 @@
 #include "Engine/Time.h"
 #include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
 
 namespace {
@@ -31,7 +32,7 @@ void PexiloSoundManager::OnDestroy() {
 }
 
 void PexiloSoundManager::StartDelayed() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();  // none: silent, as sound is off
     audioChannelUI = Engine::World::Current().services.audio;
     soundClickButton = LoadClip(SOUND_CLICK_BUTTON);
 }

@@ -6,6 +6,7 @@
 #include "Engine/Log.h"
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloException.h"
 
@@ -36,7 +37,10 @@ void PexiloTranslationPool::CallbackLanguageChanged() {
 }
 
 void PexiloTranslationPool::ExecuteTranslationOnScreen() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    if (gameManager == nullptr) {
+        return;  // the design texts stay until the start error screen replaces them
+    }
     const PexiloTranslationManager& translations = *gameManager->translationManager;
     if (!translations.IsTranslationInitialized()) {
         return;

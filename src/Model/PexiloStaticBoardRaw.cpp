@@ -1,5 +1,7 @@
 #include "Model/PexiloStaticBoardRaw.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "Model/PexiloException.h"
@@ -9,6 +11,26 @@ namespace {
 
 constexpr std::size_t MIN_LINE_LENGTH = 21;
 constexpr std::size_t MIN_FIELDS = 7;
+
+// A digit in the top line or the left column has no clue cell above or left of it, so one
+// of its runs has no clue: no player could solve it. Answers its place, or none.
+std::optional<std::size_t> FindCellWithoutClue(std::string_view solution, int boardSize) {
+    const auto size = static_cast<std::size_t>(boardSize);
+    const auto isDigit = [&solution](std::size_t i) {
+        return solution[i] >= '1' && solution[i] <= '9';
+    };
+    for (std::size_t i = 0; i < std::min(size, solution.size()); ++i) {
+        if (isDigit(i)) {
+            return i;
+        }
+    }
+    for (std::size_t i = size; i < solution.size(); i += size) {
+        if (isDigit(i)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -50,6 +72,10 @@ std::shared_ptr<PexiloStaticBoardRaw> PexiloStaticBoardRaw::BuildFromTextLine(
     if (boardSize < 1 || boardSize > MAX_BOARD_SIZE) {
         throw PexiloException("Static Board string - bad board size! Size[" +
                               std::to_string(boardSize) + "]");
+    }
+    if (const auto pos = FindCellWithoutClue(fields[3], boardSize)) {
+        throw PexiloException("Static Board string - playable cell without clue! Pos[" +
+                              std::to_string(*pos) + "]");
     }
     return std::make_shared<PexiloStaticBoardRaw>(Token{}, diffType, boardNum, boardSize,
                                                   parseArrays, std::string(fields[3]));

@@ -17,7 +17,8 @@ public:
     static constexpr int MAX_BOARD_SIZE = 64;
 
     // Reads one board line "DIFF;num;size;solution;;;". Throws PexiloException on a
-    // malformed line (too short, too few fields, unknown difficulty, bad number or size).
+    // malformed line (too short, too few fields, unknown difficulty, bad number or size, a
+    // digit in the top line or left column, where no clue cell can precede it).
     static std::shared_ptr<PexiloStaticBoardRaw> BuildFromTextLine(std::string_view staticBoardLine,
                                                                    bool parseArrays);
 

@@ -4,12 +4,13 @@
 
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloUtil.h"
 
 void PexiloMatchClockScript::Start() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
-    currentMatch = gameManager->currentMatch.get();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    currentMatch = gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
     linkText = gameObject().GetComponent<Engine::Text>();
     if (linkText != nullptr) {
         linkText->text = PexiloUtil::FormatMinutesSecondsString(0);

@@ -5,6 +5,7 @@
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "ScreenMatch/PexiloPlayScreenInterface.h"
 
@@ -25,8 +26,8 @@ void PexiloMatchPlaySquareScript::Describe(Engine::ClassTable<PexiloMatchPlaySqu
 
 void PexiloMatchPlaySquareScript::InitializeSquare(PexiloPlayScreenInterface* refScreenScript,
                                                    int line, int col) {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
-    currentMatch = gameManager->currentMatch.get();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    currentMatch = gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
     linkScreenScript = refScreenScript;
     validColor = linkSquareText->color;
     squareLine = line;

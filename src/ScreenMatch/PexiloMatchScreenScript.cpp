@@ -13,6 +13,7 @@
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
@@ -143,7 +144,10 @@ std::string PexiloMatchScreenScript::MissingLinks() const {
 // ---- start and frame ----
 
 void PexiloMatchScreenScript::Start() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    if (gameManager == nullptr) {
+        return;  // inert, as without a match: the start error screen takes over
+    }
     if (gameManager->currentMatch == nullptr) {
         Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
         return;

@@ -6,6 +6,7 @@
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Model/PexiloUtil.h"
 #include "ScreenMatch/PexiloMatchPlaySquareScript.h"
 #include "ScreenMatch/PexiloMatchScreenScript.h"
@@ -22,7 +23,7 @@ void PexiloMatchSquareDragController::Describe(
 }
 
 void PexiloMatchSquareDragController::Start() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();
     if (linkScreenScript == nullptr) {
         if (Engine::UiObject* screen = Engine::World::Current().Find(SCREEN_OBJECT_NAME)) {
             linkScreenScript = screen->GetComponent<PexiloMatchScreenScript>();

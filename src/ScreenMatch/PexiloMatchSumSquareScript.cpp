@@ -4,6 +4,7 @@
 
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Model/PexiloCurrentMatch.h"
 
 void PexiloMatchSumSquareScript::Describe(Engine::ClassTable<PexiloMatchSumSquareScript>& table) {
@@ -12,8 +13,8 @@ void PexiloMatchSumSquareScript::Describe(Engine::ClassTable<PexiloMatchSumSquar
 }
 
 void PexiloMatchSumSquareScript::InitializeSquare(int line, int col) {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
-    currentMatch = gameManager->currentMatch.get();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    currentMatch = gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
     if (currentMatch == nullptr) {
         return;
     }

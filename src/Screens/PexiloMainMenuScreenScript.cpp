@@ -4,13 +4,16 @@
 #include <exception>
 #include <string>
 
+#include "Engine/Components.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
+#include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Model/PexiloUtil.h"
 
@@ -22,11 +25,30 @@ void PlayButtonSound() {
     }
 }
 
+constexpr float FADED_ALPHA = 0.35f;
+
+// Fades every image and text of a button and stops it taking taps.
+void FadeAndDisable(Engine::UiObject& object) {
+    for (const auto& component : object.Components()) {
+        if (auto* image = dynamic_cast<Engine::Image*>(component.get())) {
+            image->color.a *= FADED_ALPHA;
+        } else if (auto* text = dynamic_cast<Engine::Text*>(component.get())) {
+            text->color.a *= FADED_ALPHA;
+        } else if (auto* button = dynamic_cast<Engine::Button*>(component.get())) {
+            button->interactable = false;
+        }
+    }
+    for (const auto& child : object.Children()) {
+        FadeAndDisable(*child);
+    }
+}
+
 }  // namespace
 
 void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScreenScript>& table) {
     table.Link("linkRectUsefulArea", &PexiloMainMenuScreenScript::linkRectUsefulArea);
     table.Link("linkImageBkgRT", &PexiloMainMenuScreenScript::linkImageBkgRT);
+    table.Link("linkButtonsDifficulty", &PexiloMainMenuScreenScript::linkButtonsDifficulty);
     table.Handler("HandleClickButtonEasy", &PexiloMainMenuScreenScript::HandleClickButtonEasy);
     table.Handler("HandleClickButtonMedium", &PexiloMainMenuScreenScript::HandleClickButtonMedium);
     table.Handler("HandleClickButtonHard", &PexiloMainMenuScreenScript::HandleClickButtonHard);
@@ -39,14 +61,32 @@ void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScree
 }
 
 void PexiloMainMenuScreenScript::Start() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    if (gameManager == nullptr) {
+        SetEnabled(false);  // the start error screen takes over
+        return;
+    }
     gameManager->InitializePersistentRootIfNeeded();
     gameManager->InitializeOnScreenStart();
     gameManager->selectedBoardNum = -1;
     gameManager->currentMatch.reset();
     Invoke([this] { InitializeFirebaseCheckDependencies(); }, FIREBASE_CHECK_DELAY_SECS);
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MAIN_MENU);
+    DimDifficultiesWithoutBoards();
     AdjustElementsToScreenSize();
+}
+
+bool PexiloMainMenuScreenScript::HasBoards(PexiloDifficultyType difficulty) const {
+    return gameManager->saveManager->GetCountOfBoardsByDiff(difficulty) > 0;
+}
+
+void PexiloMainMenuScreenScript::DimDifficultiesWithoutBoards() {
+    const auto& difficulties = PexiloDifficultyTypeMethods::enumTypesArray;
+    for (std::size_t i = 0; i < linkButtonsDifficulty.size() && i < difficulties.size(); ++i) {
+        if (linkButtonsDifficulty[i] != nullptr && !HasBoards(difficulties[i])) {
+            FadeAndDisable(*linkButtonsDifficulty[i]);
+        }
+    }
 }
 
 void PexiloMainMenuScreenScript::Update() {
@@ -111,6 +151,9 @@ void PexiloMainMenuScreenScript::OnFirebaseCheckDone(PexiloGameManager& refGameM
 }
 
 void PexiloMainMenuScreenScript::SelectDifficultyAndContinue(PexiloDifficultyType difficulty) {
+    if (gameManager == nullptr || !HasBoards(difficulty)) {
+        return;
+    }
     PlayButtonSound();
     gameManager->selectedDiff = difficulty;
     Engine::World::Current().LoadScene("SceneSelectBoards");

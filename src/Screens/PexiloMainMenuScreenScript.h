@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Engine/Component.h"
 #include "Engine/Design.h"
 #include "Managers/AnalyticsService.h"
@@ -9,8 +11,9 @@ class PexiloGameManager;
 
 // The main menu: one button per difficulty (to the board selection), how-to-play (to the
 // tutorial), and the back key, which saves the preferences and sends the game to the
-// background. Its start creates the persistent root with the sound player and, 0.2 s later,
-// starts the analytics services' dependency check.
+// background. A difficulty without boards is faded and does nothing. Its start creates the
+// persistent root with the sound player and, 0.2 s later, starts the analytics services' dependency
+// check.
 class PexiloMainMenuScreenScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMainMenuScreenScript";
@@ -37,10 +40,15 @@ public:
     bool hasTriedInitializeFirebase = false;
     Engine::UiObject* linkRectUsefulArea = nullptr;
     Engine::UiObject* linkImageBkgRT = nullptr;
+    // The difficulty buttons, EASY to EXTREME.
+    std::vector<Engine::UiObject*> linkButtonsDifficulty;
 
 private:
     // Runs where the check completes, possibly on the analytics worker: it touches only the
     // game manager, which outlives every screen.
     static void OnFirebaseCheckDone(PexiloGameManager& refGameManager, AnalyticsStatus status);
     void SelectDifficultyAndContinue(PexiloDifficultyType difficulty);
+    bool HasBoards(PexiloDifficultyType difficulty) const;
+    // A difficulty whose boards did not load shows faded and takes no taps.
+    void DimDifficultiesWithoutBoards();
 };

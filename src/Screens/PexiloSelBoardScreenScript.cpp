@@ -10,6 +10,7 @@
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
@@ -81,7 +82,11 @@ void PexiloSelBoardScreenScript::Describe(Engine::ClassTable<PexiloSelBoardScree
 }
 
 void PexiloSelBoardScreenScript::Start() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    if (gameManager == nullptr) {
+        SetEnabled(false);  // the start error screen takes over
+        return;
+    }
     gameManager->InitializeOnScreenStart();
     gameManager->selectedBoardNum = -1;
     gameManager->currentMatch.reset();
@@ -93,6 +98,16 @@ void PexiloSelBoardScreenScript::Start() {
         return;
     }
     const PexiloDifficultyType difficulty = gameManager->selectedDiff;
+    if (gameManager->saveManager->GetCountOfBoardsByDiff(difficulty) == 0) {
+        // Its board file did not load: there is nothing to choose from.
+        Engine::LogWarning("No boards of " +
+                           std::string(PexiloDifficultyTypeMethods::GetStringOfType(difficulty)) +
+                           ": back to the main menu");
+        gameManager = nullptr;
+        SetEnabled(false);
+        Engine::World::Current().LoadScene("SceneMainMenu");
+        return;
+    }
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_SELECT_BOARD);
     gameManager->analyticsManager->SendSelectBoardScreenEvent(difficulty);
     if (const std::string* sprite = SpriteOfDifficulty(difficulty)) {
@@ -300,6 +315,9 @@ void PexiloSelBoardScreenScript::PlayButtonSound() const {
 }
 
 void PexiloSelBoardScreenScript::HandleClickPrevPage() {
+    if (gameManager == nullptr) {
+        return;
+    }
     const PexiloDifficultyType difficulty = gameManager->selectedDiff;
     const int middle = GetMiddleElement();
     if (middle <= numVisibleBoards / 2 || IsBusyWithStar()) {
@@ -312,6 +330,9 @@ void PexiloSelBoardScreenScript::HandleClickPrevPage() {
 }
 
 void PexiloSelBoardScreenScript::HandleClickNextPage() {
+    if (gameManager == nullptr) {
+        return;
+    }
     const PexiloDifficultyType difficulty = gameManager->selectedDiff;
     const int half = numVisibleBoards / 2;
     const int from = std::max(GetMiddleElement(), half);
@@ -334,11 +355,17 @@ void PexiloSelBoardScreenScript::HandleClickReturnToMainMenu() {
 }
 
 void PexiloSelBoardScreenScript::HandleClickSetSoundOn() {
+    if (gameManager == nullptr) {
+        return;
+    }
     gameManager->prefsManager->SetSoundEnabled(true);
     RefreshSoundButton();
 }
 
 void PexiloSelBoardScreenScript::HandleClickSetSoundOff() {
+    if (gameManager == nullptr) {
+        return;
+    }
     gameManager->prefsManager->SetSoundEnabled(false);
     RefreshSoundButton();
 }
@@ -468,6 +495,9 @@ void PexiloSelBoardScreenScript::CloseRateGamePanelReject() {
 }
 
 void PexiloSelBoardScreenScript::HandleClickRateYes() {
+    if (gameManager == nullptr) {
+        return;
+    }
     PlayButtonSound();
     HideAllPanels();
     gameManager->ExecuteRateTheGame();
@@ -475,6 +505,9 @@ void PexiloSelBoardScreenScript::HandleClickRateYes() {
 }
 
 void PexiloSelBoardScreenScript::HandleClickRateLater() {
+    if (gameManager == nullptr) {
+        return;
+    }
     PlayButtonSound();
     CloseRateGamePanelReject();
 }

@@ -7,6 +7,7 @@
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloException.h"
@@ -36,7 +37,7 @@ PexiloSelBoardSquareState PexiloSelBoardSquareScript::GetBoardState(int bestScor
 void PexiloSelBoardSquareScript::RefreshBoardToast(
     PexiloSelBoardScreenScript* selBoardScreenScriptParam, const StaticBoardRef& staticBoardRaw,
     const OngoingSaveRef& ongoingSaveRaw, const FinishedSaveRef& finishedSaveRaw) {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();
     linkSelBoardScreenScript = selBoardScreenScriptParam;
     boardDataStaticRaw = staticBoardRaw;
     boardDataOngoingRaw = ongoingSaveRaw;
@@ -49,7 +50,8 @@ void PexiloSelBoardSquareScript::RefreshBoardToast(
     linkBestScoreText->text = PexiloUtil::FormatHoursMinutesSecondsString(best);
     linkBoardNumText->text =
         staticBoardRaw != nullptr ? std::to_string(staticBoardRaw->boardNum) : std::string();
-    if (auto* unsolvedText = linkUnsolved->GetComponent<Engine::Text>()) {
+    if (auto* unsolvedText = linkUnsolved->GetComponent<Engine::Text>();
+        unsolvedText != nullptr && gameManager != nullptr) {
         try {
             unsolvedText->text = gameManager->translationManager->GetSelBoardUnsolved();
         } catch (const PexiloException& e) {
@@ -82,8 +84,8 @@ void PexiloSelBoardSquareScript::RefreshBoardToast(
 }
 
 void PexiloSelBoardSquareScript::HandleClickedBoard() {
-    if (linkSelBoardScreenScript == nullptr || boardDataStaticRaw == nullptr ||
-        linkSelBoardScreenScript->IsBusyWithStar()) {
+    if (gameManager == nullptr || linkSelBoardScreenScript == nullptr ||
+        boardDataStaticRaw == nullptr || linkSelBoardScreenScript->IsBusyWithStar()) {
         return;
     }
     if (PexiloSoundManager::INSTANCE != nullptr) {

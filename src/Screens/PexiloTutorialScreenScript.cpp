@@ -12,6 +12,7 @@
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Managers/PexiloUtilUi.h"
@@ -107,7 +108,10 @@ std::string PexiloTutorialScreenScript::MissingLinks() const {
 // ---- start and frame ----
 
 void PexiloTutorialScreenScript::Start() {
-    gameManager = &PexiloGameManager::GetInstanceOrInitialize();
+    gameManager = PexiloGameStart::TryGetGameManager();
+    if (gameManager == nullptr) {
+        return;  // inactive: the start error screen takes over
+    }
     gameManager->InitializeOnScreenStart();
     gameManager->selectedBoardNum = -1;
     gameManager->currentMatch.reset();

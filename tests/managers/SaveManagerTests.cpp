@@ -23,15 +23,34 @@ TEST(SaveManager, LoadsEveryBoardSortedByDifficultyAndNumber) {
     EXPECT_EQ(f.Saves().StaticBoards().size(), 34u);
 }
 
-TEST(SaveManager, BoardOfAnotherDifficultyInAFileStopsTheLoading) {
+TEST(SaveManager, BoardOfAnotherDifficultyLeavesOnlyItsFileUnloaded) {
     GameFixture f;
     f.resources.texts["boards_hard"] += std::string("EASY;9;10;") + FIXTURE_SOLUTION + ";;;\n";
+    LogCapture log;
+    EXPECT_EQ(f.Saves().GetCountOfBoardsByDiff(D::HARD), 0);
+    EXPECT_EQ(f.Saves().GetStaticBoardData(D::HARD, 1), nullptr);
+    EXPECT_EQ(f.Saves().GetStaticBoardData(D::EASY, 9)->diffType, D::EASY);  // the file's own
+    EXPECT_EQ(f.Saves().GetCountOfBoardsByDiff(D::MEDIUM), 3);
+    EXPECT_EQ(f.Saves().StaticBoards().size(), 25u + 3 + 2 + 2);
+    EXPECT_TRUE(
+        log.Contains("Boards of HARD not loaded: ERROR reading boards - Diff not expected: HARD"));
+}
+
+TEST(SaveManager, NoReadableBoardAtAllStopsTheStart) {
+    GameFixture f;
+    for (const char* name : {"boards_easy", "boards_medium", "boards_hard"}) {
+        f.resources.texts.erase(name);  // missing
+    }
+    f.resources.texts["boards_challenging"] =
+        "HARD;1;10;" + std::string(FIXTURE_SOLUTION) + ";;;\n";
+    f.resources.texts["boards_extreme"] = "EXTREME;1;10;x1;;;;;;;;;;;;;;;\n";  // no clue
     try {
         f.Game();
-        ADD_FAILURE() << "loaded";
+        ADD_FAILURE() << "started";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "ERROR reading boards - Diff not expected: HARD");
+        EXPECT_STREQ(e.what(), "No boards could be read");
     }
+    EXPECT_EQ(PexiloGameManager::INSTANCE, nullptr);
 }
 
 TEST(SaveManager, FirstSaveMovesLaterSavesKeepThePreviousFile) {

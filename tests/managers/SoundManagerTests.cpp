@@ -44,6 +44,7 @@ struct SoundFixture : WorldFixture {
         world->services.files = &files;
         world->services.prefs = prefs.get();
         world->services.audio = &audio;
+        resources.texts["boards_easy"] = "EASY;1;4;xxxxx12xxx3xxxxx;;;\n";  // one, to start
         resources.sounds[CLICK] = {1, 2, 3};
         resources.sounds[VICTORY] = {4, 5, 6};
         Step(nullptr, 1.0);

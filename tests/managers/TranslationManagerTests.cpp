@@ -20,7 +20,7 @@ namespace {
 
 constexpr PexiloLanguageType EN = PexiloLanguageType::EN;
 
-// The real game manager on in-memory data (no boards), with a translation file set per test,
+// The real game manager on in-memory data (one board), with a translation file set per test,
 // the language-changed notifications counted and the log captured.
 struct TranslationFixture : WorldFixture {
     LogCapture log;
@@ -33,6 +33,7 @@ struct TranslationFixture : WorldFixture {
         world->services.files = &files;
         world->services.prefs = prefs.get();
         RegisterTranslationComponents();
+        resources.texts["boards_easy"] = "EASY;1;4;xxxxx12xxx3xxxxx;;;\n";  // one, to start
         handle = PexiloGameManager::OnLanguageChanged.Add([this] { ++notifications; });
     }
     ~TranslationFixture() {

@@ -118,6 +118,32 @@ TEST(StaticBoard, MalformedLinesAreRejectedWithTheirMessage) {
     }
 }
 
+TEST(StaticBoard, PlayableCellWithoutClueIsRefusedWhenTheLineIsRead) {
+    // Size 6; the rest of each solution is a valid board part: x, then digits after clues.
+    struct Case {
+        std::string solution;
+        std::size_t pos;
+    };
+    const Case cases[] = {
+        {"1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 0},   // top left corner
+        {"xxx4xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 3},   // top line
+        {"xxxxx9xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 5},   // top right corner
+        {"xxxxxxxxxxxx7xxxxxxxxxxxxxxxxxxxxxxx", 12},  // left column
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx2xxxxx", 30},  // bottom left corner
+        {"xxxxxxx12xxxxxxxxxxxxxxx3", 24},             // a short solution still ends in column 0
+    };
+    for (const Case& c : cases) {
+        const std::string line = "EASY;4;6;" + c.solution + ";;;";
+        const std::string error =
+            "Static Board string - playable cell without clue! Pos[" + std::to_string(c.pos) + "]";
+        EXPECT_EQ(ErrorOf(line), error) << line;
+        // Refused on reading, not only when a match first builds the grids.
+        EXPECT_THROW(PexiloStaticBoardRaw::BuildFromTextLine(line, false), PexiloException) << line;
+    }
+    // A digit right after the corner, or after a clue in line 1, has its clue.
+    EXPECT_EQ(ErrorOf("EASY;4;6;xxxxxxx12xxxx3xxxxxxxxxxxxxxxxxxxxxx;;;"), "no error");
+}
+
 TEST(StaticBoard, RejectedSolutionLeavesTheBoardUnparsed) {
     const auto board = PexiloStaticBoardRaw::BuildFromTextLine(
         "EASY;3;6;xxxxxxxx1?xxxxxxxxxxxxxxxxxxxxxxxxxx;;;", false);

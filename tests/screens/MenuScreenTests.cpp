@@ -157,3 +157,23 @@ TEST(MainMenu, FailedCheckIsRetriedOnTheNextVisitAndASuccessfulOneNever) {
     f.RunSeconds(0.3);
     EXPECT_EQ(f.checked->checks, 2);
 }
+
+TEST(MainMenu, ADifficultyWithoutBoardsIsFadedAndGoesNowhere) {
+    MenuScreenFixture f;
+    // A board of another difficulty in the HARD file: HARD is left without boards.
+    f.resources.texts["boards_hard"] += "EASY;9;10;" + std::string(FIXTURE_SOLUTION) + ";;;\n";
+    f.Open("SceneMainMenu");
+    f.RunSeconds(0.3);
+    const std::string hard = "Canvas/UsefulArea/Difficulties/ButtonHard";
+    const std::string medium = "Canvas/UsefulArea/Difficulties/ButtonMedium";
+    EXPECT_LT(f.At(hard).GetComponent<Engine::Image>()->color.a, 0.5f);
+    EXPECT_LT(f.At(hard + "/TextTransDiffHard").GetComponent<Engine::Text>()->color.a, 0.5f);
+    EXPECT_FALSE(f.At(hard).GetComponent<Engine::Button>()->interactable);
+    EXPECT_EQ(f.At(medium).GetComponent<Engine::Image>()->color.a, 1.0f);
+
+    f.TapOn(hard);
+    EXPECT_EQ(f.Scene(), "SceneMainMenu");
+    EXPECT_EQ(f.Clicks(), 0);
+    f.TapOn(medium);
+    EXPECT_EQ(f.Scene(), "SceneSelectBoards");
+}

@@ -248,3 +248,12 @@ TEST(SelectBoards, SoundSwitchFollowsThePreferenceWithoutAClick) {
     f.Open("SceneSelectBoards");
     EXPECT_TRUE(f.Shown("ButtonSoundOff"));
 }
+
+TEST(SelectBoards, ADifficultyWithoutBoardsGoesBackToTheMainMenu) {
+    SelectBoards f;
+    f.resources.texts["boards_hard"] = "HARD;1;10;x1;;;;;;;;;;;;;;;\n";  // refused: no clue
+    f.OpenSelectBoards(PexiloDifficultyType::HARD);
+    f.Step();
+    EXPECT_EQ(f.Scene(), "SceneMainMenu");
+    EXPECT_EQ(f.events->Count("SCREEN_SELECT_BOARD"), 0);
+}
