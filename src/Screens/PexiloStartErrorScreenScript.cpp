@@ -60,7 +60,7 @@ void BuildStartErrorScene(Engine::World& world, const std::string& reason) {
     panelObject->SetSizeDelta({960.0f, 1200.0f});
     Engine::UiObject& panel = *canvas->AddChild(std::move(panelObject));
     auto* card = panel.AddComponent<Engine::Image>();
-    card->SetSprite("rounded");
+    card->SetSprite("panel");
     card->color = Engine::Color::White();
 
     AddText(AddTopChild(panel, "TextTitle", 90.0f, {840.0f, 120.0f}),
