@@ -194,6 +194,7 @@ class Play:
         self.finished_count = int(prefs.get("PREF_NUM_MATCHES_FINISHED", 0))
         self.asked_rate = int(prefs.get("PREF_NUM_TIMES_ASKED_RATE", 0))
         self.rated = int(prefs.get("PREF_HAS_RATED_THE_GAME", 0)) > 0
+        self.limit = 0.0
         self.saves = 0  # saves this script should set off
         self.solves = 0
 
@@ -217,6 +218,8 @@ class Play:
         self.emit("tap " + path, 3)
 
     def wait(self, seconds):
+        # The last wait of a run ends where the run does.
+        seconds = min(seconds, max(self.limit - self.time, self.step))
         frames = max(1, round(seconds / self.step))
         self.emit("wait %.3f" % (frames * self.step), frames)
 
@@ -365,6 +368,7 @@ class Play:
         self.lines.append("expect-scene SceneSelectBoards")
 
     def play(self, seconds, solve_chance):
+        self.limit = seconds
         self.wait(0.3)
         while self.time < seconds:
             if self.scene == "menu":
@@ -653,7 +657,7 @@ def run_hour(args):
     play = Play(rng, boards, Records(), {}, step)
     script = os.path.join(work, "script.txt")
     with open(script, "w") as f:
-        f.write(play.play(args.seconds, 0.01))
+        f.write(play.play(args.seconds, 0.02))
     print("soak hour: seed %d, %.0f s of game time at a step of %g s, game %s"
           % (args.seed, play.time, step, args.game), flush=True)
     watch = FolderWatch(data)
@@ -776,7 +780,7 @@ def main():
     k.add_argument("--progress", type=int, default=100, help="report every N iterations")
     h = sub.add_parser("hour", parents=[common], help="one long run with memory sampled")
     h.add_argument("--seconds", type=float, default=3600.0, help="game time to play")
-    h.add_argument("--sample-every", type=float, default=0.25, help="wall seconds between samples")
+    h.add_argument("--sample-every", type=float, default=0.1, help="wall seconds between samples")
     sub.add_parser("controls", parents=[common], help="list the controls of each screen")
     args = parser.parse_args()
     for path in (args.game, args.checker):
