@@ -217,9 +217,10 @@ class Play:
     def tap(self, path):
         self.emit("tap " + path, 3)
 
-    def wait(self, seconds):
-        # The last wait of a run ends where the run does.
-        seconds = min(seconds, max(self.limit - self.time, self.step))
+    def wait(self, seconds, to_limit=True):
+        # The last random wait of a run ends where the run does.
+        if to_limit:
+            seconds = min(seconds, max(self.limit - self.time, self.step))
         frames = max(1, round(seconds / self.step))
         self.emit("wait %.3f" % (frames * self.step), frames)
 
@@ -288,7 +289,7 @@ class Play:
         self.pen[self.board.key] = [0] * len(self.board.cells)
         self.pencil[self.board.key] = [0] * len(self.board.cells)
         self.scene = "select"
-        self.wait(SOLVED_TO_SELECTION_SECS)
+        self.wait(SOLVED_TO_SELECTION_SECS, to_limit=False)
         self.lines.append("expect-scene SceneSelectBoards")
         if not self.rated and self.finished_count >= MATCHES_NEEDED_TO_RATE and self.asked_rate < 1:
             self.asked_rate += 1
