@@ -204,7 +204,6 @@ class Play:
         self.advance(frames * self.step)
 
     def advance(self, seconds):
-        before = self.time
         self.time += seconds
         if self.scene == "match":
             while self.next_save <= self.time:
@@ -212,7 +211,6 @@ class Play:
                     self.saves += 1
                     self.saved.add(self.board.key)
                 self.next_save += SAVE_INTERVAL_SECS
-        return before
 
     def tap(self, path):
         self.emit("tap " + path, 3)
