@@ -22,6 +22,7 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 from dataclasses import dataclass, field
 
@@ -483,9 +484,19 @@ def seen_records(args, work, seen):
 
 def run_kill(args):
     work = os.path.abspath(args.work or os.path.join(REPO, "build", "soak", "kill"))
-    shutil.rmtree(work, ignore_errors=True)
     data = os.path.join(work, "data")
-    os.makedirs(data)
+    # A kept folder to start from may lie inside the work folder, which is emptied first.
+    start_from = None
+    if args.from_data:
+        start_from = tempfile.mkdtemp(prefix="pexilo-soak-")
+        shutil.copytree(args.from_data, os.path.join(start_from, "data"))
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    if start_from:
+        shutil.move(os.path.join(start_from, "data"), data)
+        os.rmdir(start_from)
+    else:
+        os.makedirs(data)
     boards = load_pool(args.assets)
     master = random.Random(args.seed)
     print("soak kill: seed %d, %d kills, game %s, data %s" % (args.seed, args.kills, args.game,
@@ -497,9 +508,6 @@ def run_kill(args):
     iterations_without_save = 0
     wall_per_game_sec = 0.02  # refined from the runs that end on their own
     started = time.monotonic()
-    if args.from_data:
-        shutil.rmtree(data)
-        shutil.copytree(args.from_data, data)
     state = check_folder(args.checker, args.assets, data)
     while totals["kills"] < args.kills:
         it = totals["iterations"]
