@@ -503,7 +503,7 @@ def run_kill(args):
                                                                 data), flush=True)
     totals = dict(kills=0, clean_exits=0, kills_on_save=0, kills_mid_save=0, damaged_files=0,
                   lost_records=0, bad_exits=0, saves_started=0, saves_done=0, solves=0,
-                  torn_temp=0, iterations=0)
+                  torn_temp=0, iterations=0, iterations_with_save=0)
     failures = []
     iterations_without_save = 0
     wall_per_game_sec = 0.02  # refined from the runs that end on their own
@@ -584,6 +584,7 @@ def run_kill(args):
         if finding:
             problems.append("sanitizer: " + finding)
         if starts:
+            totals["iterations_with_save"] += 1
             iterations_without_save = 0
         else:
             iterations_without_save += 1
@@ -625,8 +626,10 @@ def run_kill(args):
           "%d runs ended by themselves, %d iterations in %.1f s"
           % (totals["kills"], totals["kills_on_save"], totals["kills_mid_save"],
              totals["clean_exits"], totals["iterations"], elapsed))
-    print("soak kill: saves started %d, done %d, boards solved %d, torn temporary files %d"
-          % (totals["saves_started"], totals["saves_done"], totals["solves"], totals["torn_temp"]))
+    print("soak kill: saves started %d, done %d (%d of %d runs saw one), boards solved %d, "
+          "torn temporary files %d"
+          % (totals["saves_started"], totals["saves_done"], totals["iterations_with_save"],
+             totals["iterations"], totals["solves"], totals["torn_temp"]))
     print("soak kill: damaged files %d, lost records %d, bad exits %d"
           % (totals["damaged_files"], totals["lost_records"], totals["bad_exits"]))
     if totals["saves_started"] == 0:
