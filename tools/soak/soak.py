@@ -707,14 +707,18 @@ def run_hour(args):
     print("soak hour: frames %s, wall %.1f s, saves %d, boards solved %d"
           % (frames.group(1) if frames else "?", wall, saves, play.solves))
     if samples:
-        first = samples[: max(1, len(samples) // 10)]
-        last = samples[-max(1, len(samples) // 10):]
+        with open(os.path.join(work, "rss.csv"), "w") as f:
+            f.write("wall_seconds,rss_kb\n")
+            f.writelines("%.2f,%d\n" % s for s in samples)
+        # Growth shows as the highest resident size in each quarter of the run.
+        quarters = [max(kb for _, kb in samples[len(samples) * q // 4:
+                                                len(samples) * (q + 1) // 4] or [(0, 0)])
+                    for q in range(4)]
         print("soak hour: resident memory sampled %d times: peak %.1f MB, final %.1f MB, "
-              "first tenth mean %.1f MB, last tenth mean %.1f MB; game's own peak %s"
+              "peak by quarter %s MB; game's own peak %s (samples in %s)"
               % (len(samples), max(kb for _, kb in samples) / 1024, samples[-1][1] / 1024,
-                 sum(kb for _, kb in first) / len(first) / 1024,
-                 sum(kb for _, kb in last) / len(last) / 1024,
-                 peak.group(1) if peak else "?"))
+                 " / ".join("%.1f" % (kb / 1024) for kb in quarters),
+                 peak.group(1) if peak else "?", os.path.join(work, "rss.csv")))
     if problems:
         print("soak hour: FAILED (seed %d, kept in %s): %s" % (args.seed, work,
                                                               "; ".join(problems)))
