@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test test-release test-boards test-asan test-fuzz bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play test test-release test-boards test-soak test-asan test-fuzz soak bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -15,7 +15,7 @@ play: deps
 	cmake --build --preset release -j $(JOBS)
 	build/release/src/pexilo
 
-test: deps format-check test-release test-boards test-asan test-fuzz
+test: deps format-check test-release test-boards test-soak test-asan test-fuzz
 
 test-release:
 	cmake --preset release
@@ -30,6 +30,24 @@ test-asan:
 # The shipped boards: readable, unique, graded as their file, numbered, distinct.
 test-boards: test-release
 	build/release/tools/pexilo-boards verify assets/boards/boards_*.txt
+
+# The real game killed during saves, then a few minutes of random play (tools/soak/).
+test-soak: test-release
+	tools/soak/soak.py controls > /dev/null
+	tools/soak/soak.py kill --kills 40 --progress 0
+	tools/soak/soak.py hour --seconds 300
+
+# 1000 kills during saves, then one simulated hour of random play on the player build and
+# on the sanitizer build, with the resident memory sampled.
+soak: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	tools/soak/soak.py controls
+	tools/soak/soak.py kill --kills 1000
+	tools/soak/soak.py hour --seconds 3600 --fixed-step 0.05
+	tools/soak/soak.py hour --seconds 3600 --fixed-step 0.05 --game build/asan/src/pexilo
 
 # Every reader of outside input, fuzzed briefly in the test run and for a minute each here.
 test-fuzz:
