@@ -10,13 +10,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: tools/fuzz.sh [SECONDS], a whole number above 0" >&2
+    exit 2
+fi
 out=build/fuzz
 cxx=${FUZZ_CXX:-clang++-14}
 jobs=${FUZZ_JOBS:-6}
 parallel=${FUZZ_PARALLEL:-4}
 mkdir -p "$out"
 
-flags="-std=c++20 -g -O1 -fno-sanitize-recover=all -DPEXILO_DEV_BUILD=1 -Isrc -Ifuzz"
+flags="-std=c++20 -fsized-deallocation -g -O1 -fno-sanitize-recover=all -DPEXILO_DEV_BUILD=1 -Isrc -Ifuzz"
 flags+=" -isystem /usr/include/SDL2"
 sanitizers="address,undefined"
 
