@@ -1,22 +1,19 @@
 #pragma once
-// Shared by the fuzz targets that feed whole files: a trap for broken invariants, a silent
-// log, the splitting of one input into files, and the real game manager on an in-memory
-// world, data folder and game data.
+// Shared by the fuzz targets that feed whole files to the game: the real game manager on an
+// in-memory world, data folder and game data, and the invariants of its saves.
 
-#include <cstddef>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/Testing/MemoryFiles.h"
 #include "Engine/Testing/MemoryResources.h"
 #include "Engine/Time.h"
 #include "Engine/World.h"
+#include "FuzzCommon.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloSaveManager.h"
 #include "Model/PexiloCurrentMatch.h"
@@ -24,43 +21,6 @@
 #include "Model/PexiloUtil.h"
 
 namespace Fuzz {
-
-inline void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
-// Keeps the fuzzer's output readable: the readers log every line they skip.
-inline void Silence() {
-    class QuietSink final : public Engine::LogSink {
-    public:
-        void Write(Engine::LogLevel, std::string_view) override {}
-    };
-    static QuietSink quiet;
-    static Engine::LogSink* installed = Engine::SetLogSink(&quiet);
-    (void)installed;
-}
-
-inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
-
-// The input cut at every separator, into at most `most` pieces (the last takes the rest).
-inline std::vector<std::string_view> Split(std::string_view input, std::string_view separator,
-                                           std::size_t most) {
-    std::vector<std::string_view> pieces;
-    while (pieces.size() + 1 < most) {
-        const std::size_t at = input.find(separator);
-        if (at == std::string_view::npos) {
-            break;
-        }
-        pieces.push_back(input.substr(0, at));
-        input.remove_prefix(at + separator.size());
-    }
-    pieces.push_back(input);
-    return pieces;
-}
 
 // A 10 x 10 board with 60 playable cells, of the size the earlier version played.
 inline constexpr std::string_view SOLUTION_10 =

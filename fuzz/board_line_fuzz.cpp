@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "FuzzGame.h"
+#include "FuzzCommon.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloException.h"
 
