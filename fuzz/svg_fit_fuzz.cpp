@@ -30,17 +30,19 @@ void CheckKeepsTheDocument(std::string_view svg, const std::string& fitted, Size
     while (common < svg.size() && common < fitted.size() && svg[common] == fitted[common]) {
         ++common;
     }
-    // The root starts inside the common prefix: the input's own "<svg" there.
-    const std::size_t root = svg.substr(0, common).rfind("<svg");
-    Check(root != std::string_view::npos && root + 4 <= common);
-    // Somewhere after it the new size closes the tag, and the rest is the input's own end,
-    // starting at the end of a start tag.
+    // The root is one of the input's own "<svg" inside the common prefix; somewhere after it
+    // the new size closes the tag, and the rest is the input's own end, starting at the end
+    // of a start tag.
     bool found = false;
-    for (std::size_t at = fitted.find(sized, root + 4); at != std::string::npos && !found;
-         at = fitted.find(sized, at + 1)) {
-        const std::string_view rest = std::string_view(fitted).substr(at + sized.size());
-        found = rest.size() <= svg.size() - root - 4 && svg.ends_with(rest) &&
-                (rest.starts_with(">") || rest.starts_with("/>"));
+    for (std::size_t root = svg.find("<svg");
+         root != std::string_view::npos && root + 4 <= common && !found;
+         root = svg.find("<svg", root + 1)) {
+        for (std::size_t at = fitted.find(sized, root + 4); at != std::string::npos && !found;
+             at = fitted.find(sized, at + 1)) {
+            const std::string_view rest = std::string_view(fitted).substr(at + sized.size());
+            found = rest.size() <= svg.size() - root - 4 && svg.ends_with(rest) &&
+                    (rest.starts_with(">") || rest.starts_with("/>"));
+        }
     }
     Check(found);
 }

@@ -24,9 +24,11 @@ flags="-std=c++20 -fsized-deallocation -g -O1 -fno-sanitize-recover=all -DPEXILO
 flags+=" -isystem /usr/include/SDL2"
 sanitizers="address,undefined"
 
+all=()
 names=()
 for list in fuzz/targets/*.sources; do
     name=$(basename "$list" .sources)
+    all+=("$name")
     if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $name "* ]]; then
         continue
     fi
@@ -37,7 +39,8 @@ if [ ${#names[@]} -eq 0 ]; then
     exit 1
 fi
 
-# The build file: one compile edge per source, one link edge per target.
+# The build file, for every target whichever are picked: one compile edge per source, one
+# link edge per target.
 ninja_file="$out/build.ninja"
 {
     echo "builddir = $out"
@@ -52,7 +55,7 @@ ninja_file="$out/build.ninja"
     echo "  command = \$cxx -fsanitize=fuzzer,$sanitizers \$in \$libs -o \$out"
     echo "  description = LINK \$out"
     declare -A compiled=()
-    for name in "${names[@]}"; do
+    for name in "${all[@]}"; do
         objects=()
         # shellcheck disable=SC2046  # the list is words and globs on purpose
         for source in $(cat "fuzz/targets/$name.sources"); do
@@ -75,7 +78,11 @@ ninja_file="$out/build.ninja"
     done
 } >"$ninja_file.new"
 mv "$ninja_file.new" "$ninja_file"
-ninja -f "$ninja_file" -j "$jobs"
+binaries=()
+for name in "${names[@]}"; do
+    binaries+=("$out/${name}_fuzz")
+done
+ninja -f "$ninja_file" -j "$jobs" "${binaries[@]}"
 
 # Runs one target on a copy of its seed corpus; the copy keeps what earlier runs found.
 run() {
