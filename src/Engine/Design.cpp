@@ -181,6 +181,9 @@ Design::Design(std::string sceneName, const std::string& jsonText)
     }
     CheckKeys(root_, {"objects", "templates", "comment"}, sceneName_);
     if (root_.contains("templates")) {
+        if (!root_["templates"].is_object()) {
+            throw DesignError(sceneName_ + ": \"templates\" maps names to object descriptions");
+        }
         for (const auto& [name, desc] : root_["templates"].items()) {
             templates_[name] = std::make_unique<Template>(name, desc, this);
         }
@@ -194,6 +197,22 @@ const Template* Design::FindTemplate(const std::string& name) const {
 
 std::unique_ptr<UiObject> Design::BuildObject(const json& desc, const std::string& parentPath,
                                               std::vector<PendingBind>& pending) const {
+    try {
+        return BuildObjectOrThrow(desc, parentPath, pending);
+    } catch (const json::exception& e) {
+        // A value of the wrong JSON type ("size": "big") deeper than its own checks.
+        const std::string name =
+            desc.is_object() && desc.contains("name") && desc["name"].is_string()
+                ? desc["name"].get<std::string>()
+                : "(unnamed)";
+        throw DesignError(sceneName_ + ": " + (parentPath.empty() ? "" : parentPath + "/") + name +
+                          ": bad value: " + e.what());
+    }
+}
+
+std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
+                                                     const std::string& parentPath,
+                                                     std::vector<PendingBind>& pending) const {
     if (!desc.is_object() || !desc.contains("name") || !desc["name"].is_string()) {
         throw DesignError(sceneName_ + ": " + (parentPath.empty() ? "(root)" : parentPath) +
                           ": every object needs a \"name\"");
@@ -261,7 +280,12 @@ std::unique_ptr<UiObject> Design::BuildObject(const json& desc, const std::strin
                     grid->paddingTop = p[2].get<float>();
                     grid->paddingBottom = p[3].get<float>();
                 }
-                grid->columns = c.value("columns", 1);
+                if (c.contains("columns")) {
+                    if (!IsIntegerOf<int>(c["columns"])) {
+                        FailAt(cwhere, "'columns' needs an integer");
+                    }
+                    grid->columns = c["columns"].get<int>();
+                }
                 if (c.contains("childAlignment")) {
                     grid->childAlignment = ReadAlignment(c["childAlignment"], cwhere);
                 }
@@ -302,10 +326,13 @@ void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiO
         const BindContext ctx(*this, roots, relative, job.where);
         const json& desc = *job.desc;
         if (auto* button = dynamic_cast<Button*>(job.component)) {
+            if (!desc["handler"].is_string()) {
+                ctx.Fail("a button's handler is a name");
+            }
             const std::string handler = desc["handler"].get<std::string>();
             button->handlerName = handler;
             if (desc.contains("arg")) {
-                if (desc["arg"].is_number_integer()) {
+                if (IsIntegerOf<int>(desc["arg"])) {
                     button->argument = desc["arg"].get<int>();
                 } else if (desc["arg"].is_string()) {
                     button->argument = desc["arg"].get<std::string>();
@@ -339,6 +366,9 @@ void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiO
         for (const char* section : {"links", "fields"}) {
             if (!desc.contains(section)) {
                 continue;
+            }
+            if (!desc[section].is_object()) {
+                ctx.Fail(std::string("'") + section + "' maps names to values");
             }
             const auto& table = std::string(section) == "links" ? info->links : info->fields;
             for (const auto& [name, value] : desc[section].items()) {

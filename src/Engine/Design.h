@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -24,6 +27,22 @@ class DesignError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Whether v is a whole number that T holds: converting 2.5 or 1e300 to an integer is
+// either lossy or undefined, so a design must write integers as integers.
+template <class T>
+bool IsIntegerOf(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    }
+    if (v.is_number_integer()) {
+        const std::int64_t n = v.get<std::int64_t>();
+        return n >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+               (n < 0 || static_cast<std::uint64_t>(n) <=
+                             static_cast<std::uint64_t>(std::numeric_limits<T>::max()));
+    }
+    return false;
+}
 
 // An object description from a design that controllers instantiate at run time.
 class Template {
@@ -130,6 +149,11 @@ public:
     void Field(const std::string& name, V T::*member) {
         info_.fields[name] = [member](Component& c, const nlohmann::json& v,
                                       const BindContext& ctx) {
+            if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+                if (!IsIntegerOf<V>(v)) {
+                    ctx.Fail("bad value: " + v.dump() + " is no integer in the field's range");
+                }
+            }
             try {
                 static_cast<T&>(c).*member = v.get<V>();
             } catch (const nlohmann::json::exception& e) {
@@ -228,6 +252,11 @@ public:
               bool relative) const;
 
 private:
+    // BuildObject without turning the JSON library's type errors into DesignError.
+    std::unique_ptr<UiObject> BuildObjectOrThrow(const nlohmann::json& desc,
+                                                 const std::string& parentPath,
+                                                 std::vector<PendingBind>& pending) const;
+
     std::string sceneName_;
     nlohmann::json root_;
     std::map<std::string, std::unique_ptr<Template>> templates_;

@@ -95,7 +95,10 @@ std::string PexiloOldVerConverter::OldVerConvertToPenString(std::string_view sav
                                         " characters, cell " + std::to_string(index) +
                                         " needs more");
             }
-            sbOldVerConverter += saveObjPenSaved[index];
+            // Anything but a digit is an empty cell, as the save reader reads it; kept as it
+            // was, a ';' or a line end would break the save line apart.
+            const char c = saveObjPenSaved[index];
+            sbOldVerConverter += c >= '0' && c <= '9' ? c : '0';
         }
     }
     return sbOldVerConverter;

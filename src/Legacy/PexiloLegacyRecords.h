@@ -57,7 +57,8 @@ public:
 
     PexiloOldVerConverter() { sbOldVerConverter.reserve(400); }
 
-    // One pen character per playable cell, in line-major order, copied unchanged.
+    // One pen character per playable cell, in line-major order: the old digit, or '0' (empty)
+    // for any other character.
     std::string OldVerConvertToPenString(std::string_view saveObjPenSaved,
                                          const PexiloGrid& answerNumbers);
     // One mask per playable cell, comma-separated; a cell whose group of 10 characters is

@@ -54,8 +54,9 @@ std::string FormatUtc(std::chrono::system_clock::time_point time) {
 std::string AnalyticsEventJson(std::string_view name, const AnalyticsParams& params,
                                std::chrono::system_clock::time_point time) {
     nlohmann::json paramsJson = nlohmann::json::object();
-    for (const auto& [key, value] : params) {
-        std::visit([&](const auto& v) { paramsJson[key] = v; }, value);
+    // No structured binding here: clang 14, which builds the fuzz targets, cannot capture one.
+    for (const auto& param : params) {
+        std::visit([&](const auto& v) { paramsJson[param.first] = v; }, param.second);
     }
     const nlohmann::json event = {
         {"name", std::string(name)}, {"params", std::move(paramsJson)}, {"time", FormatUtc(time)}};

@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t ONGOING_CHARS_PER_RECORD = 300;
 constexpr std::size_t FINISHED_CHARS_PER_RECORD = 30;
 constexpr std::size_t MIN_BOARD_LINE_CHARS = 6;
-constexpr int MAX_TRIMMED_PER_WRITE = 10;
 
 std::size_t DiffIndex(PexiloDifficultyType diffType) {
     return static_cast<std::size_t>(diffType);
@@ -440,9 +439,9 @@ void PexiloSaveManager::WriteOwedFiles() {
 }
 
 bool PexiloSaveManager::WriteOngoingMatchesFileNow() {
+    // A file from outside may hold any number of matches: trim them all, not a few per write.
     int removed = 0;
-    while (static_cast<int>(savedOngoingList.size()) >= PexiloUtil::MAX_ONGOING_SAVED_MATCHES &&
-           removed < MAX_TRIMMED_PER_WRITE) {
+    while (static_cast<int>(savedOngoingList.size()) >= PexiloUtil::MAX_ONGOING_SAVED_MATCHES) {
         const OngoingSaveRef oldest = savedOngoingList.front();
         RemoveOngoingMatch(oldest);
         ++removed;

@@ -161,6 +161,50 @@ TEST(Scenes, DesignErrorsNameTheSceneAndThePath) {
     }
 }
 
+// Values of the wrong JSON kind, or numbers no integer field holds, fail as design errors
+// rather than as the JSON library's exceptions or an undefined conversion.
+TEST(Scenes, ValuesOfTheWrongKindFailAsDesignErrors) {
+    struct Case {
+        const char* design;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "X", "anchors": 5}]}]})",
+         "SceneBad: Canvas/X: bad value: "},
+        {R"({"objects": [{"name": "Canvas", "components": [{"type": "Image", "sprite": 3}]}]})",
+         "SceneBad: Canvas: bad value: "},
+        {R"({"objects": [{"name": "Canvas", "components": [{"type": "GridLayout", "columns": 1e300}]}]})",
+         "SceneBad: Canvas (GridLayout): 'columns' needs an integer"},
+        {R"({"objects": [{"name": "Canvas", "components": [{"type": "GridLayout", "columns": 2.5}]}]})",
+         "SceneBad: Canvas (GridLayout): 'columns' needs an integer"},
+        {R"({"objects": [{"name": "C", "components": [
+            {"type": "DemoController", "fields": {"items": 1e300}}]}]})",
+         "SceneBad: C (DemoController): bad value: 1e+300 is no integer in the field's range"},
+        {R"({"objects": [{"name": "C", "components": [{"type": "DemoController", "links": 5}]}]})",
+         "SceneBad: C (DemoController): 'links' maps names to values"},
+        {R"({"objects": [{"name": "B", "components": [{"type": "Button", "target": "B", "handler": 3}]}]})",
+         "SceneBad: B (Button): a button's handler is a name"},
+        {R"({"objects": [{"name": "C", "components": [{"type": "DemoController"}]}, {"name": "B",
+            "components": [{"type": "Button", "target": "C", "handler": "HandleClickKey",
+                            "arg": 3000000000}]}]})",
+         "SceneBad: B (Button): a button argument is an integer or a text"},
+        {R"({"objects": [], "templates": 5})",
+         "SceneBad: \"templates\" maps names to object descriptions"},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        f.resources.scenes["SceneBad"] = c.design;
+        f.world->LoadScene("SceneBad");
+        try {
+            f.world->LoadPendingSceneNow();
+            ADD_FAILURE() << "loaded: " << c.design;
+        } catch (const Engine::DesignError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.messageStart, 0), 0u) << e.what();
+        }
+        EXPECT_TRUE(f.world->Roots().empty());
+    }
+}
+
 TEST(Scenes, LifecycleOrderHidingAndSurvivingObjects) {
     std::vector<std::string> calls;
     Probe::calls = &calls;

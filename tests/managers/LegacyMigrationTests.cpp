@@ -2,8 +2,7 @@
 
 #include "managers/OldFiles.h"
 
-#include "Legacy/PexiloLegacyMigration.h"
-
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Legacy/PexiloLegacyMigration.h"
+#include "Model/PexiloUtil.h"
 #include "managers/GameFixture.h"
 #include "support/LogCapture.h"
 
@@ -247,6 +248,10 @@ TEST(LegacyMigration, OldMatchConversions) {
          "1;1;11;5" + Zeros(59) + ";" + Masks({}) + ";;;",
          ""},
         {"no progress", {500.0f, Old(1000), Old(100)}, "", ""},
+        {"pen characters no cell holds, which would break the save line",
+         {500.0f, Old(1000), Old(100, {{11, '5'}, {12, ';'}, {15, '\n'}, {16, 'x'}, {18, '\0'}})},
+         "1;1;500;5" + Zeros(59) + ";" + Masks({}) + ";;;",
+         ""},
         {"empty texts", {500.0f, "", ""}, "", ""},
         {"marks of the last cell",
          {500.0f, Old(1000, {{990, '1'}, {991, '1'}, {995, '1'}, {999, '1'}}), Old(100)},
@@ -374,6 +379,24 @@ TEST(LegacyMigration, RunsOnlyOnceAndNeedsNoOldFiles) {
         EXPECT_EQ(f.File("save_finished.txt"), "<missing>");
         EXPECT_EQ(f.File("save_ongoing.txt"), "<missing>");
     }
+}
+
+TEST(LegacyMigration, MoreOldMatchesThanTheListKeepsImportTheLast19) {
+    LegacyFixture f;
+    const std::string match = OldMatch{100.0f, Old(1000), Old(100, {{11, '1'}})}.Bytes();
+    for (int index = 0; index < 25; ++index) {
+        f.files.files["pexilo0" + std::to_string(index) + ".dat"] = match;  // EASY
+    }
+    for (int index = 0; index < 8; ++index) {
+        f.files.files["pexilo2" + std::to_string(index) + ".dat"] = match;  // HARD
+    }
+    f.Game();
+    const auto& list = f.Saves().SavedOngoing();
+    ASSERT_EQ(list.size(), 19u);
+    // Listed by name, the HARD files come last.
+    EXPECT_EQ(list.back()->keyInt, PexiloUtil::CalculateBoardKey(D::HARD, 8));
+    const std::string written = f.File("save_ongoing.txt");
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19);
 }
 
 TEST(LegacyMigration, FileFaultsDoNotStopTheStartUp) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloUtil.h"
 #include "managers/GameFixture.h"
 #include "support/LogCapture.h"
 
@@ -86,6 +90,29 @@ TEST(SaveManager, TwentiethMatchPushesOutTheOldest) {
     EXPECT_EQ(list.back()->boardNum, 20);
     EXPECT_EQ(f.Saves().GetSaveOngoingData(D::EASY, 1), nullptr);
     EXPECT_EQ(f.File("save_ongoing.txt").rfind("1;2;60", 0), 0u);
+}
+
+TEST(SaveManager, ASaveKeepsTheNewestNineteenHoweverManyTheFileHeld) {
+    GameFixture f;
+    std::string lines;
+    for (int board = 1; board <= 25; ++board) {
+        lines += "1;" + std::to_string(board) + ";60;10;0,3;;;\n";
+    }
+    for (const D diff : {D::MEDIUM, D::HARD, D::CHALLENGING, D::EXTREME}) {
+        for (int board = 1; board <= 2; ++board) {
+            lines += std::to_string(PexiloDifficultyTypeMethods::GetDiffNumFromType(diff)) + ";" +
+                     std::to_string(board) + ";60;10;0,3;;;\n";
+        }
+    }
+    f.files.files["save_ongoing.txt"] = lines;  // 33 matches, more than any save writes
+    ASSERT_EQ(f.Saves().SavedOngoing().size(), 33u);
+    f.Saves().SaveOngoingMatch(Ongoing(D::MEDIUM, 3));
+    const auto& list = f.Saves().SavedOngoing();
+    ASSERT_EQ(list.size(), 19u);
+    EXPECT_EQ(list.front()->keyInt, PexiloUtil::CalculateBoardKey(D::EASY, 16));
+    EXPECT_EQ(list.back()->keyInt, PexiloUtil::CalculateBoardKey(D::MEDIUM, 3));
+    const std::string written = f.File("save_ongoing.txt");
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19);
 }
 
 TEST(SaveManager, SolvingWritesTheBestTimeThenDropsTheOngoingMatch) {

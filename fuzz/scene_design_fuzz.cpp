@@ -1,0 +1,153 @@
+// Feeds a scene design (JSON text) to the engine's design loader: the scene is built twice
+// into a world without SDL (the second time over the objects that survive the first), with
+// a registered controller that has every kind of link, field and handler; a frame runs
+// (Start instantiates its template, layout, the draw list) and every bound button is
+// clicked. Only DesignError may escape a build or an instantiation. A bug: a crash, another
+// exception, a failed build that leaves objects behind, or a link bound to an object that
+// is not in the world.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Engine/Components.h"
+#include "Engine/Design.h"
+#include "Engine/DrawList.h"
+#include "Engine/Testing/MemoryResources.h"
+#include "Engine/Time.h"
+#include "Engine/World.h"
+#include "FuzzCommon.h"
+
+namespace {
+
+using Fuzz::Check;
+
+constexpr const char* SCENE = "SceneFuzz";
+
+// Every kind of link, field and handler a design can bind.
+class FuzzController : public Engine::Component {
+public:
+    const char* TypeName() const override { return "FuzzController"; }
+    static void Describe(Engine::ClassTable<FuzzController>& table) {
+        table.Link("linkObject", &FuzzController::linkObject);
+        table.Link("linkText", &FuzzController::linkText);
+        table.Link("linkImage", &FuzzController::linkImage);
+        table.Link("linkList", &FuzzController::linkList);
+        table.Link("linkTemplate", &FuzzController::linkTemplate);
+        table.Field("count", &FuzzController::count);
+        table.Field("ratio", &FuzzController::ratio);
+        table.Field("flag", &FuzzController::flag);
+        table.Field("label", &FuzzController::label);
+        table.Handler("HandleClick", &FuzzController::HandleClick);
+        table.Handler("HandleNumber", &FuzzController::HandleNumber);
+        table.Handler("HandleText", &FuzzController::HandleText);
+    }
+
+    void Start() override {
+        if (linkTemplate == nullptr) {
+            return;
+        }
+        try {
+            linkTemplate->Instantiate(gameObject());
+        } catch (const Engine::DesignError&) {
+        } catch (...) {
+            __builtin_trap();  // the engine would only log it
+        }
+    }
+
+    // Every bound object is one the world holds.
+    void CheckLinks(const Engine::World& world) const {
+        for (const Engine::UiObject* o : {linkObject, linkText ? &linkText->gameObject() : nullptr,
+                                          linkImage ? &linkImage->gameObject() : nullptr}) {
+            Check(o == nullptr || world.IsAlive(o->Id()));
+        }
+        for (const Engine::UiObject* o : linkList) {
+            Check(o != nullptr && world.IsAlive(o->Id()));
+        }
+    }
+
+    void HandleClick() { ++clicks; }
+    void HandleNumber(int value) { clicks += value != 0; }
+    void HandleText(const std::string& text) { clicks += !text.empty(); }
+
+    Engine::UiObject* linkObject = nullptr;
+    Engine::Text* linkText = nullptr;
+    Engine::Image* linkImage = nullptr;
+    std::vector<Engine::UiObject*> linkList;
+    const Engine::Template* linkTemplate = nullptr;
+    int count = 0;
+    float ratio = 0.0f;
+    bool flag = false;
+    std::string label;
+    int clicks = 0;
+};
+
+template <class F>
+void ForEachObject(Engine::UiObject& object, F&& visit) {
+    visit(object);
+    for (const auto& child : object.Children()) {
+        ForEachObject(*child, visit);
+    }
+}
+
+// One build of the scene: true when it loaded.
+bool Build(Engine::World& world, double& now) {
+    const std::size_t survivors = world.Roots().size();
+    world.LoadScene(SCENE);
+    try {
+        world.LoadPendingSceneNow();
+    } catch (const Engine::DesignError&) {
+        Check(world.Roots().size() <= survivors);  // nothing of the failed design stays
+        return false;
+    }
+    now += 1.0 / 60.0;
+    Engine::Time::BeginFrame(now);
+    world.BeginFrame(Engine::Time::deltaTime());
+    world.input().BeginFrame();
+    world.StartAndUpdate();
+    world.TickRoutines();
+    world.LayoutIfNeeded();
+    Engine::DrawList draw;
+    world.BuildDrawList(draw);
+    std::vector<Engine::UiObject*> objects;
+    for (const auto& root : world.Roots()) {
+        ForEachObject(*root, [&](Engine::UiObject& o) { objects.push_back(&o); });
+    }
+    for (Engine::UiObject* o : objects) {
+        for (const auto& component : o->Components()) {
+            if (auto* controller = dynamic_cast<FuzzController*>(component.get())) {
+                controller->CheckLinks(world);
+            } else if (auto* button = dynamic_cast<Engine::Button*>(component.get())) {
+                if (button->onClick) {
+                    button->onClick();
+                }
+            }
+        }
+    }
+    world.DestroyDue();
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Fuzz::Silence();
+    static const bool registered = [] {
+        Engine::ComponentRegistry::Instance().Register<FuzzController>("FuzzController");
+        return true;
+    }();
+    (void)registered;
+    Engine::Time::Reset();
+    Engine::MemoryResources resources;
+    resources.scenes[SCENE] = std::string(Fuzz::AsText(data, size));
+    Engine::World world;
+    world.services.resources = &resources;
+    world.SetSceneBuilder(Engine::BuildSceneFromResources);
+    world.SetScreenSize(1080, 1920);
+    double now = 0.0;
+    if (Build(world, now)) {
+        Build(world, now);
+    }
+    return 0;
+}
