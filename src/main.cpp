@@ -1,12 +1,19 @@
 // Pexilo's entry point: parses the command line and runs the game in the engine.
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Engine/App.h"
 #include "Engine/Design.h"
+#include "Engine/Files.h"
+#include "Engine/PlatformWeb.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Screens/GameComponents.h"
@@ -34,6 +41,35 @@ void SetUpGame(Engine::App& app) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser calls into the app after main has returned: it lives for the page's life.
+Engine::App* webApp = nullptr;
+}  // namespace
+
+// The page became hidden (1: switched away, closed, frozen) or visible again (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_visibility(int hidden) {
+    if (webApp != nullptr) {
+        webApp->HandleBackground(hidden != 0);
+        Engine::FlushPersistentSync();
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_start() {
+    Engine::AppOptions options;
+    // The window fills the page; the canvas follows its size from then on.
+    options.windowWidth = std::max(16, EM_ASM_INT({ return window.innerWidth; }));
+    options.windowHeight = std::max(16, EM_ASM_INT({ return window.innerHeight; }));
+    webApp = new Engine::App;
+    webApp->RunInBrowser(options, SetUpGame, "SceneMainMenu");
+}
+
+int main() {
+    // Saves and preferences come from the browser's storage before the first screen.
+    Engine::MountPersistentFolder(Engine::DiskFiles::WEB_DATA_FOLDER, pexilo_web_start);
+    return 0;
+}
+#else
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -48,3 +84,4 @@ int main(int argc, char* argv[]) {
     PexiloGameManager::DestroyInstance();
     return status;
 }
+#endif

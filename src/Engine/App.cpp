@@ -5,6 +5,10 @@
 #include <SDL_ttf.h>
 #include <sys/resource.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -17,6 +21,7 @@
 #include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
+#include "Engine/PlatformWeb.h"
 #include "Engine/Prefs.h"
 #include "Engine/Renderer.h"
 #include "Engine/Script.h"
@@ -222,7 +227,8 @@ bool App::InitSdl() {
     return true;
 }
 
-int App::Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene) {
+std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
+                              const std::string& firstScene) {
     options_ = options;
     InstallSdlLog();
     Time::Reset();
@@ -241,6 +247,10 @@ int App::Run(const AppOptions& options, const GameSetup& setup, const std::strin
         LogError(std::string("No data folder: ") + e.what());
         return 3;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the folder only once it is synced to its storage.
+    static_cast<DiskFiles&>(*services_->files).SetChangeListener(RequestPersistentSync);
+#endif
     services_->prefs = std::make_unique<Prefs>(*services_->files);
     services_->audio = std::make_unique<MixerAudio>(*services_->resources);
     services_->platform = std::make_unique<SdlPlatform>(options_.headless ? nullptr : window_);
@@ -282,17 +292,54 @@ int App::Run(const AppOptions& options, const GameSetup& setup, const std::strin
     if (!world_->HasPendingScene()) {
         world_->LoadScene(options_.scene.empty() ? firstScene : options_.scene);
     }
+    loopStart_ = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
 
-    const auto start = std::chrono::steady_clock::now();
-    while (!quit_) {
-        const double now =
-            options_.headless
-                ? static_cast<double>(frameIndex_) * options_.fixedStep
-                : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        Time::BeginFrame(now);
-        RunFrame();
-        ++frameIndex_;
+bool App::StepFrame() {
+    if (quit_) {
+        return false;
     }
+    const double now =
+        options_.headless
+            ? static_cast<double>(frameIndex_) * options_.fixedStep
+            : std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
+    Time::BeginFrame(now);
+    RunFrame();
+    ++frameIndex_;
+    return !quit_;
+}
+
+int App::Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene) {
+    if (const std::optional<int> failed = Begin(options, setup, firstScene)) {
+        return *failed;
+    }
+    while (StepFrame()) {
+    }
+    return Finish();
+}
+
+#ifdef __EMSCRIPTEN__
+void App::RunInBrowser(const AppOptions& options, const GameSetup& setup,
+                       const std::string& firstScene) {
+    if (const std::optional<int> failed = Begin(options, setup, firstScene)) {
+        LogError("The game cannot run: exit status " + std::to_string(*failed));
+        return;
+    }
+    // One frame per animation frame of the browser; the call returns at once.
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* app = static_cast<App*>(self);
+            if (!app->StepFrame()) {
+                app->Finish();
+                emscripten_cancel_main_loop();
+            }
+        },
+        this, 0, 0);
+}
+#endif
+
+int App::Finish() {
     NotifyQuit();
     if (options_.stats) {
         std::fprintf(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,20 +61,42 @@ public:
 
     // Runs until quit; returns the process exit status.
     int Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene);
+#ifdef __EMSCRIPTEN__
+    // Starts the game in the browser: one frame per animation frame; returns at once. The app
+    // must outlive the call (the browser calls back into it).
+    void RunInBrowser(const AppOptions& options, const GameSetup& setup,
+                      const std::string& firstScene);
+#endif
+    // The app goes behind other apps (or the page is hidden) or comes back.
+    void HandleBackground(bool background);
 
-    World& world() { return *world_; }
-    Renderer& renderer() { return *renderer_; }
-    const AppOptions& options() const { return options_; }
-    const FrameStats& stats() const { return stats_; }
+    World& world() {
+        return *world_;
+    }
+    Renderer& renderer() {
+        return *renderer_;
+    }
+    const AppOptions& options() const {
+        return options_;
+    }
+    const FrameStats& stats() const {
+        return stats_;
+    }
     void RequestQuit(int exitStatus = 0);
     // Writes the last drawn frame as a PNG; false on failure.
     bool SaveScreenshot(const std::string& path);
 
 private:
+    // Set-up before the first frame; an exit status when the game cannot run.
+    std::optional<int> Begin(const AppOptions& options, const GameSetup& setup,
+                             const std::string& firstScene);
+    // One frame; false once the app quits.
+    bool StepFrame();
+    // After the last frame: keeps the state, prints the statistics; the exit status.
+    int Finish();
     bool InitSdl();
     void PollEvents();
     void RunFrame();
-    void HandleBackground(bool background);
     // Lets the game keep its state before the app ends; once per run.
     void NotifyQuit();
 
@@ -93,6 +116,7 @@ private:
     bool inBackground_ = false;
     bool quitNotified_ = false;
     std::int64_t frameIndex_ = 0;
+    std::chrono::steady_clock::time_point loopStart_{};
 };
 
 }  // namespace Engine

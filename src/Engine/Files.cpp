@@ -187,6 +187,9 @@ DiskFiles::DiskFiles(std::string folder) : folder_(std::move(folder)) {
 }
 
 std::string DiskFiles::DefaultDataFolder() {
+#ifdef __EMSCRIPTEN__
+    return WEB_DATA_FOLDER;
+#endif
     char* path = SDL_GetPrefPath("Pexilo", "Pexilo");
     if (path == nullptr) {
         throw FileError(std::string("DefaultDataFolder: SDL has no preference folder: ") +
@@ -211,15 +214,20 @@ bool DiskFiles::Exists(std::string_view name) {
 void DiskFiles::Delete(std::string_view name) {
     CheckFileName("Delete", name);
     const std::string path = Join(folder_, name);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        Fail("Delete", path, errno);
+    if (::unlink(path.c_str()) != 0) {
+        if (errno != ENOENT) {
+            Fail("Delete", path, errno);
+        }
+        return;
     }
+    Changed();
 }
 
 void DiskFiles::WriteAllText(std::string_view name, std::string_view text) {
     CheckFileName("WriteAllText", name);
     WritePath("WriteAllText", Join(folder_, name), text);
     SyncFolder("WriteAllText", folder_);
+    Changed();
 }
 
 std::vector<std::uint8_t> DiskFiles::ReadAllBytes(std::string_view name) {
@@ -272,6 +280,7 @@ void DiskFiles::Replace(std::string_view source, std::string_view destination,
         Fail(op, destinationPath, errno);
     }
     SyncFolder(op, folder_);
+    Changed();
 }
 
 void DiskFiles::Move(std::string_view from, std::string_view to) {
@@ -282,6 +291,7 @@ void DiskFiles::Move(std::string_view from, std::string_view to) {
         Fail("Move", fromPath, errno);
     }
     SyncFolder("Move", folder_);
+    Changed();
 }
 
 std::vector<std::string> DiskFiles::List() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,10 +63,16 @@ public:
     // Creates the folder (and its parents) if missing; a failure shows on first use.
     explicit DiskFiles(std::string folder);
 
-    // SDL's per-user preference folder of the game. Throws FileError if SDL has none.
+    // The folder the web build keeps in the browser's storage.
+    static constexpr const char* WEB_DATA_FOLDER = "/data";
+    // SDL's per-user preference folder of the game (the web build's folder in the browser).
+    // Throws FileError if SDL has none.
     static std::string DefaultDataFolder();
 
     const std::string& Folder() const { return folder_; }
+    // Called after every write, replace, move and delete that succeeded (the web build makes
+    // the browser's storage follow the folder then).
+    void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
     bool Exists(std::string_view name) override;
     void Delete(std::string_view name) override;
@@ -79,7 +86,14 @@ public:
     std::string FullPath(std::string_view name) const override;
 
 private:
+    void Changed() const {
+        if (changed_) {
+            changed_();
+        }
+    }
+
     std::string folder_;
+    std::function<void()> changed_;
 };
 
 }  // namespace Engine

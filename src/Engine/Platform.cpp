@@ -9,7 +9,16 @@
 namespace Engine {
 
 bool SdlPlatform::OpenUrl(std::string_view url) {
-    if (SDL_OpenURL(std::string(url).c_str()) != 0) {
+    std::string target(url);
+#ifdef __EMSCRIPTEN__
+    // A browser has no market app: the store's web page opens in a new tab instead.
+    constexpr std::string_view market = "market://details?id=";
+    if (url.starts_with(market)) {
+        target = "https://play.google.com/store/apps/details?id=" +
+                 std::string(url.substr(market.size()));
+    }
+#endif
+    if (SDL_OpenURL(target.c_str()) != 0) {
         LogError("Cannot open the URL " + std::string(url) + ": " + SDL_GetError());
         return false;
     }

@@ -223,7 +223,7 @@ RoutineScheduler::Call* RoutineScheduler::FindCall(std::uint64_t id) {
 // Runs the routine from where it waits (itself or its innermost child) to its next wait or
 // its end. The caller holds a BusyScope.
 void RoutineScheduler::Resume(std::size_t index) {
-    const Routine::Handle routine = entries_[index].routine;
+    Routine::Handle routine = entries_[index].routine;
     Routine::promise_type& promise = routine.promise();
     entries_[index].resuming = true;
     promise.leaf.resume();
@@ -252,7 +252,7 @@ void RoutineScheduler::StopEntry(Entry& entry) {
         entry.stopRequested = true;
         return;
     }
-    const Routine::Handle routine = std::exchange(entry.routine, {});
+    Routine::Handle routine = std::exchange(entry.routine, {});
     routine.destroy();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "Engine/Coroutine.h"
 
 // Routines: game logic spread over frames, written as C++20 coroutines.
 //
@@ -70,26 +70,47 @@ struct Routine::promise_type {
     // The parent awaiting this routine, none for the outermost one.
     std::coroutine_handle<> continuation;
     std::exception_ptr exception;
+#if PEXILO_NO_TAIL_CALLS
+    // Without tail calls a child is run by a plain resume from its parent's await: these
+    // tell whether it ended within that resume, so the parent goes on there, not twice.
+    bool inFirstResume = false;
+    bool endedInFirstResume = false;
+#endif
 
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
 
     Routine get_return_object() noexcept;
-    std::suspend_always initial_suspend() const noexcept { return {}; }
+    std::suspend_always initial_suspend() const noexcept {
+        return {};
+    }
     auto final_suspend() const noexcept {
         struct Awaiter {
             bool await_ready() const noexcept { return false; }
             // A finished child hands control straight back to its parent, in the same Tick.
+#if PEXILO_NO_TAIL_CALLS
+            void await_suspend(Handle self) const noexcept {
+                promise_type& promise = self.promise();
+                if (promise.inFirstResume) {
+                    promise.endedInFirstResume = true;
+                } else if (promise.continuation) {
+                    promise.continuation.resume();
+                }
+            }
+#else
             std::coroutine_handle<> await_suspend(Handle self) const noexcept {
                 std::coroutine_handle<> parent = self.promise().continuation;
                 return parent ? parent : std::noop_coroutine();
             }
+#endif
             void await_resume() const noexcept {}
         };
         return Awaiter{};
     }
     void return_void() const noexcept {}
-    void unhandled_exception() noexcept { exception = std::current_exception(); }
+    void unhandled_exception() noexcept {
+        exception = std::current_exception();
+    }
 
     struct WaitAwaiter {
         double seconds;
@@ -105,12 +126,25 @@ struct Routine::promise_type {
     struct ChildAwaiter {
         Routine child;
         bool await_ready() const noexcept { return !child.handle_; }
+#if PEXILO_NO_TAIL_CALLS
+        bool await_suspend(Handle parent) const noexcept {
+            promise_type& promise = child.handle_.promise();
+            promise.root = parent.promise().root;
+            promise.continuation = parent;
+            promise.inFirstResume = true;
+            Handle(child.handle_).resume();
+            promise.inFirstResume = false;
+            // A child that ended at once lets the parent go on without suspending.
+            return !promise.endedInFirstResume;
+        }
+#else
         std::coroutine_handle<> await_suspend(Handle parent) const noexcept {
             promise_type& promise = child.handle_.promise();
             promise.root = parent.promise().root;
             promise.continuation = parent;
             return child.handle_;
         }
+#endif
         // A child's exception goes on in the parent, which may catch it.
         void await_resume() const {
             if (child.handle_ && child.handle_.promise().exception) {
@@ -122,8 +156,12 @@ struct Routine::promise_type {
     WaitAwaiter await_transform(WaitForSeconds wait) const noexcept {
         return {wait.seconds > 0.0f ? static_cast<double>(wait.seconds) : 0.0};
     }
-    WaitAwaiter await_transform(NextFrame) const noexcept { return {0.0}; }
-    ChildAwaiter await_transform(Routine&& child) const noexcept { return {std::move(child)}; }
+    WaitAwaiter await_transform(NextFrame) const noexcept {
+        return {0.0};
+    }
+    ChildAwaiter await_transform(Routine&& child) const noexcept {
+        return {std::move(child)};
+    }
 };
 
 inline Routine Routine::promise_type::get_return_object() noexcept {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -50,14 +51,36 @@ struct Attribute {
     char quote = '"';
 };
 
+// Reads a decimal number at the start of text; where it ends, or null when there is none.
+// (libc++ before 17, emscripten's among them, has no floating-point from_chars.)
+const char* ParseFloat(std::string_view text, float& value) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // strtof also takes hex, inf and nan: only what from_chars takes is let through.
+    const std::size_t length = text.find_first_not_of("0123456789.eE+-");
+    const std::string number(text.substr(0, length));
+    if (number.empty() || number.front() == '+') {
+        return nullptr;
+    }
+    char* stop = nullptr;
+    value = std::strtof(number.c_str(), &stop);
+    if (stop == number.c_str()) {
+        return nullptr;
+    }
+    return text.data() + (stop - number.c_str());
+#else
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} ? end : nullptr;
+#endif
+}
+
 // A length in user units: a plain number or one in "px".
 std::optional<float> ParsePixels(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) {
         text.remove_prefix(1);
     }
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || value <= 0.0f) {
+    const char* end = ParseFloat(text, value);
+    if (end == nullptr || value <= 0.0f) {
         return std::nullopt;
     }
     std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <unordered_map>
@@ -10,6 +11,15 @@
 namespace Nrbf {
 
 namespace {
+
+// The value whose bits are those of `bits` (std::bit_cast, which older libc++ lacks).
+template <class To, class From>
+To BitsAs(From bits) {
+    static_assert(sizeof(To) == sizeof(From));
+    To value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 enum RecordType : std::uint8_t {
     SERIALIZED_STREAM_HEADER = 0,
@@ -480,7 +490,7 @@ private:
             case PrimitiveType::Decimal:
                 return Decimal{LengthPrefixedString()};
             case PrimitiveType::Double:
-                return std::bit_cast<double>(Unsigned(8));
+                return BitsAs<double>(Unsigned(8));
             case PrimitiveType::Int16:
                 return static_cast<std::int16_t>(static_cast<std::uint16_t>(Unsigned(2)));
             case PrimitiveType::Int32:
@@ -490,7 +500,7 @@ private:
             case PrimitiveType::SByte:
                 return static_cast<std::int8_t>(U8());
             case PrimitiveType::Single:
-                return std::bit_cast<float>(static_cast<std::uint32_t>(Unsigned(4)));
+                return BitsAs<float>(static_cast<std::uint32_t>(Unsigned(4)));
             case PrimitiveType::TimeSpan:
                 return TimeSpan{static_cast<std::int64_t>(Unsigned(8))};
             case PrimitiveType::DateTime:

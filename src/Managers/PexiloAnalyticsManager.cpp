@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "Engine/Log.h"
+#ifndef __EMSCRIPTEN__
 #include "Managers/AnalyticsCollector.h"
+#endif
 #include "Managers/AnalyticsRecorder.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloPrefsManager.h"
@@ -95,12 +97,31 @@ std::string PexiloAnalyticsEventMethods::GetStringOfType(PexiloAnalyticsEvent ev
     return std::to_string(static_cast<std::int32_t>(eventType));
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The web build has no HTTP collector: it answers the check as unconfigured and events stay
+// in the local recorder.
+class NoCollector final : public AnalyticsService {
+public:
+    void LogEvent(std::string_view, const AnalyticsParams&) override {}
+    void CheckDependenciesAsync(std::function<void(AnalyticsStatus)> onDone) override {
+        onDone(AnalyticsStatus::NotConfigured);
+    }
+};
+}  // namespace
+#endif
+
 PexiloAnalyticsManager::PexiloAnalyticsManager(PexiloGameManager& refGameManager,
                                                Engine::Files& refFiles)
-    : PexiloAnalyticsManager(
-          refGameManager,
-          std::make_unique<AnalyticsCollector>(AnalyticsCollector::ConfiguredEndpoint()),
-          std::make_unique<AnalyticsRecorder>(refFiles)) {}
+    : PexiloAnalyticsManager(refGameManager,
+#ifdef __EMSCRIPTEN__
+                             std::make_unique<NoCollector>(),
+#else
+                             std::make_unique<AnalyticsCollector>(
+                                 AnalyticsCollector::ConfiguredEndpoint()),
+#endif
+                             std::make_unique<AnalyticsRecorder>(refFiles)) {
+}
 
 PexiloAnalyticsManager::PexiloAnalyticsManager(PexiloGameManager& refGameManager,
                                                std::unique_ptr<AnalyticsService> firstService,

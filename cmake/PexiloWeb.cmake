@@ -1,0 +1,24 @@
+# The web build of the game: a .js, a .wasm and the packed assets in build/web/, with the
+# page, the web app manifest, the icons and the service worker beside them.
+set(PEXILO_WEB_OUTPUT ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "Where the web build goes")
+
+function(pexilo_web_executable target)
+    set_target_properties(${target} PROPERTIES SUFFIX ".js"
+                          RUNTIME_OUTPUT_DIRECTORY ${PEXILO_WEB_OUTPUT})
+    target_link_options(${target} PRIVATE
+        -sALLOW_MEMORY_GROWTH=1
+        -sINITIAL_MEMORY=64MB
+        -sMAX_WEBGL_VERSION=2
+        -sENVIRONMENT=web
+        -sEXPORTED_FUNCTIONS=_main,_pexilo_web_start,_pexilo_web_visibility,_pexilo_web_sync_done
+        -sEXPORTED_RUNTIME_METHODS=ccall
+        # SDL's audio resumes the browser's audio context with this helper.
+        -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web-library-funcs.json
+        -lidbfs.js
+        --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
+    # The page and its companions, and a cache name that changes with every build.
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/web -DOUTPUT=${PEXILO_WEB_OUTPUT}
+                -P ${PROJECT_SOURCE_DIR}/cmake/PexiloWebPage.cmake
+        VERBATIM)
+endfunction()
