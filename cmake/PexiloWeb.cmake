@@ -10,8 +10,8 @@ function(pexilo_web_executable target)
         -sINITIAL_MEMORY=64MB
         -sMAX_WEBGL_VERSION=2
         -sENVIRONMENT=web
-        -sEXPORTED_FUNCTIONS=_main,_pexilo_web_start,_pexilo_web_visibility,_pexilo_web_sync_done
-        -sEXPORTED_RUNTIME_METHODS=ccall
+        -sEXPORTED_FUNCTIONS=_main,_pexilo_web_start,_pexilo_web_visibility,_pexilo_web_sync_done,_pexilo_web_dump,_pexilo_web_stats
+        -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
         # SDL's audio resumes the browser's audio context with this helper.
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web-library-funcs.json
         -lidbfs.js

@@ -3,6 +3,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <nlohmann/json.hpp>
 #endif
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "Engine/Design.h"
 #include "Engine/Files.h"
 #include "Engine/PlatformWeb.h"
+#include "Engine/Script.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Screens/GameComponents.h"
@@ -55,8 +58,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_visibility(int hidden) {
     }
 }
 
+// The UI tree as the scripts' dump writes it, for tests that drive the page.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pexilo_web_dump() {
+    static std::string text;
+    text = webApp != nullptr ? Engine::ScriptRunner::DumpWorld(webApp->world()) : "{}";
+    return text.c_str();
+}
+
+// Frame statistics (kept when the page's address has ?stats): frames, the first frame's
+// time after start and mean and 99th-percentile CPU time of update, layout and render.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pexilo_web_stats() {
+    static std::string text;
+    if (webApp == nullptr) {
+        return "{}";
+    }
+    const Engine::FrameStats& s = webApp->stats();
+    using F = Engine::FrameStats;
+    nlohmann::json out = {
+        {"frames", s.updateMs.size()},
+        {"firstFrameMs", s.firstFrameMs},
+        {"updateMean", F::Mean(s.updateMs)},
+        {"updateP99", F::Percentile(s.updateMs, 0.99)},
+        {"layoutMean", F::Mean(s.layoutMs)},
+        {"layoutP99", F::Percentile(s.layoutMs, 0.99)},
+        {"renderMean", F::Mean(s.renderMs)},
+        {"renderP99", F::Percentile(s.renderMs, 0.99)},
+    };
+    text = out.dump();
+    return text.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_start() {
     Engine::AppOptions options;
+    options.stats = EM_ASM_INT({ return new URLSearchParams(location.search).has('stats'); }) != 0;
     // The window fills the page; the canvas follows its size from then on.
     options.windowWidth = std::max(16, EM_ASM_INT({ return window.innerWidth; }));
     options.windowHeight = std::max(16, EM_ASM_INT({ return window.innerHeight; }));

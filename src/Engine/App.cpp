@@ -35,9 +35,14 @@ namespace {
 const auto processStart = std::chrono::steady_clock::now();
 
 double ThreadCpuMs() {
+#ifdef __EMSCRIPTEN__
+    // The page's main thread has no CPU clock of its own; it runs only this while it runs.
+    return emscripten_get_now();
+#else
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+#endif
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -484,9 +489,14 @@ void App::RunFrame() {
         SDL_RenderPresent(sdlRenderer_);
     }
     if (frameIndex_ == 0) {
+#ifdef __EMSCRIPTEN__
+        // From the page's navigation, which is where a player's wait begins.
+        stats_.firstFrameMs = emscripten_get_now();
+#else
         stats_.firstFrameMs = std::chrono::duration<double, std::milli>(
                                   std::chrono::steady_clock::now() - processStart)
                                   .count();
+#endif
     }
     world_->DestroyDue();
     if (services_->prefs) {
