@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test test-release test-boards test-soak test-asan test-fuzz soak bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play web play-web test test-release test-boards test-soak test-asan test-fuzz test-web soak bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -15,7 +15,21 @@ play: deps
 	cmake --build --preset release -j $(JOBS)
 	build/release/src/pexilo
 
-test: deps format-check test-release test-boards test-soak test-asan test-fuzz
+test: deps format-check test-release test-boards test-soak test-asan test-fuzz test-web
+
+# The WebAssembly build in build/web/: the SDL family is built once into build/web-deps.
+web: deps
+	tools/web-deps.sh
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# Serves the web build on 127.0.0.1 and prints its address.
+play-web: web
+	tools/serve-web.py --port 8080
+
+# The web build in headless Chromium: play, reload, solve, offline.
+test-web: web
+	/usr/bin/python3 tests/web/browser_test.py
 
 test-release:
 	cmake --preset release

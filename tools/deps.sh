@@ -7,6 +7,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     libcurl4-openssl-dev libcpp-httplib-dev
+    emscripten node-acorn chromium chromium-driver python3-selenium python3-pil
 )
 
 missing=()
