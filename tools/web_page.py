@@ -46,7 +46,8 @@ class Server:
         for name in ("index.html", "pexilo.js", "pexilo.wasm", "pexilo.data", "sw.js"):
             if not os.path.isfile(os.path.join(directory, name)):
                 raise PageError(f"{directory}/{name} is missing: build the web build first "
-                                "(tools/web-deps.sh, cmake --preset web, cmake --build --preset web)")
+                                "(tools/web-deps.sh, cmake --preset web, "
+                                "cmake --build --preset web)")
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "tools", "serve-web.py"), "--port", str(port),
              "--dir", directory], stdout=subprocess.PIPE, text=True)
@@ -191,7 +192,8 @@ class Game:
             self.box = self.js("var r = Module.canvas.getBoundingClientRect();"
                                "return [r.left, r.top, r.width, r.height];")
         box = self.box
-        return box[0] + (x + w / 2) * box[2] / canvas_w, box[1] + (canvas_h - y - h / 2) * box[3] / canvas_h
+        return (box[0] + (x + w / 2) * box[2] / canvas_w,
+                box[1] + (canvas_h - y - h / 2) * box[3] / canvas_h)
 
     def touch(self, x, y):
         """One finger down at (X, Y) CSS pixels for a frame, then up: real touch events."""

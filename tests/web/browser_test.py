@@ -37,12 +37,14 @@ def check_page_fills_viewport(game, tree):
     view = game.js("var r = Module.canvas.getBoundingClientRect();"
                    "return [r.left, r.top, r.width, r.height, innerWidth, innerHeight];")
     left, top, width, height, inner_w, inner_h = view
-    check(abs(left) < 1 and abs(top) < 1 and abs(width - inner_w) < 1 and abs(height - inner_h) < 1,
-          f"the canvas covers {width}x{height} at ({left}, {top}), the viewport is {inner_w}x{inner_h}")
+    check(abs(left) < 1 and abs(top) < 1 and abs(width - inner_w) < 1 and
+          abs(height - inner_h) < 1, f"the canvas covers {width}x{height} at ({left}, {top}), "
+          f"the viewport is {inner_w}x{inner_h}")
     canvas_w, canvas_h = tree["canvas"]
     sx, sy = inner_w / canvas_w, inner_h / canvas_h
     check(abs(sx - sy) / sx < 0.01,
-          f"canvas {canvas_w}x{canvas_h} units on {inner_w}x{inner_h} px: scales {sx:.4f} and {sy:.4f}")
+          f"canvas {canvas_w}x{canvas_h} units on {inner_w}x{inner_h} px: "
+          f"scales {sx:.4f} and {sy:.4f}")
 
 
 def write_digit(game, tree, cell, digit):
