@@ -1,0 +1,247 @@
+"""Drives the web build in headless Chromium: the local server, a fresh browser profile, the
+game's UI tree and real touches through the DevTools protocol.
+
+Shared by tests/web/browser_test.py, tools/web-screens.py and tools/web-bench.py. Needs
+Debian's chromium, chromium-driver and python3-selenium (run with /usr/bin/python3).
+"""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WEB_BUILD = os.path.join(ROOT, "build", "web")
+
+# A phone: the viewport in CSS pixels and the device pixel ratio.
+PHONE = {"width": 412, "height": 915, "pixelRatio": 2.625, "touch": True}
+
+
+class PageError(Exception):
+    """The page did not do what was expected; the message says what and what it did."""
+
+
+def find_program(setting, names):
+    """A program from the environment variable SETTING, or the first of NAMES on the PATH."""
+    chosen = os.environ.get(setting)
+    if chosen:
+        if not os.access(chosen, os.X_OK):
+            raise PageError(f"{setting}={chosen} is not an executable program")
+        return chosen
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    raise PageError(f"none of {', '.join(names)} is on the PATH (or set {setting}); "
+                    "install Debian's chromium and chromium-driver")
+
+
+class Server:
+    """tools/serve-web.py on a free port, as a child process."""
+
+    def __init__(self, directory=WEB_BUILD, port=0):
+        for name in ("index.html", "pexilo.js", "pexilo.wasm", "pexilo.data", "sw.js"):
+            if not os.path.isfile(os.path.join(directory, name)):
+                raise PageError(f"{directory}/{name} is missing: build the web build first "
+                                "(tools/web-deps.sh, cmake --preset web, "
+                                "cmake --build --preset web)")
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(ROOT, "tools", "serve-web.py"), "--port", str(port),
+             "--dir", directory], stdout=subprocess.PIPE, text=True)
+        self.url = self.process.stdout.readline().strip()
+        if not self.url.startswith("http://"):
+            self.stop()
+            raise PageError(f"the server did not print its address (got {self.url!r})")
+        self.port = int(self.url.rstrip("/").rsplit(":", 1)[1])
+
+    def answers(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=1):
+                return True
+        except OSError:
+            return False
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Browser:
+    """Headless Chromium on a new, empty profile, through chromedriver."""
+
+    def __init__(self, metrics=PHONE, extra_flags=()):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+
+        self.profile = tempfile.mkdtemp(prefix="pexilo-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = find_program("PEXILO_CHROMIUM", ["chromium", "chromium-browser",
+                                                                   "google-chrome"])
+        flags = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", f"--user-data-dir={self.profile}",
+                 "--enable-precise-memory-info", *extra_flags]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        for flag in flags:
+            options.add_argument(flag)
+        options.add_experimental_option("mobileEmulation", {"deviceMetrics": metrics})
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        service = Service(find_program("PEXILO_CHROMEDRIVER", ["chromedriver"]))
+        try:
+            self.driver = webdriver.Chrome(service=service, options=options)
+        except Exception:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
+        self.driver.set_script_timeout(30)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def console(self):
+        """The page's console lines since the last call."""
+        try:
+            return [entry["message"] for entry in self.driver.get_log("browser")]
+        except Exception:  # a driver without the log endpoint
+            return []
+
+
+class Game:
+    """The game on a page: its UI tree, waits on it, and touches at its objects."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.driver = browser.driver
+        self.box = None  # the canvas on the page, CSS pixels: left, top, width, height
+
+    def open(self, url, timeout=30):
+        self.driver.get(url)
+        self.box = None
+        return self.wait_scene("SceneMainMenu", timeout)
+
+    def reload(self, timeout=30):
+        self.driver.refresh()
+        self.box = None
+        return self.wait_scene("SceneMainMenu", timeout)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def dump(self):
+        """The UI tree: {'scene', 'canvas', 'objects'}; {} before the game has started."""
+        text = self.js("return (window.Module && Module.pexiloRunning && Module._pexilo_web_dump)"
+                       " ? Module.UTF8ToString(Module._pexilo_web_dump()) : '{}';")
+        return json.loads(text)
+
+    def stats(self):
+        return json.loads(self.js("return Module.UTF8ToString(Module._pexilo_web_stats());"))
+
+    def frames(self, count=2):
+        """Returns after COUNT of the browser's animation frames, each a frame of the game."""
+        self.driver.execute_async_script(
+            "var n = arguments[0], done = arguments[arguments.length - 1];"
+            "function step() { if (--n <= 0) { done(); } else { requestAnimationFrame(step); } }"
+            "requestAnimationFrame(step);", count)
+
+    def wait(self, what, condition, timeout=10):
+        """Polls CONDITION(tree) until it returns something true; PageError after TIMEOUT."""
+        deadline = time.monotonic() + timeout
+        tree = {}
+        while True:
+            tree = self.dump()
+            result = condition(tree) if tree else None
+            if result:
+                return tree
+            if time.monotonic() > deadline:
+                raise PageError(f"after {timeout} s still not {what} (scene "
+                                f"{tree.get('scene', '<game not started>')})")
+            time.sleep(0.05)
+
+    def wait_scene(self, scene, timeout=10):
+        return self.wait(f"on {scene}", lambda tree: tree.get("scene") == scene, timeout)
+
+    def wait_active(self, name, active=True, timeout=10):
+        return self.wait(f"{name} active={active}",
+                         lambda tree: find(tree, name, required=False) is not None and
+                         find(tree, name)["activeInHierarchy"] == active, timeout)
+
+    def wait_text(self, name, text, timeout=10):
+        return self.wait(f"{name} showing {text!r}",
+                         lambda tree: find(tree, name, required=False) is not None and
+                         text_of(find(tree, name)) == text, timeout)
+
+    def screen_point(self, tree, name):
+        """The CSS pixel point of the centre of NAME on the page."""
+        obj = find(tree, name)
+        if not obj["activeInHierarchy"]:
+            raise PageError(f"{obj['path']} is hidden: it cannot be tapped")
+        x, y, w, h = obj["rect"]
+        canvas_w, canvas_h = tree["canvas"]
+        if self.box is None:
+            self.box = self.js("var r = Module.canvas.getBoundingClientRect();"
+                               "return [r.left, r.top, r.width, r.height];")
+        box = self.box
+        return (box[0] + (x + w / 2) * box[2] / canvas_w,
+                box[1] + (canvas_h - y - h / 2) * box[3] / canvas_h)
+
+    def touch(self, x, y):
+        """One finger down at (X, Y) CSS pixels for a frame, then up: real touch events."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        self.frames(2)
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchEnd", "touchPoints": []})
+        self.frames(1)
+
+    def tap(self, name, tree=None):
+        self.touch(*self.screen_point(tree or self.dump(), name))
+
+
+def find(tree, name, required=True):
+    """The object at the path NAME, or ending in /NAME; a bare name must be unique."""
+    hits = [o for o in tree.get("objects", [])
+            if o["path"] == name or o["path"].endswith("/" + name)]
+    if len(hits) == 1:
+        return hits[0]
+    exact = [o for o in hits if o["path"] == name]
+    if len(exact) == 1:
+        return exact[0]
+    if not required and not hits:
+        return None
+    raise PageError(f"{len(hits)} objects match {name!r} on {tree.get('scene')}"
+                    + (": " + ", ".join(o["path"] for o in hits[:5]) if hits else ""))
+
+
+def text_of(obj):
+    for component in obj["components"]:
+        if "text" in component:
+            return component["text"]
+    return None
+
+
+def easy_solution(board):
+    """The 100 characters of an EASY board's solution ('x': not a playable cell)."""
+    prefix = f"EASY;{board};10;"
+    with open(os.path.join(ROOT, "assets", "boards", "boards_easy.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(prefix):
+                solution = line[len(prefix):len(prefix) + 100]
+                if len(solution) == 100:
+                    return solution
+    raise PageError(f"EASY board {board} is not in assets/boards/boards_easy.txt")
+
+
+def cells(solution):
+    """(cell object name, digit) of each playable cell, top line first."""
+    return [(f"PSq_{i // 10}_{i % 10}", d) for i, d in enumerate(solution) if d != "x"]
