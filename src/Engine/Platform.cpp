@@ -29,6 +29,14 @@ bool SdlPlatform::IsDevelopmentBuild() const {
     return PEXILO_DEV_BUILD != 0;
 }
 
+bool SdlPlatform::MayEndWithoutNotice() const {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's last moments cannot wait for the browser's storage
+#else
+    return false;
+#endif
+}
+
 #ifndef __ANDROID__
 // Android's version is in PlatformAndroid.cpp.
 void SdlPlatform::MoveToBackground() {

@@ -16,6 +16,9 @@ public:
     virtual void MoveToBackground() = 0;
     // Whether this is a development build (PEXILO_DEV_BUILD).
     virtual bool IsDevelopmentBuild() const = 0;
+    // Whether the app may end with no moment left to save (a browser tab closed or
+    // reloaded): what must survive is then saved as soon as it changes.
+    virtual bool MayEndWithoutNotice() const { return false; }
 };
 
 // The platform through SDL: on Android the activity's moveTaskToBack, on desktop the
@@ -27,6 +30,7 @@ public:
     bool OpenUrl(std::string_view url) override;
     void MoveToBackground() override;
     bool IsDevelopmentBuild() const override;
+    bool MayEndWithoutNotice() const override;
 
 private:
     SDL_Window* window_;

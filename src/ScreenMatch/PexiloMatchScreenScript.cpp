@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Engine/Log.h"
+#include "Engine/Platform.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
@@ -188,7 +189,19 @@ void PexiloMatchScreenScript::Update() {
         match->totalMatchSeconds += Engine::Time::deltaTime();
     }
     UpdateSaveMatchIfNeeded();
+    SaveEditsIfTheAppMayEndAnyMoment();
     UpdateCheckBackKey();
+}
+
+void PexiloMatchScreenScript::SaveEditsIfTheAppMayEndAnyMoment() {
+    const Engine::Platform* platform = Engine::World::Current().services.platform;
+    PexiloCurrentMatch* match = Match();
+    if (platform == nullptr || !platform->MayEndWithoutNotice() || match == nullptr ||
+        match->EditCount() == savedEditCount) {
+        return;
+    }
+    savedEditCount = match->EditCount();
+    SaveOngoingMatchNow();
 }
 
 void PexiloMatchScreenScript::OnApplicationPause(bool paused) {

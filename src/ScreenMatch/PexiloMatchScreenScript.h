@@ -130,6 +130,7 @@ public:
 
     PexiloGameManager* gameManager = nullptr;
     float isPendingSaveAtTime = -999.0f;
+    int savedEditCount = 0;  // the match's edit count at the last save made for an edit
     bool isWriteModeHard = true;
     int selectedSquareLine = -1;
     int selectedSquareCol = -1;
@@ -158,6 +159,8 @@ private:
     std::string MissingLinks() const;
 
     void UpdateSaveMatchIfNeeded();
+    // Where the app may end without a moment to save, every edit is saved in its frame.
+    void SaveEditsIfTheAppMayEndAnyMoment();
     void UpdateCheckBackKey();
     void SaveOngoingMatchNow();
     void ExitMatchScreen();

@@ -133,6 +133,24 @@ TEST(MatchSaving, GoingToTheBackgroundOrQuittingSavesTheMatch) {
     }
 }
 
+// Where the app may end without notice (a browser tab), each edit is saved in its frame; else
+// the periodic saves and leaving do it.
+TEST(MatchSaving, EditsAreSavedAtOnceWhereTheAppMayEndWithoutNotice) {
+    for (const bool withoutNotice : {false, true}) {
+        SCOPED_TRACE(withoutNotice ? "may end without notice" : "desktop");
+        MatchFixture f;
+        f.platform.endsWithoutNotice = withoutNotice;
+        f.Open();
+        f.Write(1, 2, 3);
+        f.Step();
+        EXPECT_EQ(SavedPen(f), withoutNotice ? "03" + std::string(58, '0') : "");
+        f.Step();  // no edit, no save
+        f.files.files.erase("save_ongoing.txt");
+        f.Step();
+        EXPECT_EQ(f.File("save_ongoing.txt"), "<missing>");
+    }
+}
+
 // A stored state that cannot be laid on its board opens the board fresh, and the line stays
 // stored (through the periodic saves, leaving and quitting) until the player edits the board.
 TEST(MatchSaving, AStateThatDoesNotFitItsBoardStaysUntilTheBoardIsPlayed) {

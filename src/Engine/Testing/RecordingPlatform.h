@@ -14,10 +14,12 @@ public:
     int backgroundCount = 0;
     bool openUrlSucceeds = true;
     bool developmentBuild = false;
+    bool endsWithoutNotice = false;
 
     bool OpenUrl(std::string_view url) override;
     void MoveToBackground() override;
     bool IsDevelopmentBuild() const override { return developmentBuild; }
+    bool MayEndWithoutNotice() const override { return endsWithoutNotice; }
 };
 
 }  // namespace Engine
