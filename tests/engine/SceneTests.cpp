@@ -60,6 +60,20 @@ struct SceneFixture : WorldFixture {
     Engine::Text& Label() { return *world->Find("Canvas/Label")->GetComponent<Engine::Text>(); }
 };
 
+// The error a design fails with ("loaded" when it loads); a failed design leaves no objects.
+std::string DesignErrorOf(const std::string& design) {
+    SceneFixture f;
+    f.resources.scenes["SceneBad"] = design;
+    f.world->LoadScene("SceneBad");
+    try {
+        f.world->LoadPendingSceneNow();
+    } catch (const Engine::DesignError& e) {
+        EXPECT_TRUE(f.world->Roots().empty()) << design;
+        return e.what();
+    }
+    return "loaded";
+}
+
 }  // namespace
 
 TEST(Scenes, DesignBindsLinksTemplatesAndHandlers) {
@@ -138,15 +152,7 @@ TEST(Scenes, DesignErrorsNameTheSceneAndThePath) {
          "SceneBad: Canvas/C (DemoController): no template named 'Missing'"},
     };
     for (const Case& c : cases) {
-        SceneFixture f;
-        f.resources.scenes["SceneBad"] = c.design;
-        f.world->LoadScene("SceneBad");
-        try {
-            f.world->LoadPendingSceneNow();
-            ADD_FAILURE() << "loaded: " << c.message;
-        } catch (const Engine::DesignError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        EXPECT_EQ(DesignErrorOf(c.design), c.message);
     }
     SceneFixture f;
     f.world->LoadScene("SceneMissing");
@@ -192,16 +198,8 @@ TEST(Scenes, ValuesOfTheWrongKindFailAsDesignErrors) {
          "SceneBad: \"templates\" maps names to object descriptions"},
     };
     for (const Case& c : cases) {
-        SceneFixture f;
-        f.resources.scenes["SceneBad"] = c.design;
-        f.world->LoadScene("SceneBad");
-        try {
-            f.world->LoadPendingSceneNow();
-            ADD_FAILURE() << "loaded: " << c.design;
-        } catch (const Engine::DesignError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.messageStart, 0), 0u) << e.what();
-        }
-        EXPECT_TRUE(f.world->Roots().empty());
+        const std::string message = DesignErrorOf(c.design);
+        EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
     }
 }
 
