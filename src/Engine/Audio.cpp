@@ -48,10 +48,13 @@ MixerAudio::MixerAudio(Resources& resources) : device_(std::make_unique<Device>(
         return;
     }
     device_->subsystem = true;
+#ifndef __EMSCRIPTEN__
+    // The web build's mixer reads WAV only, which needs no decoder library.
     device_->mixerInit = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
     if (!device_->mixerInit) {
         LogWarning(std::string("No Ogg Vorbis decoder: ") + Mix_GetError());
     }
+#endif
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         LogError(std::string("Cannot open the audio device, the game stays silent: ") +
                  Mix_GetError());
