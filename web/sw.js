@@ -5,7 +5,9 @@ const FILES = ['./', 'index.html', 'pexilo.js', 'pexilo.wasm', 'pexilo.data',
                'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
+  // Past the browser's HTTP cache, so that a new build is never cached with old files.
+  const requests = FILES.map((file) => new Request(file, {cache: 'reload'}));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests))
                       .then(() => self.skipWaiting()));
 });
 
