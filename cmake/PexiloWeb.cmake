@@ -16,9 +16,16 @@ function(pexilo_web_executable target)
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web-library-funcs.json
         -lidbfs.js
         --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
+    # The packed assets are made at link time: a changed asset links again.
+    file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
     # The page and its companions, and a cache name that changes with every build.
-    add_custom_command(TARGET ${target} POST_BUILD
+    file(GLOB page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+    add_custom_command(OUTPUT ${PEXILO_WEB_OUTPUT}/sw.js
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/web -DOUTPUT=${PEXILO_WEB_OUTPUT}
                 -P ${PROJECT_SOURCE_DIR}/cmake/PexiloWebPage.cmake
+        DEPENDS ${page} ${PROJECT_SOURCE_DIR}/cmake/PexiloWebPage.cmake $<TARGET_FILE:${target}>
         VERBATIM)
+    add_custom_target(${target}_page ALL DEPENDS ${PEXILO_WEB_OUTPUT}/sw.js)
+    add_dependencies(${target}_page ${target})
 endfunction()
