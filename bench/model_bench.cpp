@@ -35,7 +35,8 @@ void BM_ParseBoardLineOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBoardLineOnly);
 
-// What the validation pass does after a pen digit changes: the status of every run.
+// What the validation pass does after a pen digit changes: the status of every run, by
+// header.
 void BM_StatusOfEveryRun(benchmark::State& state) {
     const auto match = SolvedMatch();
     const PexiloGrid& horizontal = match->boardRaw->GetHorizontalSumsArray();
@@ -58,6 +59,18 @@ void BM_StatusOfEveryRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatusOfEveryRun);
+
+// The same from the board's runs, with the cells that repeat a digit and the solved test.
+void BM_StatusOfEveryRunFromTheRuns(benchmark::State& state) {
+    const auto match = SolvedMatch();
+    PexiloMatchStatus status;
+    for (auto _ : state) {
+        match->CheckStatusOfEveryRun(status);
+        benchmark::DoNotOptimize(status.runs.data());
+        benchmark::DoNotOptimize(status.solved);
+    }
+}
+BENCHMARK(BM_StatusOfEveryRunFromTheRuns);
 
 void BM_IsMatchSolved(benchmark::State& state) {
     const auto match = SolvedMatch();

@@ -19,6 +19,41 @@ std::string SquareText(const char* prefix, int line, int col) {
            "]";
 }
 
+PexiloDirection DirectionOf(bool isHorizontal) {
+    return isHorizontal ? PexiloDirection::ACROSS : PexiloDirection::DOWN;
+}
+
+// count pen digits from pen on, stride apart, against a clue. The first failing cell decides
+// between the wrong statuses: a repeat there is WRONG_NOBLINK, a sum above the clue
+// WRONG_BLINK.
+PexiloLineColSolutionStatus CheckStatusOfCells(int clue, const std::int32_t* pen,
+                                               std::ptrdiff_t stride, int count) {
+    unsigned seen = 0;  // bit d set once digit d was met in this run
+    int sum = 0;
+    bool incomplete = false;
+    for (int i = 0; i < count; ++i) {
+        const int digit = pen[i * stride];
+        if (digit == 0) {
+            incomplete = true;
+        } else {
+            const unsigned bit = 1u << digit;
+            if ((seen & bit) != 0) {
+                return PexiloLineColSolutionStatus::WRONG_NOBLINK;
+            }
+            seen |= bit;
+        }
+        sum += digit;
+        if (sum > clue) {
+            return PexiloLineColSolutionStatus::WRONG_BLINK;
+        }
+    }
+    if (incomplete) {
+        return PexiloLineColSolutionStatus::INCOMPLETE;
+    }
+    return sum == clue ? PexiloLineColSolutionStatus::VALID
+                       : PexiloLineColSolutionStatus::WRONG_BLINK;
+}
+
 }  // namespace
 
 std::vector<PexiloHintElement> PexiloCurrentMatch::possibleHints;
@@ -106,37 +141,81 @@ void PexiloCurrentMatch::ResetAllSoftNumbersOfSquare(int refLine, int refCol) {
     ++editCount;
 }
 
-int PexiloCurrentMatch::GetHeaderColForHorizontalBlock(int baseSquareLine,
-                                                       int baseSquareCol) const {
-    const PexiloGrid& sums = boardRaw->GetHorizontalSumsArray();
-    for (int col = baseSquareCol - 1; col >= 0; --col) {
-        if (sums(baseSquareLine, col) > 0) {
-            return col;
+PexiloLineColSolutionStatus PexiloCurrentMatch::CheckStatusOfRun(const PexiloRun& run) const {
+    return CheckStatusOfCells(run.clue, FirstPen(run.LineOf(0), run.ColOf(0)),
+                              Stride(run.direction), run.length);
+}
+
+PexiloRunStatus PexiloCurrentMatch::EvaluateRun(const PexiloRun& run) const {
+    const std::int32_t* pen = FirstPen(run.LineOf(0), run.ColOf(0));
+    const std::ptrdiff_t stride = Stride(run.direction);
+    PexiloRunStatus result{CheckStatusOfCells(run.clue, pen, stride, run.length), 0};
+    unsigned seen = 0;
+    unsigned repeated = 0;  // bit d: digit d is in two cells or more
+    for (int i = 0; i < run.length; ++i) {
+        const unsigned bit = (1u << pen[i * stride]) & ~1u;
+        repeated |= seen & bit;
+        seen |= bit;
+    }
+    for (int i = 0; repeated != 0 && i < run.length; ++i) {
+        if (((repeated >> pen[i * stride]) & 1u) != 0) {
+            result.repeatedCells |= std::uint64_t{1} << i;
         }
     }
-    throw PexiloException("Header not found!! " + std::to_string(baseSquareLine) + " / " +
-                          std::to_string(baseSquareCol));
+    return result;
+}
+
+void PexiloCurrentMatch::CheckStatusOfEveryRun(PexiloMatchStatus& out) const {
+    const std::vector<PexiloRun>& runs = boardRaw->GetRuns();
+    out.runs.resize(runs.size());
+    out.solved = true;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        out.runs[i] = EvaluateRun(runs[i]);
+        out.solved = out.solved && out.runs[i].status == PexiloLineColSolutionStatus::VALID;
+    }
+}
+
+bool PexiloCurrentMatch::IsMatchSolved() const {
+    const std::vector<PexiloRun>& runs = boardRaw->GetRuns();
+    return std::all_of(runs.begin(), runs.end(), [this](const PexiloRun& run) {
+        return CheckStatusOfRun(run) == PexiloLineColSolutionStatus::VALID;
+    });
+}
+
+std::string PexiloCurrentMatch::GetNumbersStringOfRun(const PexiloRun& run) const {
+    std::string digits(static_cast<std::size_t>(run.length), '0');
+    for (int i = 0; i < run.length; ++i) {
+        digits[static_cast<std::size_t>(i)] =
+            static_cast<char>('0' + hardNumbers(run.LineOf(i), run.ColOf(i)));
+    }
+    return digits;
+}
+
+// A playable cell's run; for any other cell, the run of the nearest playable cell before it.
+const PexiloRun& PexiloCurrentMatch::RunBeforeSquare(int line, int col,
+                                                     PexiloDirection direction) const {
+    const bool across = direction == PexiloDirection::ACROSS;
+    for (int l = line, c = col; l >= 0 && c >= 0; l -= across ? 0 : 1, c -= across ? 1 : 0) {
+        if (const PexiloRun* run = boardRaw->GetRunOfCell(l, c, direction)) {
+            return *run;
+        }
+    }
+    throw PexiloException("Header not found!! " + std::to_string(line) + " / " +
+                          std::to_string(col));
+}
+
+int PexiloCurrentMatch::GetHeaderColForHorizontalBlock(int baseSquareLine,
+                                                       int baseSquareCol) const {
+    return RunBeforeSquare(baseSquareLine, baseSquareCol, PexiloDirection::ACROSS).headerCol;
 }
 
 int PexiloCurrentMatch::GetHeaderLineForVerticalBlock(int baseSquareLine, int baseSquareCol) const {
-    const PexiloGrid& sums = boardRaw->GetVerticalSumsArray();
-    for (int line = baseSquareLine - 1; line >= 0; --line) {
-        if (sums(line, baseSquareCol) > 0) {
-            return line;
-        }
-    }
-    throw PexiloException("Header not found!! " + std::to_string(baseSquareLine) + " / " +
-                          std::to_string(baseSquareCol));
+    return RunBeforeSquare(baseSquareLine, baseSquareCol, PexiloDirection::DOWN).headerLine;
 }
 
 int PexiloCurrentMatch::GetSumForSquare(int baseSquareLine, int baseSquareCol,
                                         bool isHorizontal) const {
-    if (isHorizontal) {
-        return boardRaw->GetHorizontalSumsArray()(
-            baseSquareLine, GetHeaderColForHorizontalBlock(baseSquareLine, baseSquareCol));
-    }
-    return boardRaw->GetVerticalSumsArray()(
-        GetHeaderLineForVerticalBlock(baseSquareLine, baseSquareCol), baseSquareCol);
+    return RunBeforeSquare(baseSquareLine, baseSquareCol, DirectionOf(isHorizontal)).clue;
 }
 
 int PexiloCurrentMatch::GetSizeForBlockWithHeader(int headerLine, int headerCol,
@@ -145,34 +224,27 @@ int PexiloCurrentMatch::GetSizeForBlockWithHeader(int headerLine, int headerCol,
         throw PexiloException(
             SquareText("Invalid square - not a header square!! ", headerLine, headerCol));
     }
-    const int stepLine = isHorizontal ? 0 : 1;
-    const int stepCol = isHorizontal ? 1 : 0;
-    int count = 0;
-    for (int l = headerLine + stepLine, c = headerCol + stepCol;
-         l < boardSize && c < boardSize && IsPlaySquare(l, c); l += stepLine, c += stepCol) {
-        ++count;
-    }
-    return count;
+    const PexiloRun* run =
+        boardRaw->GetRunAfterHeader(headerLine, headerCol, DirectionOf(isHorizontal));
+    return run == nullptr ? 0 : run->length;
 }
 
 int PexiloCurrentMatch::GetSizeForBlockContainingSquare(int middleSquareLine, int middleSquareCol,
                                                         bool isHorizontal) const {
-    if (!IsPlaySquare(middleSquareLine, middleSquareCol)) {
+    const PexiloRun* run =
+        boardRaw->GetRunOfCell(middleSquareLine, middleSquareCol, DirectionOf(isHorizontal));
+    if (run == nullptr) {
         throw PexiloException(
             SquareText("Invalid square - not a play square!! ", middleSquareLine, middleSquareCol));
     }
-    if (isHorizontal) {
-        return GetSizeForBlockWithHeader(
-            middleSquareLine, GetHeaderColForHorizontalBlock(middleSquareLine, middleSquareCol),
-            true);
-    }
-    return GetSizeForBlockWithHeader(
-        GetHeaderLineForVerticalBlock(middleSquareLine, middleSquareCol), middleSquareCol, false);
+    return run->length;
 }
 
 std::string PexiloCurrentMatch::GetNumbersStringForPlaySquare(int baseSquareLine, int baseSquareCol,
                                                               bool isHorizontal) const {
-    if (!IsPlaySquare(baseSquareLine, baseSquareCol)) {
+    const PexiloRun* run =
+        boardRaw->GetRunOfCell(baseSquareLine, baseSquareCol, DirectionOf(isHorizontal));
+    if (run == nullptr) {
 #if PEXILO_DEV_BUILD
         Engine::LogError("BUG: line / col is not a play square!! " +
                          std::to_string(baseSquareLine) + " / " + std::to_string(baseSquareCol));
@@ -181,85 +253,33 @@ std::string PexiloCurrentMatch::GetNumbersStringForPlaySquare(int baseSquareLine
         return {};
 #endif
     }
-    int line = baseSquareLine;
-    int col = baseSquareCol;
-    int stepLine = 0;
-    int stepCol = 0;
-    if (isHorizontal) {
-        col = GetHeaderColForHorizontalBlock(baseSquareLine, baseSquareCol);
-        stepCol = 1;
-    } else {
-        line = GetHeaderLineForVerticalBlock(baseSquareLine, baseSquareCol);
-        stepLine = 1;
-    }
-    std::string digits;
-    for (line += stepLine, col += stepCol;
-         line < boardSize && col < boardSize && IsPlaySquare(line, col);
-         line += stepLine, col += stepCol) {
-        digits.push_back(static_cast<char>('0' + hardNumbers(line, col)));
-    }
-    return digits;
+    return GetNumbersStringOfRun(*run);
 }
 
 PexiloLineColSolutionStatus PexiloCurrentMatch::CheckStatusHorizBlockStartingAt(
     int headerLine, int headerCol) const {
-    return CheckStatusOfRun(headerLine, headerCol, true);
+    return CheckStatusOfBlockStartingAt(headerLine, headerCol, PexiloDirection::ACROSS);
 }
 
 PexiloLineColSolutionStatus PexiloCurrentMatch::CheckStatusVertBlockStartingAt(
     int headerLine, int headerCol) const {
-    return CheckStatusOfRun(headerLine, headerCol, false);
+    return CheckStatusOfBlockStartingAt(headerLine, headerCol, PexiloDirection::DOWN);
 }
 
-PexiloLineColSolutionStatus PexiloCurrentMatch::CheckStatusOfRun(int headerLine, int headerCol,
-                                                                 bool isHorizontal) const {
-    const int clue = isHorizontal ? boardRaw->GetHorizontalSumsArray()(headerLine, headerCol)
-                                  : boardRaw->GetVerticalSumsArray()(headerLine, headerCol);
-    const int stepLine = isHorizontal ? 0 : 1;
-    const int stepCol = isHorizontal ? 1 : 0;
-    unsigned repeatedNumbersChecker = 0;  // bit d set once digit d was seen in this run
-    int sum = 0;
-    bool incomplete = false;
-    for (int l = headerLine + stepLine, c = headerCol + stepCol;
-         l < boardSize && c < boardSize && IsPlaySquare(l, c); l += stepLine, c += stepCol) {
-        const int pen = hardNumbers(l, c);
-        if (pen == 0) {
-            incomplete = true;
-        } else {
-            const unsigned bit = 1u << pen;
-            if ((repeatedNumbersChecker & bit) != 0) {
-                return PexiloLineColSolutionStatus::WRONG_NOBLINK;
-            }
-            repeatedNumbersChecker |= bit;
-        }
-        sum += pen;
-        if (sum > clue) {
-            return PexiloLineColSolutionStatus::WRONG_BLINK;
-        }
+// The playable cells after (line, col) up to the end of their run, against the clue held at
+// (line, col): a header's run. Any other cell holds the clue 0: valid with no cell after it,
+// incomplete while those are empty, wrong once one holds a digit.
+PexiloLineColSolutionStatus PexiloCurrentMatch::CheckStatusOfBlockStartingAt(
+    int line, int col, PexiloDirection direction) const {
+    const PexiloRun* run = boardRaw->GetRunAfterHeader(line, col, direction);
+    if (run == nullptr) {
+        return CheckStatusOfCells(0, nullptr, 0, 0);
     }
-    if (incomplete) {
-        return PexiloLineColSolutionStatus::INCOMPLETE;
-    }
-    return sum == clue ? PexiloLineColSolutionStatus::VALID
-                       : PexiloLineColSolutionStatus::WRONG_BLINK;
-}
-
-bool PexiloCurrentMatch::IsMatchSolved() const {
-    const PexiloGrid& horizontal = boardRaw->GetHorizontalSumsArray();
-    const PexiloGrid& vertical = boardRaw->GetVerticalSumsArray();
-    for (int line = 0; line < boardSize; ++line) {
-        for (int col = 0; col < boardSize; ++col) {
-            if (horizontal(line, col) > 0 &&
-                CheckStatusHorizBlockStartingAt(line, col) != PexiloLineColSolutionStatus::VALID) {
-                return false;
-            }
-            if (vertical(line, col) > 0 &&
-                CheckStatusVertBlockStartingAt(line, col) != PexiloLineColSolutionStatus::VALID) {
-                return false;
-            }
-        }
-    }
-    return true;
+    // Cell "next" of the run follows (line, col): 0 for its header.
+    const int next = run->IsAcross() ? col - run->headerCol : line - run->headerLine;
+    return CheckStatusOfCells(next == 0 ? run->clue : 0,
+                              FirstPen(run->LineOf(next), run->ColOf(next)), Stride(direction),
+                              run->length - next);
 }
 
 int PexiloCurrentMatch::WholeMatchSeconds() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +11,14 @@
 #include "Model/PexiloGrid.h"
 #include "Model/PexiloHintElement.h"
 #include "Model/PexiloLineColSolutionStatus.h"
+#include "Model/PexiloRun.h"
 #include "Model/PexiloStaticBoardRaw.h"
+
+// The status of every run of a match, in the order of the board's GetRuns().
+struct PexiloMatchStatus {
+    std::vector<PexiloRunStatus> runs;
+    bool solved = false;  // every run valid
+};
 
 // The match being played: the board, the pen digits and pencil marks, the playing time and
 // whether it is solved. Answers the rule questions of the screens and converts itself to
@@ -44,22 +53,36 @@ public:
         return boardRaw->GetAnswerNumbersArray()(line, col) != 0;
     }
 
-    // Header of the cell's run; throws "Header not found!! " when none lies before it.
+    // The run questions, one implementation for both directions. A cell's runs come from
+    // boardRaw->GetRunOfCell(); every playable cell has one in each direction.
+
+    // The digits of a run: its status (allocates nothing), with the cells that repeat one.
+    PexiloLineColSolutionStatus CheckStatusOfRun(const PexiloRun& run) const;
+    PexiloRunStatus EvaluateRun(const PexiloRun& run) const;
+    // Every run's status and whether the board is solved; reuses the storage of out, so that
+    // it allocates nothing once out has held this board's status.
+    void CheckStatusOfEveryRun(PexiloMatchStatus& out) const;
+    // The pen digits of a run from the header outwards, "0" for an empty cell.
+    std::string GetNumbersStringOfRun(const PexiloRun& run) const;
+
+    // The same questions asked by cell and direction (isHorizontal for ACROSS).
+
+    // Header of the cell's run; for a cell that is not playable, that of the nearest playable
+    // cell before it. Throws "Header not found!! " when there is none.
     int GetHeaderColForHorizontalBlock(int baseSquareLine, int baseSquareCol) const;
     int GetHeaderLineForVerticalBlock(int baseSquareLine, int baseSquareCol) const;
-    // Clue of a playable cell's run.
+    // Clue of a playable cell's run (of the run found as above for any other cell).
     int GetSumForSquare(int baseSquareLine, int baseSquareCol, bool isHorizontal) const;
     // Length of a playable cell's run; throws for a cell that is not playable.
     int GetSizeForBlockContainingSquare(int middleSquareLine, int middleSquareCol,
                                         bool isHorizontal) const;
-    // Length of the run after a header; throws for a playable cell.
+    // Length of the run after a header, 0 when none; throws for a playable cell.
     int GetSizeForBlockWithHeader(int headerLine, int headerCol, bool isHorizontal) const;
-    // The pen digits of a playable cell's run from the header outwards, "0" for an empty
-    // cell; empty for a cell that is not playable.
+    // GetNumbersStringOfRun of a playable cell's run; empty for a cell that is not playable.
     std::string GetNumbersStringForPlaySquare(int baseSquareLine, int baseSquareCol,
                                               bool isHorizontal) const;
 
-    // Run checks; they allocate nothing.
+    // Status of the run after a header; they allocate nothing.
     PexiloLineColSolutionStatus CheckStatusHorizBlockStartingAt(int headerLine,
                                                                 int headerCol) const;
     PexiloLineColSolutionStatus CheckStatusVertBlockStartingAt(int headerLine, int headerCol) const;
@@ -88,8 +111,16 @@ public:
 private:
     PexiloCurrentMatch(std::shared_ptr<const PexiloStaticBoardRaw> board, int previousBestTimeSecs);
 
-    PexiloLineColSolutionStatus CheckStatusOfRun(int headerLine, int headerCol,
-                                                 bool isHorizontal) const;
+    const PexiloRun& RunBeforeSquare(int line, int col, PexiloDirection direction) const;
+    PexiloLineColSolutionStatus CheckStatusOfBlockStartingAt(int line, int col,
+                                                             PexiloDirection direction) const;
+    const std::int32_t* FirstPen(int line, int col) const {
+        return hardNumbers.Cells().data() +
+               (static_cast<std::ptrdiff_t>(line) * boardSize + static_cast<std::ptrdiff_t>(col));
+    }
+    std::ptrdiff_t Stride(PexiloDirection direction) const {
+        return direction == PexiloDirection::ACROSS ? 1 : boardSize;
+    }
     std::string BuildSoftNumbersString();
 
     static std::vector<PexiloHintElement> possibleHints;

@@ -127,14 +127,7 @@ PexiloStaticBoardRaw& PexiloStaticBoardRaw::GetArraysOrParseIfNeeded() {
     countOfAnswerSquares = count;
     stringAnswerNumbers.reset();
 
-    verticalSumsArray = PexiloGrid(boardSize);
-    horizontalSumsArray = PexiloGrid(boardSize);
-    for (int line = 0; line < boardSize; ++line) {
-        for (int col = 0; col < boardSize; ++col) {
-            verticalSumsArray(line, col) = BuildSum(false, line, col);
-            horizontalSumsArray(line, col) = BuildSum(true, line, col);
-        }
-    }
+    BuildRuns();
     return *this;
 }
 
@@ -142,20 +135,46 @@ bool PexiloStaticBoardRaw::IsTutorialMatch() const {
     return PexiloUtil::IsTutorialMatch(diffType, boardNum);
 }
 
-int PexiloStaticBoardRaw::BuildSum(bool isHoriz, int line, int col) const {
-    if (answerNumbersArray(line, col) != 0) {
-        return 0;
-    }
-    const int stepLine = isHoriz ? 0 : 1;
-    const int stepCol = isHoriz ? 1 : 0;
-    int sum = 0;
-    for (int l = line + stepLine, c = col + stepCol; l < boardSize && c < boardSize;
-         l += stepLine, c += stepCol) {
-        const int digit = answerNumbersArray(l, c);
-        if (digit == 0) {
-            break;
+// A run starts after every cell without a digit that a playable cell follows; the clue grids
+// hold each run's sum at its header.
+void PexiloStaticBoardRaw::BuildRuns() {
+    const std::size_t cellCount = CellIndex(boardSize, 0);
+    runs.clear();
+    runs.reserve(2 * static_cast<std::size_t>(countOfAnswerSquares));  // every cell is in two
+    runOfCell.assign(2 * cellCount, -1);
+    horizontalSumsArray = PexiloGrid(boardSize);
+    verticalSumsArray = PexiloGrid(boardSize);
+    for (int line = 0; line < boardSize; ++line) {
+        for (int col = 0; col < boardSize; ++col) {
+            if (answerNumbersArray(line, col) != 0) {
+                continue;
+            }
+            for (const PexiloDirection direction :
+                 {PexiloDirection::ACROSS, PexiloDirection::DOWN}) {
+                PexiloRun run;
+                run.direction = direction;
+                run.headerLine = static_cast<std::int16_t>(line);
+                run.headerCol = static_cast<std::int16_t>(col);
+                const auto index = static_cast<std::int16_t>(runs.size());
+                int clue = 0;
+                int length = 0;
+                for (; run.LineOf(length) < boardSize && run.ColOf(length) < boardSize; ++length) {
+                    const int digit = answerNumbersArray(run.LineOf(length), run.ColOf(length));
+                    if (digit == 0) {
+                        break;
+                    }
+                    clue += digit;
+                    runOfCell[2 * CellIndex(run.LineOf(length), run.ColOf(length)) +
+                              static_cast<std::size_t>(direction)] = index;
+                }
+                if (length == 0) {
+                    continue;
+                }
+                run.clue = static_cast<std::int16_t>(clue);
+                run.length = static_cast<std::int16_t>(length);
+                runs.push_back(run);
+                (run.IsAcross() ? horizontalSumsArray : verticalSumsArray)(line, col) = clue;
+            }
         }
-        sum += digit;
     }
-    return sum;
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Model/PexiloDifficultyType.h"
 #include "Model/PexiloGrid.h"
+#include "Model/PexiloRun.h"
 
 // One shipped puzzle: difficulty, number, size and solution. Reading a board line only
-// splits it; the solution and clue grids are built the first time a match needs them and
-// are never changed afterwards.
+// splits it; the solution and clue grids and the runs are built the first time a match needs
+// them and are never changed afterwards.
 class PexiloStaticBoardRaw {
 public:
     // Largest board size accepted from a line.
@@ -37,6 +40,30 @@ public:
     // Number of playable cells; -1 until the grids are built.
     int GetCountOfAnswerSquares() const { return countOfAnswerSquares; }
 
+    // Every run, by header in line-major order, the across run of a header before its down
+    // run; empty until the grids are built.
+    const std::vector<PexiloRun>& GetRuns() const { return runs; }
+    // Index in GetRuns() of a playable cell's run in that direction; -1 for any other cell.
+    int GetRunIndexOfCell(int line, int col, PexiloDirection direction) const {
+        return runOfCell[2 * CellIndex(line, col) + static_cast<std::size_t>(direction)];
+    }
+    // The playable cell's run in that direction; none for any other cell.
+    const PexiloRun* GetRunOfCell(int line, int col, PexiloDirection direction) const {
+        const int index = GetRunIndexOfCell(line, col, direction);
+        return index < 0 ? nullptr : &runs[static_cast<std::size_t>(index)];
+    }
+    // The run that starts after this cell in that direction; none when the next cell is
+    // outside the board or not playable.
+    const PexiloRun* GetRunAfterHeader(int line, int col, PexiloDirection direction) const {
+        const bool across = direction == PexiloDirection::ACROSS;
+        const int nextLine = line + (across ? 0 : 1);
+        const int nextCol = col + (across ? 1 : 0);
+        if (nextLine >= boardSize || nextCol >= boardSize) {
+            return nullptr;
+        }
+        return GetRunOfCell(nextLine, nextCol, direction);
+    }
+
     const PexiloDifficultyType diffType;
     const int boardNum;
     const int keyInt;
@@ -50,11 +77,18 @@ public:
                          int boardSizeParam, bool parseArrays, std::string answerNumbers);
 
 private:
-    int BuildSum(bool isHoriz, int line, int col) const;
+    std::size_t CellIndex(int line, int col) const {
+        return static_cast<std::size_t>(line) * static_cast<std::size_t>(boardSize) +
+               static_cast<std::size_t>(col);
+    }
+    void BuildRuns();
 
     std::optional<std::string> stringAnswerNumbers;
     PexiloGrid answerNumbersArray;
     PexiloGrid verticalSumsArray;
     PexiloGrid horizontalSumsArray;
     int countOfAnswerSquares = -1;
+    std::vector<PexiloRun> runs;
+    // Per cell in line-major order, its across then its down run: an index in runs, or -1.
+    std::vector<std::int16_t> runOfCell;
 };

@@ -68,6 +68,10 @@ TEST_F(TutorialMatch, RunQueries) {
     EXPECT_EQ(match->GetSumForSquare(4, 5, false), 3);
     EXPECT_EQ(match->GetHeaderColForHorizontalBlock(3, 5), 3);
     EXPECT_EQ(match->GetHeaderLineForVerticalBlock(5, 3), 3);
+    // A cell without a digit answers the run of the nearest playable cell before it.
+    EXPECT_EQ(match->GetHeaderColForHorizontalBlock(3, 3), 0);
+    EXPECT_EQ(match->GetSumForSquare(3, 3, true), 13);
+    EXPECT_EQ(match->GetHeaderLineForVerticalBlock(5, 4), 2);
     EXPECT_EQ(match->GetSizeForBlockWithHeader(0, 3, false), 1);
     EXPECT_EQ(match->GetSizeForBlockWithHeader(0, 0, true), 0);
     EXPECT_EQ(match->GetSizeForBlockWithHeader(4, 1, true), 4);
