@@ -54,8 +54,34 @@ public:
 // Throws FileError unless name is a plain file name; operation goes into the message.
 void CheckFileName(std::string_view operation, std::string_view name);
 
+// Calls visit with each line of text, as a view into it: a line ends at "\n", "\r" or
+// "\r\n", and a final line end gives no extra empty line.
+template <class Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') {
+            continue;
+        }
+        visit(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        visit(text.substr(start));
+    }
+}
+
 // Splits text into lines the way ReadAllLines does.
 std::vector<std::string> SplitLines(std::string_view text);
+
+// The text without the UTF-8 byte-order mark some editors put at the start of a file.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.starts_with(mark) ? text.substr(mark.size()) : text;
+}
 
 // The folder on a real disk, through POSIX calls (Linux and Android).
 class DiskFiles final : public Files {

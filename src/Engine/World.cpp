@@ -307,21 +307,21 @@ void World::NotifyApplicationPause(bool paused) {
             LogError(std::string("Exception in a pause listener: ") + e.what());
         }
     }
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c != nullptr && c->awoken_ && InWorld(*c, *this)) {
-            Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-        }
-    }
+    ForEachAwakeComponent("OnApplicationPause",
+                          [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::NotifyApplicationQuit() {
+    ForEachAwakeComponent("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
+}
+
+void World::ForEachAwakeComponent(const char* what, const std::function<void(Component&)>& call) {
+    // Components created by a call wait for the next notice.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
         if (c != nullptr && c->awoken_ && InWorld(*c, *this)) {
-            Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+            Guarded(*c, what, [&] { call(*c); });
         }
     }
 }

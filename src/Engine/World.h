@@ -137,6 +137,8 @@ public:
 
 private:
     void DeliverPointerEvents();
+    // Calls every awake component in the world, each guarded (an exception is logged).
+    void ForEachAwakeComponent(const char* what, const std::function<void(Component&)>& call);
     void DestroyNow(UiObject* object);
     void LayoutObject(UiObject& object, const Rect& parentRect, Vec2 parentScale,
                       Vec2 parentOffset);

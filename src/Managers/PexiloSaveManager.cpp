@@ -22,8 +22,6 @@ std::size_t DiffIndex(PexiloDifficultyType diffType) {
     return static_cast<std::size_t>(diffType);
 }
 
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
-
 template <class Ref>
 std::string JoinLines(const std::vector<Ref>& records, std::size_t charsPerRecord) {
     std::string text;
@@ -49,25 +47,6 @@ struct SaveFileContents {
     std::size_t filledLines = 0;  // lines that are not empty, readable or not
 };
 
-// Splits at "\n", "\r" or "\r\n" as Files::ReadAllLines does, without copying the lines.
-template <class Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') {
-            continue;
-        }
-        visit(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < text.size()) {
-        visit(text.substr(start));
-    }
-}
-
 template <class Record>
 SaveFileContents<Record> ReadContents(Engine::Files& files, const std::string& name) {
     SaveFileContents<Record> contents;
@@ -84,11 +63,10 @@ SaveFileContents<Record> ReadContents(Engine::Files& files, const std::string& n
     }
     contents.state = SaveFileContents<Record>::State::Read;
     contents.bytes = bytes.size();
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.starts_with(UTF8_BOM)) {
-        text.remove_prefix(UTF8_BOM.size());
-    }
-    ForEachLine(text, [&](std::string_view line) {
+    // Split in place: an over-long line is never copied.
+    const std::string_view text = Engine::WithoutByteOrderMark(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Engine::ForEachLine(text, [&](std::string_view line) {
         if (line.empty()) {
             return;
         }
@@ -480,7 +458,8 @@ bool PexiloSaveManager::WriteSaveFile(SaveFile& file, const std::string& text) {
         CommitSaveFile(file, text);
     } catch (const std::exception& e) {
         file.owed = true;
-        ReportWriteFailure(file, e);
+        gameManager.ReportError(file.errorCode, e);
+        gameManager.ShowNotice(NoticeForFailure(e));
         return false;
     }
     file.owed = false;
@@ -488,11 +467,6 @@ bool PexiloSaveManager::WriteSaveFile(SaveFile& file, const std::string& text) {
         gameManager.ClearNotice(notice);
     }
     return true;
-}
-
-void PexiloSaveManager::ReportWriteFailure(const SaveFile& file, const std::exception& e) {
-    gameManager.ReportError(file.errorCode, e);
-    gameManager.ShowNotice(NoticeForFailure(e));
 }
 
 void PexiloSaveManager::CommitSaveFile(SaveFile& file, const std::string& text) {

@@ -101,11 +101,11 @@ private:
     // Both answer whether the file reached the disk; a failure is reported, not thrown.
     bool WriteOngoingMatchesFileNow();
     bool WriteFinishedMatchesFileNow();
+    // Commits the text; a failure is reported, told to the player and leaves the file owed.
     bool WriteSaveFile(SaveFile& file, const std::string& text);
     void CommitSaveFile(SaveFile& file, const std::string& text);
     // Moves an unreadable main file to a name of its own, so no write replaces it.
     void SetAsideUnreadable(SaveFile& file);
-    void ReportWriteFailure(const SaveFile& file, const std::exception& e);
 
     friend class PexiloLegacyMigration;
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Engine/Files.h"
 #include "Model/PexiloException.h"
 
 namespace {
 
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
 
 // Length in bytes of the valid UTF-8 sequence at text[pos], or 0 when it is not valid
@@ -274,9 +274,7 @@ std::shared_ptr<const PexiloTranslationLine> PexiloTranslationLine::ParseLine(
 }
 
 std::vector<std::string_view> PexiloTranslationLine::SplitFileText(std::string_view fileText) {
-    if (fileText.starts_with(UTF8_BOM)) {
-        fileText.remove_prefix(UTF8_BOM.size());
-    }
+    fileText = Engine::WithoutByteOrderMark(fileText);
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (;;) {

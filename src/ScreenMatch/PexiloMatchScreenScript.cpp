@@ -247,16 +247,15 @@ void PexiloMatchScreenScript::SaveOngoingMatchNow() {
     if (match == nullptr || match->hasFinished) {
         return;
     }
-    const PexiloStaticBoardRaw& openedBoard = *match->boardRaw;
-    if (match->EditCount() == 0 && gameManager->saveManager->IsSavedStateUnloadable(
-                                       openedBoard.diffType, openedBoard.boardNum)) {
+    const PexiloStaticBoardRaw& board = *match->boardRaw;
+    if (match->EditCount() == 0 &&
+        gameManager->saveManager->IsSavedStateUnloadable(board.diffType, board.boardNum)) {
         return;  // the stored state stays until the player plays this board
     }
     std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> record = match->BuildOngoingSaveData();
     if (record == nullptr) {
         // The match declines an untouched board early on. A record of this board saved before
         // a restart would bring the cleared digits back, so the empty board replaces it.
-        const PexiloStaticBoardRaw& board = *match->boardRaw;
         if (gameManager->saveManager->GetSaveOngoingData(board.diffType, board.boardNum) ==
             nullptr) {
             return;
