@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build/release/bench/model_bench
+build/release/bench/session_bench
 build/release/bench/managers_bench
 build/release/bench/render_bench
 build/release/bench/solver_bench

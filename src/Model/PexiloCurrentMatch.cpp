@@ -13,6 +13,7 @@ namespace {
 
 constexpr float NOTHING_TO_SAVE_BEFORE_SECS = 59.0f;
 constexpr std::size_t SOFT_STRING_CAPACITY = 200;
+constexpr int PENCIL_BITS_MAX = 511;  // digits 1 to 9, bit d - 1 for digit d
 
 std::string SquareText(const char* prefix, int line, int col) {
     return prefix + std::string("Line[") + std::to_string(line) + "] Col[" + std::to_string(col) +
@@ -138,6 +139,18 @@ void PexiloCurrentMatch::ToggleSoftNumberOfSquare(int refLine, int refCol, int n
 
 void PexiloCurrentMatch::ResetAllSoftNumbersOfSquare(int refLine, int refCol) {
     softNumbersBits(refLine, refCol) = 0;
+    ++editCount;
+}
+
+void PexiloCurrentMatch::SetCellState(int refLine, int refCol, int penDigit, int pencilBits) {
+    if (penDigit < 0 || penDigit > 9) {
+        throw std::out_of_range("Pen digit out of range: " + std::to_string(penDigit));
+    }
+    if (pencilBits < 0 || pencilBits > PENCIL_BITS_MAX) {
+        throw std::out_of_range("Pencil marks out of range: " + std::to_string(pencilBits));
+    }
+    hardNumbers(refLine, refCol) = penDigit;
+    softNumbersBits(refLine, refCol) = pencilBits;
     ++editCount;
 }
 
@@ -310,6 +323,22 @@ std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> PexiloCurrentMatch::Buil
     return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
         boardRaw->diffType, boardRaw->boardNum, WholeMatchSeconds(), BuildHardNumbersString(),
         BuildSoftNumbersString());
+}
+
+std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>
+PexiloCurrentMatch::BuildEmptiedBoardSaveData() const {
+    if (hasFinished) {
+        return nullptr;
+    }
+    const auto cells = static_cast<std::size_t>(std::max(boardRaw->GetCountOfAnswerSquares(), 0));
+    std::string pencil;
+    pencil.reserve(2 * cells);
+    for (std::size_t i = 0; i < cells; ++i) {
+        pencil += i == 0 ? "0" : ",0";
+    }
+    return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
+        boardRaw->diffType, boardRaw->boardNum, WholeMatchSeconds(), std::string(cells, '0'),
+        std::move(pencil));
 }
 
 std::string PexiloCurrentMatch::BuildHardNumbersString() const {

@@ -48,6 +48,9 @@ public:
     // Flips the pencil mark of digit numberValue (1 to 9).
     void ToggleSoftNumberOfSquare(int refLine, int refCol, int numberValue);
     void ResetAllSoftNumbersOfSquare(int refLine, int refCol);
+    // Sets a cell's pen digit (0 to 9) and pencil mask (0 to 511) at once, as an undo does;
+    // throws std::out_of_range for other values. Counts as an edit.
+    void SetCellState(int refLine, int refCol, int penDigit, int pencilBits);
 
     bool IsPlaySquare(int line, int col) const {
         return boardRaw->GetAnswerNumbersArray()(line, col) != 0;
@@ -91,6 +94,9 @@ public:
 
     // None when finished, or when nothing is worth saving yet.
     std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> BuildOngoingSaveData();
+    // The record of this board with every cell empty, at the current time: it replaces a
+    // stored record once a restart emptied the board. None when finished.
+    std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> BuildEmptiedBoardSaveData() const;
     // One character per playable cell in line-major order, "0" + pen digit.
     std::string BuildHardNumbersString() const;
     // None unless finished; otherwise the better of this time and the previous best.

@@ -155,6 +155,19 @@ TEST_F(TutorialMatch, EditingCells) {
     EXPECT_THROW(match->SetHardNumberOfSquare(1, 2, 10), std::out_of_range);
     EXPECT_THROW(match->ToggleSoftNumberOfSquare(1, 2, 0), std::out_of_range);
 
+    // A whole cell at once, as an undo sets it; a value out of range leaves the cell alone.
+    const int edits = match->EditCount();
+    match->SetCellState(1, 2, 7, 511);
+    EXPECT_EQ(match->GetHardNumbers()(1, 2), 7);
+    EXPECT_EQ(match->GetSoftNumbersBits()(1, 2), 511);
+    EXPECT_EQ(match->EditCount(), edits + 1);
+    EXPECT_THROW(match->SetCellState(1, 2, 10, 0), std::out_of_range);
+    EXPECT_THROW(match->SetCellState(1, 2, 0, 512), std::out_of_range);
+    EXPECT_THROW(match->SetCellState(1, 2, 0, -1), std::out_of_range);
+    EXPECT_EQ(match->GetHardNumbers()(1, 2), 7);
+    EXPECT_EQ(match->GetSoftNumbersBits()(1, 2), 511);
+    EXPECT_EQ(match->EditCount(), edits + 1);
+
     match->totalMatchSeconds = 42.0f;
     Pen({{1, 2, 1}});
     match->ToggleSoftNumberOfSquare(1, 3, 2);
@@ -193,6 +206,15 @@ TEST_F(TutorialMatch, SaveStrings) {
     EXPECT_EQ(record->stringHardNumbers, "1" + std::string(13, '0'));
     EXPECT_EQ(record->stringSoftNumbers, "0,5,0,0,0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ(record->fullSaveString, "1;0;60;10000000000000;0,5,0,0,0,0,0,0,0,0,0,0,0,0;;;");
+
+    // A restart early on: nothing worth saving, but a stored record must become empty.
+    match->RestartMatchSquares();
+    match->totalMatchSeconds = 12.0f;
+    EXPECT_EQ(match->BuildOngoingSaveData(), nullptr);
+    EXPECT_EQ(match->BuildEmptiedBoardSaveData()->fullSaveString,
+              "1;0;12;00000000000000;0,0,0,0,0,0,0,0,0,0,0,0,0,0;;;");
+    match->hasFinished = true;
+    EXPECT_EQ(match->BuildEmptiedBoardSaveData(), nullptr);
 }
 
 TEST_F(TutorialMatch, OngoingRecordOnlyWhenWorthSaving) {

@@ -1,0 +1,39 @@
+// Match session timings on a 10 x 10 board: what a keypad press costs through the session.
+#include <benchmark/benchmark.h>
+
+#include "Session/PexiloMatchSession.h"
+#include "model/Fixtures.h"
+
+namespace {
+
+// Takes every record and counts nothing: the benchmark measures the session alone.
+class NullKeeper final : public PexiloMatchKeeper {
+public:
+    bool HasOngoingRecord(PexiloDifficultyType, int) const override { return false; }
+    bool IsSavedStateUnloadable(PexiloDifficultyType, int) const override { return false; }
+    void SaveOngoing(const std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>&) override {}
+    void SaveFinished(const std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>&) override {}
+    void CountFinishedMatch() override {}
+};
+
+// One pen digit and its undo: two changes, each with the status of every run.
+void BM_SessionPenMoveAndUndo(benchmark::State& state) {
+    auto match = PexiloCurrentMatch::BuildFromStatic(
+        PexiloStaticBoardRaw::BuildFromTextLine(BOARD_10_A, false), 0);
+    NullKeeper keeper;
+    PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
+    const PexiloCellRef cell = session.PlayableCells()[0];
+    int digit = 0;
+    for (auto _ : state) {
+        digit = digit % 9 + 1;
+        const PexiloMoveResult move = session.Apply(PexiloMove::Pen(cell.line, cell.col, digit));
+        const PexiloMoveResult undo = session.Undo();
+        benchmark::DoNotOptimize(move.runStatuses.data());
+        benchmark::DoNotOptimize(undo.changed);
+    }
+}
+BENCHMARK(BM_SessionPenMoveAndUndo);
+
+}  // namespace
+
+BENCHMARK_MAIN();

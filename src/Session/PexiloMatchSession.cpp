@@ -1,0 +1,282 @@
+#include "Session/PexiloMatchSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Room for the steps of a usual match before the history first grows.
+constexpr std::size_t HISTORY_INITIAL_CAPACITY = 256;
+
+bool IsDigit(int digit) {
+    return digit >= 1 && digit <= 9;
+}
+
+}  // namespace
+
+PexiloMatchSession::PexiloMatchSession(PexiloCurrentMatch& match, PexiloMatchKeeper* keeper,
+                                       PexiloSessionPolicy policy, float nowSecs)
+    : match_(match),
+      keeper_(keeper),
+      policy_(policy),
+      nextSaveAtSecs_(nowSecs + FIRST_SAVE_DELAY_SECS),
+      secondsAtSave_(match.WholeMatchSeconds()) {
+    if (keeper_ == nullptr && (policy_.saves || policy_.endsWhenSolved)) {
+        throw std::invalid_argument("A match session that saves or ends its match needs a keeper");
+    }
+    const PexiloGrid& answers = match_.boardRaw->GetAnswerNumbersArray();
+    playableCells_.reserve(static_cast<std::size_t>(std::max(match_.boardSize, 0)) *
+                           static_cast<std::size_t>(std::max(match_.boardSize, 0)));
+    for (int line = 0; line < match_.boardSize; ++line) {
+        for (int col = 0; col < match_.boardSize; ++col) {
+            if (answers(line, col) != 0) {
+                playableCells_.push_back(
+                    {static_cast<std::int16_t>(line), static_cast<std::int16_t>(col)});
+            }
+        }
+    }
+    match_.CheckStatusOfEveryRun(status_);
+    if (policy_.keepsHistory) {
+        steps_.reserve(HISTORY_INITIAL_CAPACITY);
+    }
+}
+
+// ---- moves ----
+
+PexiloMoveResult PexiloMatchSession::Apply(const PexiloMove& move) {
+    if (IsEnded()) {
+        return Unchanged(PexiloMoveError::MATCH_ENDED);
+    }
+    switch (move.kind) {
+        case PexiloMoveKind::PEN:
+        case PexiloMoveKind::PENCIL:
+        case PexiloMoveKind::ERASE:
+            return ApplyToCell(move);
+        case PexiloMoveKind::RESTART:
+            return ApplyRestart();
+    }
+    return Unchanged(PexiloMoveError::UNKNOWN_MOVE);
+}
+
+PexiloMoveResult PexiloMatchSession::ApplyToCell(const PexiloMove& move) {
+    if (!IsPlayable(move)) {
+        return Unchanged(PexiloMoveError::NOT_A_PLAYABLE_CELL);
+    }
+    if (move.kind != PexiloMoveKind::ERASE && !IsDigit(move.digit)) {
+        return Unchanged(PexiloMoveError::DIGIT_OUT_OF_RANGE);
+    }
+    const PexiloCellRef cell{static_cast<std::int16_t>(move.line),
+                             static_cast<std::int16_t>(move.col)};
+    const CellState before = StateOf(cell);
+    CellState after = before;
+    switch (move.kind) {
+        case PexiloMoveKind::PEN:
+            after.pen = move.digit;
+            break;
+        case PexiloMoveKind::PENCIL:
+            after.pencil ^= 1 << (move.digit - 1);
+            break;
+        default:  // ERASE: the pen digit first, the pencil marks when there is none
+            if (after.pen != 0) {
+                after.pen = 0;
+            } else {
+                after.pencil = 0;
+            }
+            break;
+    }
+    if (after == before) {
+        return Unchanged(PexiloMoveError::NONE);
+    }
+    SetCell(cell, after);
+    const bool penChanged = after.pen != before.pen;
+    Record({move.kind, penChanged, cell, before, after, {}});
+    changedCell_ = cell;
+    return Changed(penChanged, false);
+}
+
+PexiloMoveResult PexiloMatchSession::ApplyRestart() {
+    bool anyPen = false;
+    bool anyMark = false;
+    for (const PexiloCellRef cell : playableCells_) {
+        const CellState state = StateOf(cell);
+        anyPen = anyPen || state.pen != 0;
+        anyMark = anyMark || state.pencil != 0;
+    }
+    if (!anyPen && !anyMark) {
+        return Unchanged(PexiloMoveError::NONE);
+    }
+    if (policy_.keepsHistory) {
+        Step step{PexiloMoveKind::RESTART, anyPen, {}, {}, {}, {}};
+        step.boardBefore.reserve(playableCells_.size());
+        for (const PexiloCellRef cell : playableCells_) {
+            step.boardBefore.push_back(StateOf(cell));
+        }
+        Record(std::move(step));
+    }
+    match_.RestartMatchSquares();
+    return Changed(anyPen, true);
+}
+
+PexiloMoveResult PexiloMatchSession::Undo() {
+    if (IsEnded()) {
+        return Unchanged(PexiloMoveError::MATCH_ENDED);
+    }
+    if (undoableSteps_ == 0) {
+        return Unchanged(PexiloMoveError::NOTHING_TO_UNDO);
+    }
+    const Step& step = steps_[--undoableSteps_];
+    if (step.kind == PexiloMoveKind::RESTART) {
+        for (std::size_t i = 0; i < playableCells_.size(); ++i) {
+            SetCell(playableCells_[i], step.boardBefore[i]);
+        }
+        return Changed(step.penChanged, true);
+    }
+    SetCell(step.cell, step.before);
+    changedCell_ = step.cell;
+    return Changed(step.penChanged, false);
+}
+
+PexiloMoveResult PexiloMatchSession::Redo() {
+    if (IsEnded()) {
+        return Unchanged(PexiloMoveError::MATCH_ENDED);
+    }
+    if (undoableSteps_ == steps_.size()) {
+        return Unchanged(PexiloMoveError::NOTHING_TO_REDO);
+    }
+    const Step& step = steps_[undoableSteps_++];
+    if (step.kind == PexiloMoveKind::RESTART) {
+        match_.RestartMatchSquares();
+        return Changed(step.penChanged, true);
+    }
+    SetCell(step.cell, step.after);
+    changedCell_ = step.cell;
+    return Changed(step.penChanged, false);
+}
+
+bool PexiloMatchSession::EndIfSolved() {
+    if (IsEnded() || !policy_.endsWhenSolved) {
+        return false;
+    }
+    match_.CheckStatusOfEveryRun(status_);
+    if (!status_.solved) {
+        return false;
+    }
+    EndMatch();
+    return true;
+}
+
+PexiloMatchSession::CellState PexiloMatchSession::StateOf(PexiloCellRef cell) const {
+    return {match_.GetHardNumbers()(cell.line, cell.col),
+            match_.GetSoftNumbersBits()(cell.line, cell.col)};
+}
+
+bool PexiloMatchSession::IsPlayable(const PexiloMove& move) const {
+    return move.line >= 0 && move.col >= 0 && move.line < match_.boardSize &&
+           move.col < match_.boardSize && match_.IsPlaySquare(move.line, move.col);
+}
+
+PexiloMoveResult PexiloMatchSession::Unchanged(PexiloMoveError error) const {
+    PexiloMoveResult result;
+    result.error = error;
+    result.runStatuses = status_.runs;
+    return result;
+}
+
+void PexiloMatchSession::Record(Step step) {
+    if (!policy_.keepsHistory) {
+        return;
+    }
+    // A new step replaces whatever could be redone.
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(undoableSteps_), steps_.end());
+    steps_.push_back(std::move(step));
+    undoableSteps_ = steps_.size();
+}
+
+void PexiloMatchSession::SetCell(PexiloCellRef cell, CellState state) {
+    match_.SetCellState(cell.line, cell.col, state.pen, state.pencil);
+}
+
+PexiloMoveResult PexiloMatchSession::Changed(bool penChanged, bool wholeBoard) {
+    changedSinceSave_ = true;
+    PexiloMoveResult result;
+    result.changed = true;
+    result.penChanged = penChanged;
+    result.changedCells = wholeBoard ? std::span<const PexiloCellRef>(playableCells_)
+                                     : std::span<const PexiloCellRef>(&changedCell_, 1);
+    if (penChanged) {
+        match_.CheckStatusOfEveryRun(status_);
+        if (status_.solved && policy_.endsWhenSolved) {
+            EndMatch();
+            result.solved = true;
+        }
+    }
+    result.runStatuses = status_.runs;
+    if (policy_.savesEveryEdit && policy_.saves && !IsEnded()) {
+        SaveOngoing();
+    }
+    return result;
+}
+
+void PexiloMatchSession::EndMatch() {
+    match_.hasFinished = true;
+    // The finished record first: a game closed right after the end loses nothing.
+    if (policy_.saves) {
+        keeper_->SaveFinished(match_.BuildFinishedMatchData());
+    }
+    keeper_->CountFinishedMatch();
+    steps_.clear();
+    undoableSteps_ = 0;
+}
+
+// ---- clock and saving ----
+
+void PexiloMatchSession::AdvanceClock(float deltaSecs, bool paused) {
+    if (paused || IsEnded() || !std::isfinite(deltaSecs) || !(deltaSecs > 0.0f)) {
+        return;
+    }
+    match_.totalMatchSeconds += deltaSecs;
+}
+
+bool PexiloMatchSession::IsDirty() const {
+    return changedSinceSave_ || match_.WholeMatchSeconds() != secondsAtSave_;
+}
+
+bool PexiloMatchSession::Update(float nowSecs) {
+    // A due save waits while nothing changed; it is made at the first frame that has a change.
+    if (!policy_.saves || IsEnded() || !(nowSecs >= nextSaveAtSecs_) || !IsDirty()) {
+        return false;
+    }
+    nextSaveAtSecs_ = nowSecs + SAVE_INTERVAL_SECS;
+    return SaveOngoing();
+}
+
+bool PexiloMatchSession::SaveNow() {
+    if (!policy_.saves || IsEnded() || (!IsDirty() && savedInSession_)) {
+        return false;
+    }
+    return SaveOngoing();
+}
+
+bool PexiloMatchSession::SaveOngoing() {
+    changedSinceSave_ = false;
+    secondsAtSave_ = match_.WholeMatchSeconds();
+    const PexiloStaticBoardRaw& board = *match_.boardRaw;
+    if (match_.EditCount() == 0 &&
+        keeper_->IsSavedStateUnloadable(board.diffType, board.boardNum)) {
+        return false;  // the stored state stays until the player edits this board
+    }
+    std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> record = match_.BuildOngoingSaveData();
+    if (record == nullptr) {
+        // The match declines an untouched board early on. A record of this board saved before
+        // a restart would bring the cleared digits back, so the empty board replaces it.
+        if (!keeper_->HasOngoingRecord(board.diffType, board.boardNum)) {
+            return false;
+        }
+        record = match_.BuildEmptiedBoardSaveData();
+    }
+    keeper_->SaveOngoing(record);
+    savedInSession_ = true;
+    return true;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Model/PexiloCurrentMatch.h"
+#include "Session/PexiloMatchKeeper.h"
+#include "Session/PexiloMove.h"
+#include "Session/PexiloSessionPolicy.h"
+
+// The match being played, between the screens and the model. The screens turn input into
+// moves and changes into pictures; the session applies the moves, keeps their undo and redo,
+// counts the playing time, decides when the match is saved, and ends the match when a move
+// solves the board. It reaches the game's services only through its keeper.
+//
+// Nothing it is given throws out of it: a move that cannot apply is refused with a reason
+// and changes nothing. Times are seconds on one clock of the caller's (the screen's
+// realtime clock), which only Update() and the constructor read.
+class PexiloMatchSession {
+public:
+    // Ongoing saves: the first is due this long after the session starts, the next ones
+    // this long after each periodic save.
+    static constexpr float FIRST_SAVE_DELAY_SECS = 20.0f;
+    static constexpr float SAVE_INTERVAL_SECS = 55.0f;
+
+    // The match and the keeper must outlive the session. The keeper may be none when the
+    // policy neither saves nor ends the match; otherwise none throws std::invalid_argument.
+    PexiloMatchSession(PexiloCurrentMatch& match, PexiloMatchKeeper* keeper,
+                       PexiloSessionPolicy policy, float nowSecs);
+    PexiloMatchSession(const PexiloMatchSession&) = delete;
+    PexiloMatchSession& operator=(const PexiloMatchSession&) = delete;
+
+    // ---- moves ----
+    // Applies a move. One that changes the board becomes one step of the history (and
+    // clears what could be redone); one that changes nothing is not recorded.
+    PexiloMoveResult Apply(const PexiloMove& move);
+    // Takes back the last step, or brings back the last step taken back. Impossible once
+    // the match has ended.
+    PexiloMoveResult Undo();
+    PexiloMoveResult Redo();
+    bool CanUndo() const { return !IsEnded() && undoableSteps_ > 0; }
+    bool CanRedo() const { return !IsEnded() && undoableSteps_ < steps_.size(); }
+    // Ends the match when its board is already solved, as a loaded state may be; answers
+    // whether it ended now. The screen asks once the board is shown.
+    bool EndIfSolved();
+
+    // ---- clock and saving ----
+    // Adds to the playing time, unless paused (a panel covers the board) or ended. A delta
+    // that is not a positive number is ignored.
+    void AdvanceClock(float deltaSecs, bool paused);
+    // Every frame: saves the ongoing match when a save is due and something changed since
+    // the last one. Answers whether a record was saved.
+    bool Update(float nowSecs);
+    // On leaving the screen, going to the background and quitting: saves when something
+    // changed, or when this session has saved nothing yet. Answers whether a record was saved.
+    bool SaveNow();
+    // Whether the board changed, or the clock moved to another whole second, since the last
+    // save.
+    bool IsDirty() const;
+
+    // ---- state ----
+    bool IsEnded() const { return match_.hasFinished; }
+    const PexiloCurrentMatch& Match() const { return match_; }
+    const PexiloSessionPolicy& Policy() const { return policy_; }
+    // The status of every run, as the last result gave it.
+    const PexiloMatchStatus& Status() const { return status_; }
+    // Every playable cell, line by line from the top: the order of the save strings.
+    std::span<const PexiloCellRef> PlayableCells() const { return playableCells_; }
+
+private:
+    struct CellState {
+        std::int32_t pen = 0;
+        std::int32_t pencil = 0;
+        bool operator==(const CellState&) const = default;
+    };
+    // One undoable step: one cell's states before and after, or for a restart the state of
+    // every playable cell before it (after it they are all empty).
+    struct Step {
+        PexiloMoveKind kind = PexiloMoveKind::PEN;
+        bool penChanged = false;
+        PexiloCellRef cell;
+        CellState before;
+        CellState after;
+        std::vector<CellState> boardBefore;  // restart only, in PlayableCells() order
+    };
+
+    CellState StateOf(PexiloCellRef cell) const;
+    bool IsPlayable(const PexiloMove& move) const;
+    PexiloMoveResult Unchanged(PexiloMoveError error) const;
+    PexiloMoveResult ApplyToCell(const PexiloMove& move);
+    PexiloMoveResult ApplyRestart();
+    void Record(Step step);
+    void SetCell(PexiloCellRef cell, CellState state);
+    // The result of a change just made: statuses, the match end, the save of every edit.
+    PexiloMoveResult Changed(bool penChanged, bool wholeBoard);
+    void EndMatch();
+    // The ongoing save of every trigger; answers whether a record went to the keeper.
+    bool SaveOngoing();
+
+    PexiloCurrentMatch& match_;
+    PexiloMatchKeeper* const keeper_;
+    const PexiloSessionPolicy policy_;
+
+    std::vector<PexiloCellRef> playableCells_;
+    PexiloMatchStatus status_;
+    PexiloCellRef changedCell_;  // the changed cell of a one-cell result
+
+    // steps_[0, undoableSteps_) can be undone, the rest redone.
+    std::vector<Step> steps_;
+    std::size_t undoableSteps_ = 0;
+
+    float nextSaveAtSecs_;
+    bool changedSinceSave_ = false;
+    int secondsAtSave_ = 0;
+    bool savedInSession_ = false;
+};

@@ -1,0 +1,65 @@
+// Counts heap allocations, so it lives in its own executable: it replaces operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "session/SessionFixtures.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+// The replacements pair malloc with free; the compiler cannot see that pairing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+TEST(SessionAllocations, CellMovesUndoAndRedoAllocateNothingOnceWarm) {
+    auto match = MatchOf(BOARD_10_A);
+    RecordingKeeper keeper(PexiloDifficultyType::EASY, 1);
+    PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
+    const PexiloMove first = SolutionMoves(*match).front();
+    auto round = [&](int digit) {
+        int changes = 0;
+        changes += session.Apply(PexiloMove::Pen(first.line, first.col, digit)).changed;
+        changes += session.Apply(PexiloMove::Pencil(first.line, first.col, digit)).changed;
+        changes += session.Undo().changed;
+        changes += session.Redo().changed;
+        changes += session.Apply(PexiloMove::Erase(first.line, first.col)).changed;
+        changes += session.Apply(PexiloMove::Pen(0, 0, digit)).changed;  // refused
+        changes += session.Undo().changed;
+        changes += session.Undo().changed;
+        changes += session.Undo().changed;
+        session.AdvanceClock(0.5f, false);
+        return changes;
+    };
+    round(1);
+
+    const long before = allocations.load();
+    int changes = 0;
+    for (int i = 0; i < 100; ++i) {
+        changes += round(1 + i % 9);
+    }
+    const long after = allocations.load();
+
+    EXPECT_EQ(changes, 100 * 8);
+    EXPECT_EQ(after - before, 0);
+    EXPECT_TRUE(keeper.calls.empty());
+    // The counter itself works: a restart keeps a copy of the board.
+    session.Apply(PexiloMove::Pen(first.line, first.col, 1));
+    session.Apply(PexiloMove::Restart());
+    EXPECT_GT(allocations.load(), after);
+}
