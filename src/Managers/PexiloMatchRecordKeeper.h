@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Session/PexiloMatchKeeper.h"
+
+class PexiloAnalyticsManager;
+class PexiloPrefsManager;
+class PexiloSaveManager;
+
+// The match session's keeper on the game's services: records go to the save manager, a
+// finished match counts in the preferences and in analytics.
+class PexiloMatchRecordKeeper : public PexiloMatchKeeper {
+public:
+    PexiloMatchRecordKeeper(PexiloSaveManager& saves, PexiloPrefsManager& prefs,
+                            PexiloAnalyticsManager& analytics)
+        : saves_(saves), prefs_(prefs), analytics_(analytics) {}
+
+    bool HasOngoingRecord(PexiloDifficultyType diffType, int boardNum) const override;
+    bool IsSavedStateUnloadable(PexiloDifficultyType diffType, int boardNum) const override;
+    void SaveOngoing(
+        const std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>& record) override;
+    void SaveFinished(
+        const std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>& record) override;
+    void CountFinishedMatch() override;
+
+private:
+    PexiloSaveManager& saves_;
+    PexiloPrefsManager& prefs_;
+    PexiloAnalyticsManager& analytics_;
+};
