@@ -12,9 +12,18 @@ for size in 1080x1920 1080x2400 1536x2048; do
     cat >"$script" <<SCRIPT
 frames 5
 screenshot $out/main_menu_$size.png
+key down
+key down
+frames 2
+screenshot $out/main_menu_keys_$size.png
 tap ButtonEasy
 frames 5
 screenshot $out/select_boards_$size.png
+key right
+key right
+key down
+frames 2
+screenshot $out/select_boards_keys_$size.png
 tap BoardElem_1
 frames 10
 tap Key3

@@ -14,7 +14,7 @@ struct NamedKey {
     SDL_Keycode code;
 };
 
-constexpr std::array<NamedKey, 12> SPECIAL_KEYS{{
+constexpr std::array<NamedKey, 16> SPECIAL_KEYS{{
     {"back", SDLK_AC_BACK},
     {"escape", SDLK_ESCAPE},
     {"left", SDLK_LEFT},
@@ -26,11 +26,18 @@ constexpr std::array<NamedKey, 12> SPECIAL_KEYS{{
     {"backspace", SDLK_BACKSPACE},
     {"delete", SDLK_DELETE},
     {"tab", SDLK_TAB},
+    {"pageup", SDLK_PAGEUP},
+    {"pagedown", SDLK_PAGEDOWN},
     {"0", SDLK_0},
+    {"0", SDLK_KP_0},
+    {"return", SDLK_KP_ENTER},
 }};
 
+constexpr std::string_view SHIFT_PREFIX = "shift";
+constexpr std::string_view CTRL_PREFIX = "ctrl";
+
 // The name scripts and the game use for a key, or empty for keys we do not name.
-std::string KeyName(SDL_Keycode code) {
+std::string KeyName(SDL_Keycode code, SDL_Scancode scancode) {
     for (const NamedKey& k : SPECIAL_KEYS) {
         if (k.code == code) {
             return k.name;
@@ -44,6 +51,14 @@ std::string KeyName(SDL_Keycode code) {
     }
     if (code >= SDLK_a && code <= SDLK_z) {
         return std::string(1, static_cast<char>('a' + (code - SDLK_a)));
+    }
+    // Layouts whose number row gives other characters unshifted (AZERTY's "&" over the 1)
+    // still give the digit of the key's place.
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) {
+        return std::string(1, static_cast<char>('1' + (scancode - SDL_SCANCODE_1)));
+    }
+    if (scancode == SDL_SCANCODE_0) {
+        return "0";
     }
     return {};
 }
@@ -76,8 +91,53 @@ bool Input::IsKeyName(std::string_view name) {
                                 (name[0] >= 'a' && name[0] <= 'z'));
 }
 
+std::string KeyPress::ToString() const {
+    std::string text;
+    if (ctrl) {
+        text.append(CTRL_PREFIX).push_back('+');
+    }
+    if (shift) {
+        text.append(SHIFT_PREFIX).push_back('+');
+    }
+    return text + name;
+}
+
+std::optional<KeyPress> KeyPress::Parse(std::string_view text, std::string* error) {
+    const auto fail = [&](std::string why) -> std::optional<KeyPress> {
+        if (error != nullptr) {
+            *error = std::move(why);
+        }
+        return std::nullopt;
+    };
+    KeyPress press;
+    std::string_view rest = text;
+    // Every part before the last '+' is a modifier; the last one is the name.
+    for (std::size_t plus = rest.find('+'); plus != std::string_view::npos; plus = rest.find('+')) {
+        const std::string_view modifier = rest.substr(0, plus);
+        bool* flag = modifier == SHIFT_PREFIX  ? &press.shift
+                     : modifier == CTRL_PREFIX ? &press.ctrl
+                                               : nullptr;
+        if (flag == nullptr) {
+            return fail("unknown modifier '" + std::string(modifier) + "' in key '" +
+                        std::string(text) + "'");
+        }
+        if (*flag) {
+            return fail("modifier '" + std::string(modifier) + "' given twice in key '" +
+                        std::string(text) + "'");
+        }
+        *flag = true;
+        rest.remove_prefix(plus + 1);
+    }
+    if (!Input::IsKeyName(rest)) {
+        return fail("unknown key '" + std::string(rest.empty() ? text : rest) + "'");
+    }
+    press.name = std::string(rest);
+    return press;
+}
+
 bool Input::GetKeyDown(std::string_view name) const {
-    return std::find(keysDown_.begin(), keysDown_.end(), name) != keysDown_.end();
+    return std::any_of(keyPresses_.begin(), keyPresses_.end(),
+                       [name](const KeyPress& press) { return press.name == name; });
 }
 
 void Input::BeginFrame() {
@@ -94,7 +154,7 @@ void Input::BeginFrame() {
     mouseDown_ = false;
     mouseUp_ = false;
     backDown_ = false;
-    keysDown_.clear();
+    keyPresses_.clear();
 }
 
 Touch* Input::FindTouch(int fingerId) {
@@ -154,15 +214,20 @@ void Input::InjectMouseUp(Vec2 position) {
     mouseHeld_ = false;
 }
 
-bool Input::InjectKey(std::string_view name) {
-    if (!IsKeyName(name)) {
+bool Input::InjectKey(std::string_view text) {
+    const std::optional<KeyPress> press = KeyPress::Parse(text);
+    if (!press) {
         return false;
     }
-    keysDown_.emplace_back(name);
-    if (name == "back" || name == "escape") {
+    InjectKey(*press);
+    return true;
+}
+
+void Input::InjectKey(const KeyPress& press) {
+    keyPresses_.push_back(press);
+    if (press.name == "back" || press.name == "escape") {
         backDown_ = true;
     }
-    return true;
 }
 
 void Input::HandleSdlEvent(const SDL_Event& event, Vec2 screenSize, Vec2 windowSize) {
@@ -206,9 +271,11 @@ void Input::HandleSdlEvent(const SDL_Event& event, Vec2 screenSize, Vec2 windowS
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat == 0) {
-                const std::string name = KeyName(event.key.keysym.sym);
+                std::string name = KeyName(event.key.keysym.sym, event.key.keysym.scancode);
                 if (!name.empty()) {
-                    InjectKey(name);
+                    const Uint16 mod = event.key.keysym.mod;
+                    InjectKey(KeyPress{std::move(name), (mod & KMOD_SHIFT) != 0,
+                                       (mod & (KMOD_CTRL | KMOD_GUI)) != 0});
                 }
             }
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,24 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// A key that went down, by name ("1" ... "9", "0", "a" ... "z", "left", "return", ...), with
+// the modifiers held. Keypad digits have the names of the top row's; the Mac's Command key
+// counts as Ctrl.
+struct KeyPress {
+    std::string name;
+    bool shift = false;
+    bool ctrl = false;
+
+    bool operator==(const KeyPress&) const = default;
+
+    // "ctrl+shift+z": the modifiers held, then the name.
+    std::string ToString() const;
+    // Reads modifier prefixes and a name joined by '+' ("shift+5", "ctrl+shift+z", "left"),
+    // modifiers in any order. None for an unknown name or modifier, or one given twice;
+    // error then says which.
+    static std::optional<KeyPress> Parse(std::string_view text, std::string* error = nullptr);
+};
+
 // This frame's input: touches with their phases, mouse button 0, and keys that went down.
 // Touches never arrive as mouse presses too.
 class Input {
@@ -37,8 +56,10 @@ public:
 
     // The back key (Android back, Escape on desktop) went down this frame.
     bool BackKeyDown() const { return backDown_; }
-    // A named key went down this frame: "1" ... "9", "a" ... "z", "left", "return", ...
+    // A named key went down this frame, with or without modifiers.
     bool GetKeyDown(std::string_view name) const;
+    // This frame's key presses in the order they came.
+    const std::vector<KeyPress>& KeyPresses() const { return keyPresses_; }
 
     // Ends the previous frame: finished touches leave, the rest become stationary, and
     // this frame's presses and keys are cleared.
@@ -55,9 +76,11 @@ public:
     void InjectMouseDown(Vec2 position);
     void InjectMouseMove(Vec2 position);
     void InjectMouseUp(Vec2 position);
-    // A key going down by name; "back" and "escape" also set the back key. False if the
-    // name is unknown.
-    bool InjectKey(std::string_view name);
+    // A key going down by name, with modifier prefixes as KeyPress::Parse reads them
+    // ("ctrl+z"); "back" and "escape" also set the back key. False if the text does not
+    // parse.
+    bool InjectKey(std::string_view text);
+    void InjectKey(const KeyPress& press);
 
     // Whether a key name is known.
     static bool IsKeyName(std::string_view name);
@@ -71,7 +94,7 @@ private:
     bool mouseUp_ = false;
     Vec2 mousePosition_;
     bool backDown_ = false;
-    std::vector<std::string> keysDown_;
+    std::vector<KeyPress> keyPresses_;
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 
 #include "Engine/Component.h"
 #include "Engine/Components.h"
+#include "Engine/Input.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
@@ -113,8 +114,8 @@ ScriptRunner ScriptRunner::Parse(const std::string& text) {
             (signature->maxArgs < 0 && c.args.front().empty())) {
             throw ScriptError(lineNumber, "wrong number of arguments for '" + c.name + "'");
         }
-        if (c.name == "key" && !Input::IsKeyName(c.args[0])) {
-            throw ScriptError(lineNumber, "unknown key '" + c.args[0] + "'");
+        if (std::string why; c.name == "key" && !KeyPress::Parse(c.args[0], &why)) {
+            throw ScriptError(lineNumber, why);
         }
         if (c.name == "expect-active" && c.args[1] != "true" && c.args[1] != "false") {
             throw ScriptError(lineNumber, "expect-active takes true or false");

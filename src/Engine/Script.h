@@ -26,7 +26,8 @@ private:
 
 // Drives the game from a text of commands, one a line ('#' starts a comment): frames,
 // wait, tap, tap-at, press-at, move-to, release, drag, key, screenshot, dump,
-// expect-scene, expect-active, expect-text, quit. Input is injected as touches of finger 0.
+// expect-scene, expect-active, expect-text, quit. Input is injected as touches of finger 0;
+// a key may carry modifier prefixes ("key ctrl+shift+z").
 // A release (of tap, release, drag) and a key are followed by one more frame, so that a
 // scene they ask for is loaded before the next command looks.
 // Exit status: 0 at the end with every expectation met, 1 on an unmet expectation,

@@ -135,6 +135,24 @@ bool PexiloStaticBoardRaw::IsTutorialMatch() const {
     return PexiloUtil::IsTutorialMatch(diffType, boardNum);
 }
 
+PexiloBoardCell PexiloStaticBoardRaw::GetNextPlayableCell(PexiloBoardCell from, int dLine,
+                                                          int dCol) const {
+    const int size = answerNumbersArray.Size();
+    const auto inside = [size](int line, int col) {
+        return line >= 0 && col >= 0 && line < size && col < size;
+    };
+    if ((dLine == 0 && dCol == 0) || !inside(from.line, from.col)) {
+        return from;
+    }
+    for (int line = from.line + dLine, col = from.col + dCol; inside(line, col);
+         line += dLine, col += dCol) {
+        if (answerNumbersArray(line, col) >= 1) {
+            return {line, col};
+        }
+    }
+    return from;
+}
+
 // A run starts after every cell without a digit that a playable cell follows; the clue grids
 // hold each run's sum at its header.
 void PexiloStaticBoardRaw::BuildRuns() {

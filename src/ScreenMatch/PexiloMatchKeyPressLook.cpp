@@ -4,6 +4,37 @@
 #include "Engine/UiObject.h"
 
 void PexiloMatchKeyPressLook::OnPointerDown(const Engine::PointerEvent&) {
+    fingerDown_ = true;
+    Press();
+}
+
+void PexiloMatchKeyPressLook::OnPointerUp(const Engine::PointerEvent&) {
+    fingerDown_ = false;
+    briefRelease_.Cancel();
+    Restore();
+}
+
+void PexiloMatchKeyPressLook::OnDisable() {
+    // A button hidden by its own click (a look that swaps) comes back unpressed.
+    fingerDown_ = false;
+    briefRelease_.Cancel();
+    Restore();
+}
+
+void PexiloMatchKeyPressLook::ShowBriefPress() {
+    Press();
+    // Presses in quick succession keep the button down until the last one's moment ends.
+    briefRelease_.Cancel();
+    briefRelease_ = Invoke(
+        [this] {
+            if (!fingerDown_) {
+                Restore();
+            }
+        },
+        BRIEF_PRESS_SECS);
+}
+
+void PexiloMatchKeyPressLook::Press() {
     auto* image = gameObject().GetComponent<Engine::Image>();
     if (image == nullptr || pressed_) {
         return;
@@ -16,15 +47,6 @@ void PexiloMatchKeyPressLook::OnPointerDown(const Engine::PointerEvent&) {
         image->color = {normal_.r * PRESSED_DARKEN, normal_.g * PRESSED_DARKEN,
                         normal_.b * PRESSED_DARKEN, normal_.a};
     }
-}
-
-void PexiloMatchKeyPressLook::OnPointerUp(const Engine::PointerEvent&) {
-    Restore();
-}
-
-void PexiloMatchKeyPressLook::OnDisable() {
-    // A button hidden by its own click (a look that swaps) comes back unpressed.
-    Restore();
 }
 
 void PexiloMatchKeyPressLook::Restore() {

@@ -189,6 +189,8 @@ void PexiloMatchScreenScript::Update() {
         match->totalMatchSeconds += Engine::Time::deltaTime();
     }
     UpdateSaveMatchIfNeeded();
+    // Before the back key: a key that comes with the Escape closing a panel is not played.
+    UpdateKeyboard();
     SaveEditsIfTheAppMayEndAnyMoment();
     UpdateCheckBackKey();
 }

@@ -17,6 +17,7 @@ class PexiloCurrentMatch;
 class PexiloHintElement;
 class PexiloMatchPlaySquareScript;
 class PexiloMatchSquareSelectionScript;
+struct PexiloMatchKeyAction;
 
 // The controller of the match screen: builds the board as two aligned grids of cell views,
 // keeps the selection, writes pen digits and pencil marks from the keypad, colours wrong
@@ -79,6 +80,15 @@ public:
     // changed since the board was built (split screen, a folding phone, a desktop window).
     void RefreshCanvasMeasures();
     bool IsAnyPanelVisible() const;
+
+    // ---- keyboard (PexiloMatchScreenKeyboard.cpp) ----
+    // Carries out this frame's key presses as PexiloMatchKeyboard maps them; none while a
+    // panel is shown or once the match has ended.
+    void UpdateKeyboard();
+    // Toggles a pencil mark of the selected cell and keeps the write mode.
+    void HandleKeyPencilDigit(int digit);
+    // Selects the next playable cell that way; the marker moves as after a tap on it.
+    void HandleKeyMoveSelection(int dLine, int dCol);
 
     // ---- board ----
     // (Re)builds every cell view, runs the validation pass and selects the first playable cell.
@@ -176,6 +186,10 @@ private:
     void ValidationBlinkNumbersOfVertBlock(int headerLine, int headerCol, int repeatedPenValue);
     void StartMatchEnd();
     Engine::Routine AnimateBigStarMatchEnd();
+
+    void ApplyKeyAction(const PexiloMatchKeyAction& action);
+    // The brief press on the shown button that calls this handler with this argument.
+    void ShowKeyPressOnButton(const std::string& handler, int argument = 0) const;
 
     void RebuildVisibleHints();
     const std::string& BuildHintsText(const std::vector<const PexiloHintElement*>& hintsList);

@@ -49,6 +49,7 @@ void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScree
     table.Link("linkRectUsefulArea", &PexiloMainMenuScreenScript::linkRectUsefulArea);
     table.Link("linkImageBkgRT", &PexiloMainMenuScreenScript::linkImageBkgRT);
     table.Link("linkButtonsDifficulty", &PexiloMainMenuScreenScript::linkButtonsDifficulty);
+    table.Link("linkKeyFocusRings", &PexiloMainMenuScreenScript::linkKeyFocusRings);
     table.Handler("HandleClickButtonEasy", &PexiloMainMenuScreenScript::HandleClickButtonEasy);
     table.Handler("HandleClickButtonMedium", &PexiloMainMenuScreenScript::HandleClickButtonMedium);
     table.Handler("HandleClickButtonHard", &PexiloMainMenuScreenScript::HandleClickButtonHard);
@@ -73,6 +74,7 @@ void PexiloMainMenuScreenScript::Start() {
     Invoke([this] { InitializeFirebaseCheckDependencies(); }, FIREBASE_CHECK_DELAY_SECS);
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MAIN_MENU);
     DimDifficultiesWithoutBoards();
+    keyFocus.SetRings(linkKeyFocusRings);
     AdjustElementsToScreenSize();
 }
 
@@ -91,7 +93,24 @@ void PexiloMainMenuScreenScript::DimDifficultiesWithoutBoards() {
 
 void PexiloMainMenuScreenScript::Update() {
     gameManager->UpdateFrame();
+    UpdateKeyboard();
     UpdateCheckBackKey();
+}
+
+void PexiloMainMenuScreenScript::UpdateKeyboard() {
+    for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
+        if (press.ctrl) {
+            continue;
+        }
+        if (press.name == "down" || (press.name == "tab" && !press.shift)) {
+            keyFocus.Move(1, 0);
+        } else if (press.name == "up" || (press.name == "tab" && press.shift)) {
+            keyFocus.Move(-1, 0);
+        } else if (press.name == "return" || press.name == "space") {
+            keyFocus.Press();
+            return;  // the next screen is on its way
+        }
+    }
 }
 
 void PexiloMainMenuScreenScript::AdjustElementsToScreenSize() {

@@ -6,12 +6,15 @@
 #include "Engine/Design.h"
 #include "Managers/AnalyticsService.h"
 #include "Model/PexiloDifficultyType.h"
+#include "Screens/PexiloKeyFocus.h"
 
 class PexiloGameManager;
 
 // The main menu: one button per difficulty (to the board selection), how-to-play (to the
 // tutorial), and the back key, which saves the preferences and sends the game to the
-// background. A difficulty without boards is faded and does nothing. Its start creates the
+// background. A difficulty without boards is faded and does nothing. By keyboard, the arrows
+// (or Tab) move a focus over the buttons and Return or Space presses it; the focus starts on
+// EASY, so that Return alone opens its boards. Its start creates the
 // persistent root with the sound player and, 0.2 s later, starts the analytics services' dependency
 // check.
 class PexiloMainMenuScreenScript : public Engine::Component {
@@ -27,6 +30,7 @@ public:
 
     void AdjustElementsToScreenSize();
     void UpdateCheckBackKey();
+    void UpdateKeyboard();
     void InitializeFirebaseCheckDependencies();
 
     void HandleClickButtonEasy();
@@ -42,6 +46,9 @@ public:
     Engine::UiObject* linkImageBkgRT = nullptr;
     // The difficulty buttons, EASY to EXTREME.
     std::vector<Engine::UiObject*> linkButtonsDifficulty;
+    // The focus ring inside each button, in the order the arrows go through them.
+    std::vector<Engine::UiObject*> linkKeyFocusRings;
+    PexiloKeyFocus keyFocus;
 
 private:
     // Runs where the check completes, possibly on the analytics worker: it touches only the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "Engine/Log.h"
 #include "Engine/Time.h"
@@ -133,7 +134,54 @@ void PexiloSelBoardScreenScript::Start() {
 
 void PexiloSelBoardScreenScript::Update() {
     gameManager->UpdateFrame();
+    UpdateKeyboard();
     UpdateCheckBackKey();
+}
+
+void PexiloSelBoardScreenScript::UpdateKeyboard() {
+    // The rate panel takes only the back key; the star flight, nothing.
+    if (IsBusyWithStar() || linkContainerPanels->ActiveSelf()) {
+        return;
+    }
+    for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
+        const std::string& key = press.name;
+        if (press.ctrl) {
+            continue;
+        }
+        if (key == "left" || key == "right") {
+            keyFocus.Move(0, key == "left" ? -1 : 1);
+        } else if (key == "up" || key == "down") {
+            keyFocus.Move(key == "up" ? -1 : 1, 0);
+        } else if (key == "pagedown") {
+            HandleClickNextPage();
+        } else if (key == "pageup") {
+            HandleClickPrevPage();
+        } else if (key == "return" || key == "space") {
+            keyFocus.Press();
+            return;  // the match is on its way
+        } else if (key == "tab") {
+            SwitchDifficulty(press.shift ? -1 : 1);
+            return;
+        }
+    }
+}
+
+void PexiloSelBoardScreenScript::SwitchDifficulty(int step) {
+    const auto& difficulties = PexiloDifficultyTypeMethods::enumTypesArray;
+    const int count = static_cast<int>(difficulties.size());
+    const auto current =
+        std::find(difficulties.begin(), difficulties.end(), gameManager->selectedDiff);
+    const int from = static_cast<int>(current - difficulties.begin());
+    for (int k = 1; k < count; ++k) {
+        const PexiloDifficultyType next =
+            difficulties[static_cast<std::size_t>(((from + step * k) % count + count) % count)];
+        if (gameManager->saveManager->GetCountOfBoardsByDiff(next) > 0) {
+            PlayButtonSound();
+            gameManager->selectedDiff = next;
+            Engine::World::Current().LoadScene("SceneSelectBoards");
+            return;
+        }
+    }
 }
 
 const std::string* PexiloSelBoardScreenScript::SpriteOfDifficulty(
@@ -207,6 +255,12 @@ void PexiloSelBoardScreenScript::PopulateWithEmptyBoards() {
         }
     }
     numVisibleBoards = static_cast<std::int32_t>(linkContainerForSquares->ChildCount());
+    std::vector<Engine::UiObject*> rings;
+    for (int k = 0; k < numVisibleBoards; ++k) {
+        PexiloSelBoardSquareScript* square = SquareOf(GetSquareByIndex(k));
+        rings.push_back(square != nullptr ? square->linkKeyFocus : nullptr);
+    }
+    keyFocus.SetRings(std::move(rings), grid != nullptr ? grid->columns : 1);
     RefreshBoardsInfo();
 }
 
@@ -243,6 +297,7 @@ void PexiloSelBoardScreenScript::RefreshBoardsInfo() {
                                   saves.GetSaveOngoingData(difficulty, board->boardNum),
                                   saves.GetSaveFinishedData(difficulty, board->boardNum));
     }
+    keyFocus.Refresh();  // a shorter last page may have hidden the focused tile
 }
 
 void PexiloSelBoardScreenScript::RefreshNextPrevPageButtons() {

@@ -8,6 +8,7 @@
 #include "Engine/Design.h"
 #include "Engine/Routine.h"
 #include "Model/PexiloDifficultyType.h"
+#include "Screens/PexiloKeyFocus.h"
 
 class PexiloGameManager;
 class PexiloSelBoardSquareScript;
@@ -15,7 +16,10 @@ class PexiloSelBoardSquareScript;
 // The board selection screen: a page of board tiles of the selected difficulty, paged by
 // two buttons around a remembered middle board number; a sound switch and a way back to the
 // main menu. After a solved board it flies a big star to that board's tile (the screen is
-// busy while the star is shown) and may then ask the player to rate the game.
+// busy while the star is shown) and may then ask the player to rate the game. By keyboard,
+// the arrows move a focus over the tiles (from the first one) and Return or Space opens its
+// board; Page Down and Page Up turn the pages, Tab and Shift+Tab go to the next and the
+// previous difficulty.
 class PexiloSelBoardScreenScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloSelBoardScreenScript";
@@ -44,6 +48,10 @@ public:
     void HideAllPanels();
     void RefreshSoundButton();
     void UpdateCheckBackKey();
+    void UpdateKeyboard();
+    // The board selection of the next difficulty with boards that way (1 or -1), round the
+    // list.
+    void SwitchDifficulty(int step);
     void ExitSelectBoardsScreen();
 
     void HandleClickPrevPage();
@@ -85,6 +93,7 @@ public:
     std::string linkSpriteDiffExtreme;
     PexiloGameManager* gameManager = nullptr;
     std::int32_t numVisibleBoards = 0;
+    PexiloKeyFocus keyFocus;
 
 private:
     // The remembered middle board number of the selected difficulty, at most its count.

@@ -35,6 +35,8 @@ public:
     Engine::UiObject* linkUnsolved = nullptr;
     Engine::Text* linkBestScoreText = nullptr;
     Engine::UiObject* linkSolvedStar = nullptr;
+    // The ring shown while the keyboard's focus is on this tile.
+    Engine::UiObject* linkKeyFocus = nullptr;
     PexiloSelBoardSquareState boardToastState =
         PexiloSelBoardSquareState::NOT_PLAYING_NO_BEST_SCORE;
     PexiloSelBoardScreenScript* linkSelBoardScreenScript = nullptr;

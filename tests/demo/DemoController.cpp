@@ -21,13 +21,11 @@ void DemoController::Start() {
 
 void DemoController::Update() {
     Engine::Input& input = Engine::World::Current().input();
+    for (const Engine::KeyPress& press : input.KeyPresses()) {
+        linkLabel->text = "key " + press.ToString();
+    }
     if (input.BackKeyDown()) {
         linkLabel->text = "back";
-    }
-    for (char k = '1'; k <= '9'; ++k) {
-        if (input.GetKeyDown(std::string(1, k))) {
-            linkLabel->text = std::string("key ") + k;
-        }
     }
 }
 

@@ -60,6 +60,7 @@ TEST_F(ScriptTest, ExitStatusTellsSuccessUnmetExpectationAndScriptError) {
         {"frames\n", 2, "script line 1: wrong number of arguments for 'frames'"},
         {"frames two\n", 2, "'two' is not a number"},
         {"key f13\n", 2, "unknown key 'f13'"},
+        {"frames 1\nkey alt+z\n", 2, "script line 2: unknown modifier 'alt' in key 'alt+z'"},
         {"frames 1\ntap Canvas/Nothing\n", 2, "script line 2: no such object 'Canvas/Nothing'"},
         {"tap Caption\n", 2, "no such object 'Caption' (or the name is not unique)"},
         {"screenshot /nonexistent/dir/x.png\n", 2, "cannot write screenshot"},
@@ -74,6 +75,8 @@ TEST_F(ScriptTest, ExitStatusTellsSuccessUnmetExpectationAndScriptError) {
 TEST_F(ScriptTest, KeysDragsAndSceneChanges) {
     const RunResult run = RunScript(
         "key 5\nexpect-text Label key 5\n"
+        "key shift+5\nexpect-text Label key shift+5\n"
+        "key shift+ctrl+z\nexpect-text Label key ctrl+shift+z\n"
         "key back\nexpect-text Label back\n"
         // A drag from Add to Key7 is no click on either.
         "drag 220 1560 860 1560 0.3\nexpect-text Label back\n"

@@ -152,3 +152,36 @@ TEST(StaticBoard, RejectedSolutionLeavesTheBoardUnparsed) {
     EXPECT_EQ(board->GetCountOfAnswerSquares(), -1);
     EXPECT_THROW(board->GetArraysOrParseIfNeeded(), PexiloException);
 }
+
+// The tutorial board, line by line from the top:
+//   xxxxxx / xx13xx / x98xxx / x85x31 / xx4192 / xx32xx
+TEST(StaticBoard, NextPlayableCellStepsOverCellsWithoutDigitsAndStopsAtTheEdge) {
+    const auto board = PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_LINE, true);
+    struct Case {
+        PexiloBoardCell from;
+        int dLine, dCol;
+        PexiloBoardCell to;
+    };
+    const Case cases[] = {
+        {{3, 1}, 0, 1, {3, 2}},                            // the neighbour
+        {{4, 5}, -1, 0, {3, 5}},                           // upwards
+        {{3, 2}, 0, 1, {3, 4}},                            // over the clue cell between two runs
+        {{1, 3}, 1, 0, {4, 3}},                            // over a blocked cell and a clue cell
+        {{3, 3}, 0, 1, {3, 4}},                            // from a clue cell
+        {{3, 5}, 0, 1, {3, 5}},                            // the right edge
+        {{5, 3}, 1, 0, {5, 3}},                            // the bottom edge
+        {{1, 2}, -1, 0, {1, 2}},                           // only clue cells above
+        {{4, 2}, 0, -1, {4, 2}},                           // only cells without digits to the left
+        {{2, 2}, 0, 1, {2, 2}},                            // nothing playable before the edge
+        {{3, 4}, -1, 0, {3, 4}},  {{3, 4}, 0, 0, {3, 4}},  // no step
+        {{-1, 2}, 1, 0, {-1, 2}},                          // outside the board
+        {{6, 2}, -1, 0, {6, 2}},
+    };
+    for (const Case& c : cases) {
+        const PexiloBoardCell to = board->GetNextPlayableCell(c.from, c.dLine, c.dCol);
+        EXPECT_EQ(to, c.to) << c.from.line << "," << c.from.col << " by " << c.dLine << ","
+                            << c.dCol << " gave " << to.line << "," << to.col;
+    }
+    const auto unparsed = PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_LINE, false);
+    EXPECT_EQ(unparsed->GetNextPlayableCell({3, 1}, 0, 1), (PexiloBoardCell{3, 1}));
+}

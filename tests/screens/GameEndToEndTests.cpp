@@ -10,8 +10,10 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <queue>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Model/PexiloUtil.h"
 #include "support/ProcessRun.h"
@@ -46,6 +48,69 @@ std::string SolveBoardScript(int boardNum) {
         script += std::string("tap Key") + solution[static_cast<std::size_t>(i)] + "\n";
     }
     script += "wait 5\nexpect-scene SceneSelectBoards\nwait 2.5\n";
+    return script;
+}
+
+// Writes every solution digit of an EASY board by keyboard alone: from the first playable
+// cell, where the match starts, the arrows go to each playable cell in turn by a shortest
+// way (an arrow goes to the next playable cell that way, over cells without digits, and
+// stays at the edge), then the digit. Empty when some cell cannot be reached.
+std::string SolveByKeysScript(const std::string& solution) {
+    const int size = 10;
+    const auto playable = [&](int cell) {
+        return cell >= 0 && solution[static_cast<std::size_t>(cell)] != 'x';
+    };
+    struct Arrow {
+        const char* name;
+        int dLine, dCol;
+    };
+    const Arrow arrows[] = {{"up", -1, 0}, {"down", 1, 0}, {"left", 0, -1}, {"right", 0, 1}};
+    const auto step = [&](int cell, const Arrow& a) {
+        for (int line = cell / size + a.dLine, col = cell % size + a.dCol;
+             line >= 0 && col >= 0 && line < size && col < size; line += a.dLine, col += a.dCol) {
+            if (playable(line * size + col)) {
+                return line * size + col;
+            }
+        }
+        return cell;
+    };
+    std::string script;
+    int at = static_cast<int>(solution.find_first_not_of('x'));
+    for (int target = 0; target < size * size; ++target) {
+        if (!playable(target)) {
+            continue;
+        }
+        // Breadth first from where the selection is; each cell remembers the arrow into it.
+        std::vector<int> from(size * size, -1);
+        std::vector<const char*> via(size * size, nullptr);
+        std::queue<int> open;
+        from[static_cast<std::size_t>(at)] = at;
+        open.push(at);
+        while (!open.empty() && from[static_cast<std::size_t>(target)] < 0) {
+            const int cell = open.front();
+            open.pop();
+            for (const Arrow& a : arrows) {
+                const int next = step(cell, a);
+                if (from[static_cast<std::size_t>(next)] < 0) {
+                    from[static_cast<std::size_t>(next)] = cell;
+                    via[static_cast<std::size_t>(next)] = a.name;
+                    open.push(next);
+                }
+            }
+        }
+        if (from[static_cast<std::size_t>(target)] < 0) {
+            return {};
+        }
+        std::vector<const char*> way;
+        for (int cell = target; cell != at; cell = from[static_cast<std::size_t>(cell)]) {
+            way.push_back(via[static_cast<std::size_t>(cell)]);
+        }
+        for (auto it = way.rbegin(); it != way.rend(); ++it) {
+            script += std::string("key ") + *it + "\n";
+        }
+        script += std::string("key ") + solution[static_cast<std::size_t>(target)] + "\n";
+        at = target;
+    }
     return script;
 }
 
@@ -197,4 +262,30 @@ TEST_F(GameEndToEnd, QuittingKeepsTheMatchBeingPlayed) {
         const std::size_t pen = line.find(';', 4) + 1;
         EXPECT_EQ(line[pen], solution[first]) << line;
     }
+}
+
+// No touch at all: Return on the main menu opens EASY, Return on the board selection its first
+// board, and arrows and digits solve it.
+TEST_F(GameEndToEnd, BoardOpenedAndSolvedByKeyboardAlone) {
+    const std::string keys = SolveByKeysScript(EasySolution(1));
+    ASSERT_FALSE(keys.empty()) << "a cell of EASY 1 out of the arrows' reach";
+    const fs::path dump = dir / "boards.json";
+    std::string output;
+    const int status =
+        Run("expect-scene SceneMainMenu\nkey return\nwait 0.2\n"
+            "expect-scene SceneSelectBoards\nkey return\nwait 0.2\n"
+            "expect-scene SceneMatch\n" +
+                keys +
+                "wait 0.5\nexpect-active Canvas/Bkg/GridArea/BigStar true\n"
+                "wait 5\nexpect-scene SceneSelectBoards\nwait 2.5\ndump " +
+                dump.string() + "\n",
+            output);
+    ASSERT_EQ(status, 0) << output;
+
+    std::ifstream finished(dir / "data" / "save_finished.txt");
+    std::string line;
+    std::getline(finished, line);
+    EXPECT_EQ(line.rfind("1;1;", 0), 0u) << line;  // EASY board 1
+    auto tree = Dump(dump);
+    EXPECT_EQ(tree["Canvas/PageArea/Tiles/BoardElem_1/Tile/SolvedStar"]["activeInHierarchy"], true);
 }

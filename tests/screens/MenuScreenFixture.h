@@ -154,6 +154,32 @@ struct MenuScreenFixture : GameFixture {
         Step();
     }
 
+    // One frame with these key presses, and the frame that loads a scene they asked for.
+    void Keys(const std::vector<std::string>& presses) {
+        Step([&presses](Engine::Input& in) {
+            for (const std::string& press : presses) {
+                ASSERT_TRUE(in.InjectKey(press)) << press;
+            }
+        });
+        Step();
+    }
+    // The buttons whose keyboard focus ring is shown, comma-separated.
+    std::string FocusedButtons() {
+        std::string names;
+        const std::function<void(Engine::UiObject&)> visit = [&](Engine::UiObject& object) {
+            if (object.Name() == "KeyFocus" && object.ActiveInHierarchy()) {
+                names += (names.empty() ? "" : ",") + object.Parent()->Name();
+            }
+            for (const auto& child : object.Children()) {
+                visit(*child);
+            }
+        };
+        for (const auto& root : world->Roots()) {
+            visit(*root);
+        }
+        return names;
+    }
+
     int Clicks() const {
         return static_cast<int>(std::count(audio.plays.begin(), audio.plays.end(), CLICK));
     }

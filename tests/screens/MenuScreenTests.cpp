@@ -177,3 +177,50 @@ TEST(MainMenu, ADifficultyWithoutBoardsIsFadedAndGoesNowhere) {
     f.TapOn(medium);
     EXPECT_EQ(f.Scene(), "SceneSelectBoards");
 }
+
+TEST(MainMenu, KeysMoveAFocusOverTheButtonsAndReturnPressesIt) {
+    MenuScreenFixture f;
+    f.resources.texts["boards_hard"] += "EASY;9;10;" + std::string(FIXTURE_SOLUTION) + ";;;\n";
+    f.Open("SceneMainMenu");
+    f.RunSeconds(0.3);
+    EXPECT_EQ(f.FocusedButtons(), "");  // no ring until a key is used
+    struct Case {
+        const char* key;
+        const char* focused;
+    };
+    const Case steps[] = {
+        {"down", "ButtonEasy"},  // the first press shows where the focus is
+        {"up", "ButtonEasy"},          {"down", "ButtonMedium"},
+        {"down", "ButtonChallenging"},  // past HARD, which has no boards
+        {"shift+tab", "ButtonMedium"}, {"tab", "ButtonChallenging"},
+        {"down", "ButtonExtreme"},     {"down", "ButtonHowToPlay"},
+        {"down", "ButtonHowToPlay"},   {"ctrl+up", "ButtonHowToPlay"},
+        {"up", "ButtonExtreme"},       {"up", "ButtonChallenging"},
+    };
+    for (const Case& step : steps) {
+        f.Keys({step.key});
+        EXPECT_EQ(f.FocusedButtons(), step.focused) << step.key;
+    }
+    EXPECT_EQ(f.Clicks(), 0);
+    f.Keys({"space"});
+    EXPECT_EQ(f.Scene(), "SceneSelectBoards");
+    EXPECT_EQ(f.game->selectedDiff, PexiloDifficultyType::CHALLENGING);
+    EXPECT_EQ(f.Clicks(), 1);
+
+    // Back on the menu the focus is on EASY again, hidden: Return alone plays it.
+    f.PressBack();
+    ASSERT_EQ(f.Scene(), "SceneMainMenu");
+    EXPECT_EQ(f.FocusedButtons(), "");
+    f.Keys({"return"});
+    EXPECT_EQ(f.Scene(), "SceneSelectBoards");
+    EXPECT_EQ(f.game->selectedDiff, PexiloDifficultyType::EASY);
+
+    f.PressBack();
+    f.Keys({"up", "up", "up"});  // shown, then at the top already
+    EXPECT_EQ(f.FocusedButtons(), "ButtonEasy");
+    for (int i = 0; i < 5; ++i) {
+        f.Keys({"down"});
+    }
+    f.Keys({"return"});
+    EXPECT_EQ(f.Scene(), "SceneTutorial");
+}

@@ -257,3 +257,100 @@ TEST(SelectBoards, ADifficultyWithoutBoardsGoesBackToTheMainMenu) {
     EXPECT_EQ(f.Scene(), "SceneMainMenu");
     EXPECT_EQ(f.events->Count("SCREEN_SELECT_BOARD"), 0);
 }
+
+// 100 boards, 24 tiles a page in four columns.
+TEST(SelectBoards, ArrowsMoveAFocusOverTheTilesAndReturnOpensItsBoard) {
+    SelectBoards f;
+    f.resources.texts["boards_easy"] = BoardFile("EASY", 100);
+    f.OpenSelectBoards();
+    ASSERT_EQ(f.Screen().numVisibleBoards, 24);
+    EXPECT_EQ(f.FocusedButtons(), "");
+    struct Case {
+        const char* key;
+        int tile;  // whose ring is shown
+    };
+    const Case steps[] = {
+        {"right", 1},              // the first press shows the focus on the first tile
+        {"left", 1},   {"up", 1},  // the top left corner
+        {"right", 2},  {"down", 6},   {"down", 10},  {"left", 9},
+        {"left", 9},  // the left column: no wrap to the line above
+        {"right", 10}, {"right", 11}, {"right", 12}, {"right", 12},
+    };
+    for (const Case& c : steps) {
+        f.Keys({c.key});
+        ASSERT_EQ(f.Screen().keyFocus.Index(), c.tile - 1) << c.key;
+        // The ring sits in the tile; the holder around it is named for the place.
+        EXPECT_EQ(f.FocusedButtons(), "Tile") << c.key;
+        EXPECT_TRUE(f.Shown(TilePart(c.tile, "KeyFocus"))) << c.key;
+    }
+    for (int i = 0; i < 5; ++i) {
+        f.Keys({"down"});
+    }
+    EXPECT_EQ(f.Screen().keyFocus.Index(), 23);  // the bottom line stops it
+
+    // Pages turn by key as by their buttons, and the focus keeps its place where it can: the
+    // last page has 12 tiles.
+    f.Keys({"pagedown"});
+    EXPECT_EQ(f.ShownBoards(), Range(25, 48));
+    EXPECT_EQ(f.Screen().keyFocus.Index(), 23);
+    EXPECT_EQ(f.Clicks(), 1);
+    for (int i = 0; i < 4; ++i) {
+        f.Keys({"pagedown"});
+    }
+    EXPECT_EQ(f.ShownBoards(), Range(89, 100));
+    EXPECT_EQ(f.Screen().keyFocus.Index(), 11);
+    EXPECT_TRUE(f.Shown(TilePart(12, "KeyFocus")));
+    f.Keys({"down"});
+    EXPECT_EQ(f.Screen().keyFocus.Index(), 11);  // the hidden spare tiles are passed over
+    f.Keys({"pageup", "up", "left"});
+    EXPECT_EQ(f.ShownBoards(), Range(65, 88));
+    EXPECT_EQ(f.Screen().keyFocus.Index(), 6);
+
+    f.Keys({"return"});
+    EXPECT_EQ(f.Scene(), "SceneMatch");
+    EXPECT_EQ(f.game->selectedBoardNum, 71);
+}
+
+TEST(SelectBoards, TabGoesToTheNextDifficultyWithBoardsRoundTheList) {
+    SelectBoards f;
+    f.resources.texts["boards_hard"] = "HARD;1;10;x1;;;;;;;;;;;;;;;\n";  // refused: no clue
+    f.OpenSelectBoards(PexiloDifficultyType::MEDIUM);
+    struct Case {
+        const char* key;
+        PexiloDifficultyType difficulty;
+        const char* title;
+    };
+    const Case steps[] = {
+        {"tab", PexiloDifficultyType::CHALLENGING, "Challenging"},  // past HARD
+        {"tab", PexiloDifficultyType::EXTREME, "Extreme"},
+        {"tab", PexiloDifficultyType::EASY, "Easy"},
+        {"shift+tab", PexiloDifficultyType::EXTREME, "Extreme"},
+        {"shift+tab", PexiloDifficultyType::CHALLENGING, "Challenging"},
+        {"shift+tab", PexiloDifficultyType::MEDIUM, "Medium"},
+    };
+    int clicks = f.Clicks();
+    for (const Case& c : steps) {
+        f.Keys({c.key});
+        ASSERT_EQ(f.Scene(), "SceneSelectBoards") << c.key;
+        EXPECT_EQ(f.game->selectedDiff, c.difficulty) << c.key;
+        EXPECT_EQ(f.TextOf("Canvas/Header/TitleCard/DifficultyName"), c.title);
+        EXPECT_EQ(f.Clicks(), ++clicks);
+        f.RunSeconds(0.3);  // the tiles, and the next click past the sound's shortest interval
+        EXPECT_FALSE(f.ShownBoards().empty());
+    }
+}
+
+TEST(SelectBoards, KeysRestWhileTheRatePanelIsShownButTheBackKeyClosesIt) {
+    SelectBoards f;
+    f.OpenSelectBoards();
+    f.Screen().ShowRateGamePanelWithAnim();
+    f.Keys({"right", "return", "tab", "pagedown"});
+    EXPECT_EQ(f.Scene(), "SceneSelectBoards");
+    EXPECT_EQ(f.game->selectedDiff, PexiloDifficultyType::EASY);
+    EXPECT_EQ(f.FocusedButtons(), "");
+    f.PressBack();
+    EXPECT_FALSE(f.Shown("Canvas/Panels"));
+    f.Keys({"return"});
+    EXPECT_EQ(f.Scene(), "SceneMatch");
+    EXPECT_EQ(f.game->selectedBoardNum, 1);
+}
