@@ -1,12 +1,14 @@
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 
-#include "Screens/ScreenLinks.h"
+#include "BoardView/ScreenLinks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
 
+#include "BoardView/PexiloMatchPlaySquareScript.h"
+#include "BoardView/PexiloMatchSumSquareScript.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/Time.h"
@@ -23,9 +25,7 @@
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloHintElement.h"
 #include "Model/PexiloUtil.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
-#include "ScreenMatch/PexiloMatchSumSquareScript.h"
 
 namespace {
 

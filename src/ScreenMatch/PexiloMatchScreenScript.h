@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "BoardView/PexiloPlayScreenInterface.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/Math.h"
 #include "Engine/Routine.h"
 #include "Model/PexiloLineColSolutionStatus.h"
-#include "ScreenMatch/PexiloPlayScreenInterface.h"
 
 class PexiloGameManager;
 class PexiloCurrentMatch;

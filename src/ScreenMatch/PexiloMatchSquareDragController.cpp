@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "BoardView/PexiloMatchPlaySquareScript.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Model/PexiloUtil.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 
 namespace {

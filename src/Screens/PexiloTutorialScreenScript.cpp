@@ -1,12 +1,14 @@
 #include "Screens/PexiloTutorialScreenScript.h"
 
-#include "Screens/ScreenLinks.h"
+#include "BoardView/ScreenLinks.h"
 
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
 
+#include "BoardView/PexiloMatchPlaySquareScript.h"
+#include "BoardView/PexiloMatchSumSquareScript.h"
 #include "Engine/Log.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
@@ -18,8 +20,6 @@
 #include "Managers/PexiloUtilUi.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloStaticBoardRaw.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
-#include "ScreenMatch/PexiloMatchSumSquareScript.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "BoardView/PexiloPlayScreenInterface.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/Routine.h"
-#include "ScreenMatch/PexiloPlayScreenInterface.h"
 #include "Screens/PexiloTutorialAnimInstruction.h"
 #include "Screens/PexiloTutorialStepAnimBlock.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardView/PexiloMatchPlaySquareScript.h"
 #include "Engine/AssetResources.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
@@ -15,13 +16,12 @@
 #include "Engine/Testing/RecordingAudio.h"
 #include "Engine/Testing/RecordingPlatform.h"
 #include "Engine/UiObject.h"
+#include "Game/GameComponents.h"
 #include "Managers/AnalyticsService.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloCurrentMatch.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
-#include "Screens/GameComponents.h"
 #include "Screens/PexiloTutorialScreenScript.h"
 #include "engine/WorldFixture.h"
 #include "screens/ScreenFixture.h"

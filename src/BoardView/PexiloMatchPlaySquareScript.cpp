@@ -1,13 +1,13 @@
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
+#include "BoardView/PexiloMatchPlaySquareScript.h"
 
 #include <algorithm>
 
+#include "BoardView/PexiloPlayScreenInterface.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Model/PexiloCurrentMatch.h"
-#include "ScreenMatch/PexiloPlayScreenInterface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScreenMatch/PexiloMatchSumSquareScript.h"
+#include "BoardView/PexiloMatchSumSquareScript.h"
 
 #include <string>
 

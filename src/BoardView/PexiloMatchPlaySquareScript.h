@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "BoardView/PexiloAnimInstructionType.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/Math.h"
 #include "Engine/Routine.h"
 #include "Model/PexiloLineColSolutionStatus.h"
-#include "ScreenMatch/PexiloAnimInstructionType.h"
 
 class PexiloGameManager;
 class PexiloCurrentMatch;
