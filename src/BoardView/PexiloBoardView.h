@@ -51,7 +51,8 @@ public:
     void Setup(Parts parts, Rules rules);
     // Empties both grids and builds a view for every cell of the match's board; playable
     // cells report presses to screen (none: presses do nothing). Measures the cell size and
-    // the grids' corner. Nothing happens before Setup with both grids and all templates.
+    // the grids' corner. Without both grids and all three templates it logs which part is
+    // missing and builds nothing.
     void Build(const PexiloCurrentMatch& match, PexiloPlayScreenInterface* screen);
 
     bool IsBuilt() const { return !playSquares_.empty(); }
