@@ -17,9 +17,9 @@
 #include "Engine/Files.h"
 #include "Engine/PlatformWeb.h"
 #include "Engine/Script.h"
+#include "Game/GameComponents.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
-#include "Screens/GameComponents.h"
 #include "Screens/PexiloStartErrorScreenScript.h"
 
 namespace {

@@ -3,17 +3,13 @@
 #include "Engine/Design.h"
 #include "ScreenMatch/PexiloMatchClockScript.h"
 #include "ScreenMatch/PexiloMatchKeyPressLook.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 #include "ScreenMatch/PexiloMatchSquareDragController.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
-#include "ScreenMatch/PexiloMatchSumSquareScript.h"
 
 void RegisterMatchScreenComponents() {
     Engine::ComponentRegistry& registry = Engine::ComponentRegistry::Instance();
     registry.Register<PexiloMatchScreenScript>(PexiloMatchScreenScript::TYPE_NAME);
-    registry.Register<PexiloMatchPlaySquareScript>(PexiloMatchPlaySquareScript::TYPE_NAME);
-    registry.Register<PexiloMatchSumSquareScript>(PexiloMatchSumSquareScript::TYPE_NAME);
     registry.Register<PexiloMatchSquareDragController>(PexiloMatchSquareDragController::TYPE_NAME);
     registry.Register<PexiloMatchSquareSelectionScript>(
         PexiloMatchSquareSelectionScript::TYPE_NAME);

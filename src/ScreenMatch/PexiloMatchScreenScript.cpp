@@ -1,12 +1,12 @@
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 
-#include "Screens/ScreenLinks.h"
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
 
+#include "BoardView/PexiloMatchPlaySquareScript.h"
+#include "BoardView/ScreenLinks.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/Time.h"
@@ -19,13 +19,10 @@
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
-#include "Managers/PexiloUtilUi.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloHintElement.h"
 #include "Model/PexiloUtil.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
-#include "ScreenMatch/PexiloMatchSumSquareScript.h"
 
 namespace {
 
@@ -33,42 +30,7 @@ using Status = PexiloLineColSolutionStatus;
 
 constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
 constexpr const char* SCENE_SELECT_BOARDS = "SceneSelectBoards";
-constexpr Engine::Color INVISIBLE = {1, 1, 1, 0};
 constexpr std::size_t HINTS_TEXT_CAPACITY = 200;
-
-std::string CellName(const char* prefix, int line, int col) {
-    return prefix + std::to_string(line) + "_" + std::to_string(col);
-}
-
-// Truncation toward zero, kept inside the int range.
-int TruncateToInt(float value) {
-    if (std::isnan(value)) {
-        return -1;
-    }
-    return static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f));
-}
-
-// A cell object named as scripts and tests find it, holding the view made from a template.
-// Objects cannot be renamed, so the name sits on a holder the grid lays out; the template's
-// object stretches over it.
-Engine::UiObject& AddNamedCell(Engine::UiObject& grid, std::string name) {
-    return *grid.AddChild(std::make_unique<Engine::UiObject>(std::move(name)));
-}
-
-void SetImageColor(Engine::UiObject& object, Engine::Color color) {
-    if (auto* image = object.GetComponent<Engine::Image>()) {
-        image->color = color;
-    }
-}
-
-// The lower left corner of an object in canvas units, measured as the touch handling does.
-Engine::Vec2 LowerLeftCanvasCorner(Engine::UiObject& object) {
-    Engine::Vec2 corners[4];
-    object.GetWorldCorners(corners);
-    const Engine::Vec2 screen = Engine::World::Current().ScreenSize();
-    return {corners[0].x * PexiloUtil::CANVAS_WIDTH / screen.x,
-            corners[0].y * PexiloUtil::CANVAS_HEIGHT / screen.y};
-}
 
 }  // namespace
 
@@ -159,6 +121,19 @@ void PexiloMatchScreenScript::Start() {
         return;
     }
     gameManager->InitializeOnScreenStart();
+    boardView.Setup({.templateSquareBkg = linkTemplateNewSquareBkg,
+                     .templateSumSquareFg = linkTemplateSumSquareFg,
+                     .templatePlaySquareFg = linkTemplatePlaySquareFg,
+                     .gridBkg = linkGridContainerBkg,
+                     .gridFg = linkGridContainerFg,
+                     .spriteBkgBlocked = linkSpriteBkgBlocked,
+                     .spriteBkgSumSquare = linkSpriteBkgSumSquare,
+                     .spriteBkgPlay = ""},
+                    {.cellSize = 0.0f,
+                     .areaCells = GRID_CELLS,
+                     .hiddenClueLine = -1,
+                     .hiddenClueCol = -1,
+                     .owner = "Match screen"});
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MATCH);
     HideAllPanels();
     linkButtonHintMore->SetActive(false);
@@ -327,89 +302,13 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
     if (match == nullptr) {
         return;
     }
-    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerBkg);
-    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerFg);
+    // The board area takes its final size first: the board view measures its cells on it.
     ScaleBackgroundToCanvas();
-    const float s = linkRectGridRT->CanvasRect().width / static_cast<float>(GRID_CELLS);
-    currentGridSquareSize = s;
-    for (Engine::UiObject* grid : {linkGridContainerBkg, linkGridContainerFg}) {
-        if (auto* layout = grid->GetComponent<Engine::GridLayout>()) {
-            layout->cellSize = {s, s};
-        }
-    }
+    boardView.Build(*match, this);
+    const float s = boardView.CellSize();
     linkSquareSelection->gameObject().SetSizeDelta({s, s});
-    const int size = match->boardSize;
-    playSquaresMatrix.assign(static_cast<std::size_t>(size * size), nullptr);
-    const PexiloStaticBoardRaw& board = *match->boardRaw;
-    for (int line = 0; line < size; ++line) {
-        for (int col = 0; col < size; ++col) {
-            if (board.GetAnswerNumbersArray()(line, col) >= 1) {
-                InstantiatePlaySquare(line, col);
-            } else if (board.GetHorizontalSumsArray()(line, col) > 0 ||
-                       board.GetVerticalSumsArray()(line, col) > 0) {
-                InstantiateSumSquare(line, col);
-            } else {
-                InstantiateBlockedSquare(line, col);
-            }
-        }
-    }
     RunSquaresSolutionValidation();
     FindFirstPlaySquareAndSelectIt();
-}
-
-Engine::UiObject* PexiloMatchScreenScript::InstantiateBkgStaticSquare(
-    int line, int col, const std::string& refBkgSprite) {
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerBkg, CellName("Bkg_", line, col));
-    Engine::UiObject* bkg = linkTemplateNewSquareBkg->Instantiate(cell);
-    if (auto* image = bkg->GetComponent<Engine::Image>()) {
-        image->SetSprite(refBkgSprite);
-    }
-    if (line == 0 && col == 0) {
-        // The reference corner of the touch handling: the background grid's lower left
-        // corner, where line 9 and col 0 meet.
-        const Engine::Vec2 corner = LowerLeftCanvasCorner(*linkGridContainerBkg);
-        firstSquareCanvasX = corner.x;
-        firstSquareCanvasY = corner.y;
-    }
-    return bkg;
-}
-
-void PexiloMatchScreenScript::InstantiatePlaySquare(int line, int col) {
-    SetImageColor(*InstantiateBkgStaticSquare(line, col, linkSpriteBkgBlocked), INVISIBLE);
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("PSq_", line, col));
-    Engine::UiObject* view = linkTemplatePlaySquareFg->Instantiate(cell);
-    auto* script = view->GetComponent<PexiloMatchPlaySquareScript>();
-    if (script == nullptr) {
-        Engine::LogError("Match screen: the playable cell template has no " +
-                         std::string(PexiloMatchPlaySquareScript::TYPE_NAME));
-        return;
-    }
-    script->InitializeSquare(this, line, col);
-    playSquaresMatrix[static_cast<std::size_t>(line * Match()->boardSize + col)] = script;
-}
-
-void PexiloMatchScreenScript::InstantiateSumSquare(int line, int col) {
-    InstantiateBkgStaticSquare(line, col, linkSpriteBkgSumSquare);
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("SSq_", line, col));
-    Engine::UiObject* view = linkTemplateSumSquareFg->Instantiate(cell);
-    if (auto* script = view->GetComponent<PexiloMatchSumSquareScript>()) {
-        script->InitializeSquare(line, col);
-    } else {
-        Engine::LogError("Match screen: the clue cell template has no " +
-                         std::string(PexiloMatchSumSquareScript::TYPE_NAME));
-    }
-}
-
-void PexiloMatchScreenScript::InstantiateBlockedSquare(int line, int col) {
-    InstantiateBkgStaticSquare(line, col, linkSpriteBkgBlocked);
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("BSq_", line, col));
-    SetImageColor(*linkTemplateNewSquareBkg->Instantiate(cell), INVISIBLE);
-}
-
-Engine::Vec2 PexiloMatchScreenScript::GetGridPositionFromLineCol(int refLine, int refCol) const {
-    const float s = currentGridSquareSize;
-    return {(static_cast<float>(refCol) + 0.5f) * s,
-            (static_cast<float>(GRID_CELLS - 1 - refLine) + 0.5f) * s};
 }
 
 void PexiloMatchScreenScript::HideAllPanels() {
@@ -457,53 +356,14 @@ void PexiloMatchScreenScript::MoveSelectionToLastSelectedSquare() {
 }
 
 void PexiloMatchScreenScript::SetSelectedSquareDragPosition(float canvasPosX, float canvasPosY) {
-    const Engine::Vec2 corner = LowerLeftCanvasCorner(*linkGridContainerBkg);
+    const Engine::Vec2 corner = boardView.MeasureCorner();
     // Below the board the marker may go no lower than 5 % of the corner's height under it.
     linkSquareSelection->SetTargetPosition(canvasPosX - corner.x,
                                            std::max(canvasPosY, 0.95f * corner.y) - corner.y, true);
 }
 
-PexiloMatchPlaySquareScript* PexiloMatchScreenScript::GetGridPlaySquare(int refLine,
-                                                                        int refCol) const {
-    const PexiloCurrentMatch* match = Match();
-    if (match == nullptr || refLine < 0 || refCol < 0 || refLine >= match->boardSize ||
-        refCol >= match->boardSize) {
-        return nullptr;
-    }
-    const auto index = static_cast<std::size_t>(refLine * match->boardSize + refCol);
-    return index < playSquaresMatrix.size() ? playSquaresMatrix[index] : nullptr;
-}
-
 PexiloMatchPlaySquareScript* PexiloMatchScreenScript::SelectedSquare() const {
     return GetGridPlaySquare(selectedSquareLine, selectedSquareCol);
-}
-
-int PexiloMatchScreenScript::ConvertCanvasPosToLineCol(Engine::Vec2 canvasPos, bool isLine) const {
-    const float s = currentGridSquareSize;
-    if (!isLine) {
-        return TruncateToInt((canvasPos.x - firstSquareCanvasX) / s);
-    }
-    const int boardSize = Match() != nullptr ? Match()->boardSize : GRID_CELLS;
-    return boardSize - 1 - TruncateToInt((canvasPos.y - firstSquareCanvasY) / s);
-}
-
-void PexiloMatchScreenScript::RefreshCanvasMeasures() {
-    if (playSquaresMatrix.empty()) {
-        return;
-    }
-    PexiloUtil::ReadCanvasWidthHeight();
-    const Engine::Vec2 corner = LowerLeftCanvasCorner(*linkGridContainerBkg);
-    firstSquareCanvasX = corner.x;
-    firstSquareCanvasY = corner.y;
-}
-
-bool PexiloMatchScreenScript::IsCanvasPosOnBoard(Engine::Vec2 canvasPos) const {
-    if (playSquaresMatrix.empty()) {
-        return false;
-    }
-    const float side = currentGridSquareSize * static_cast<float>(GRID_CELLS);
-    return canvasPos.x >= firstSquareCanvasX && canvasPos.x < firstSquareCanvasX + side &&
-           canvasPos.y >= firstSquareCanvasY && canvasPos.y < firstSquareCanvasY + side;
 }
 
 void PexiloMatchScreenScript::FindFirstPlaySquareAndSelectIt() {
@@ -645,7 +505,7 @@ void PexiloMatchScreenScript::RunSquaresSolutionValidation() {
         }
         return;
     }
-    for (PexiloMatchPlaySquareScript* square : playSquaresMatrix) {
+    for (PexiloMatchPlaySquareScript* square : boardView.PlaySquares()) {
         if (square != nullptr) {
             square->SetSquareValidationStatus(Status::NOT_INITIALIZED);
         }

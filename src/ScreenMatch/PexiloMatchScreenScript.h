@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "BoardView/PexiloBoardView.h"
+#include "BoardView/PexiloPlayScreenInterface.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/Math.h"
 #include "Engine/Routine.h"
 #include "Model/PexiloLineColSolutionStatus.h"
-#include "ScreenMatch/PexiloPlayScreenInterface.h"
 
 class PexiloGameManager;
 class PexiloCurrentMatch;
@@ -19,10 +20,10 @@ class PexiloMatchPlaySquareScript;
 class PexiloMatchSquareSelectionScript;
 struct PexiloMatchKeyAction;
 
-// The controller of the match screen: builds the board as two aligned grids of cell views,
-// keeps the selection, writes pen digits and pencil marks from the keypad, colours wrong
-// runs, fills the hints panel, counts the clock, saves the match now and then and when
-// leaving, and plays the match end when the board is solved.
+// The controller of the match screen: has its board view build the board, keeps the
+// selection, writes pen digits and pencil marks from the keypad, colours wrong runs, fills the
+// hints panel, counts the clock, saves the match now and then and when leaving, and plays the
+// match end when the board is solved.
 class PexiloMatchScreenScript : public Engine::Component, public PexiloPlayScreenInterface {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMatchScreenScript";
@@ -71,14 +72,9 @@ public:
     // Puts the marker under a finger at a canvas point, at instant speed.
     void SetSelectedSquareDragPosition(float canvasPosX, float canvasPosY);
     // The view of a playable cell; none outside the board and for other cells.
-    PexiloMatchPlaySquareScript* GetGridPlaySquare(int refLine, int refCol) const;
-    // The line (isLine) or col of the cell under a canvas point; may lie outside the board.
-    int ConvertCanvasPosToLineCol(Engine::Vec2 canvasPos, bool isLine) const;
-    // Whether a canvas point lies on the built board.
-    bool IsCanvasPosOnBoard(Engine::Vec2 canvasPos) const;
-    // Reads the canvas size and the board's reference corner again, for a window whose size
-    // changed since the board was built (split screen, a folding phone, a desktop window).
-    void RefreshCanvasMeasures();
+    PexiloMatchPlaySquareScript* GetGridPlaySquare(int refLine, int refCol) const {
+        return boardView.GetPlaySquare(refLine, refCol);
+    }
     bool IsAnyPanelVisible() const;
 
     // ---- keyboard (PexiloMatchScreenKeyboard.cpp) ----
@@ -93,13 +89,10 @@ public:
     // ---- board ----
     // (Re)builds every cell view, runs the validation pass and selects the first playable cell.
     void PopulateGridForCurrentMatch();
-    Engine::UiObject* InstantiateBkgStaticSquare(int line, int col,
-                                                 const std::string& refBkgSprite);
-    void InstantiatePlaySquare(int line, int col);
-    void InstantiateSumSquare(int line, int col);
-    void InstantiateBlockedSquare(int line, int col);
     // Centre of a cell in canvas units from the board's lower left corner.
-    Engine::Vec2 GetGridPositionFromLineCol(int refLine, int refCol) const;
+    Engine::Vec2 GetGridPositionFromLineCol(int refLine, int refCol) const {
+        return boardView.GetGridPositionFromLineCol(refLine, refCol);
+    }
     void HideAllPanels();
 
     // The factor that makes the board area fill the canvas width, unless the four stacked
@@ -144,10 +137,8 @@ public:
     bool isWriteModeHard = true;
     int selectedSquareLine = -1;
     int selectedSquareCol = -1;
-    std::vector<PexiloMatchPlaySquareScript*> playSquaresMatrix;  // line-major, size x size
-    float currentGridSquareSize = 96.0f;
-    float firstSquareCanvasX = 0.0f;
-    float firstSquareCanvasY = 0.0f;
+    // The board's cells in a GRID_CELLS-wide area; the drag controller asks it too.
+    PexiloBoardView boardView;
     std::string hintsSB;
     std::string currentFullHintsStringLine;
     std::string currentFullHintsStringCol;

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "BoardView/PexiloBoardView.h"
+#include "BoardView/PexiloMatchPlaySquareScript.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Model/PexiloUtil.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 
 namespace {
@@ -72,15 +73,15 @@ void PexiloMatchSquareDragController::UpdateCheckTouches() {
     if (!touch) {
         return;
     }
+    PexiloBoardView& board = linkScreenScript->boardView;
     if (touch->phase == Engine::TouchPhase::Began) {
-        linkScreenScript->RefreshCanvasMeasures();
+        board.RefreshCanvasMeasures();
     }
     mTouchCurrentScreenPixelsPos = touch->position;
     mTouchCurrentCanvasPos = ConvertScreenPixelsToCanvas(mTouchCurrentScreenPixelsPos);
-    mTouchCurrentLine = linkScreenScript->ConvertCanvasPosToLineCol(mTouchCurrentCanvasPos, true);
-    mTouchCurrentCol = linkScreenScript->ConvertCanvasPosToLineCol(mTouchCurrentCanvasPos, false);
-    mTouchCurrentPlaySquare =
-        linkScreenScript->GetGridPlaySquare(mTouchCurrentLine, mTouchCurrentCol);
+    mTouchCurrentLine = board.ConvertCanvasPosToLineCol(mTouchCurrentCanvasPos, true);
+    mTouchCurrentCol = board.ConvertCanvasPosToLineCol(mTouchCurrentCanvasPos, false);
+    mTouchCurrentPlaySquare = board.GetPlaySquare(mTouchCurrentLine, mTouchCurrentCol);
     mTouchCurrentDelta = touch->deltaPosition;
     mTouchCurrentTime = Engine::Time::realtimeSinceStartup();
     switch (touch->phase) {
@@ -109,7 +110,7 @@ void PexiloMatchSquareDragController::HandleStartedTouch() {
     isDraggingSquare = false;
     // A finger that lands on the keypad or the hints, or on a panel over the board, is no
     // drag of the selection however it moves.
-    isTouchOnBoard = linkScreenScript->IsCanvasPosOnBoard(mTouchStartCanvasPos) &&
+    isTouchOnBoard = linkScreenScript->boardView.IsCanvasPosOnBoard(mTouchStartCanvasPos) &&
                      !linkScreenScript->IsAnyPanelVisible();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ScreenMatch/PexiloAnimInstructionType.h"
+#include "BoardView/PexiloAnimInstructionType.h"
 
 // One step of a tutorial page's animation: after a wait, a pen value written into one cell
 // of the example board and how that cell reacts to it.

@@ -1,12 +1,12 @@
 #include "Screens/PexiloTutorialScreenScript.h"
 
-#include "Screens/ScreenLinks.h"
-
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
 
+#include "BoardView/PexiloMatchPlaySquareScript.h"
+#include "BoardView/ScreenLinks.h"
 #include "Engine/Log.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
@@ -15,11 +15,8 @@
 #include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
-#include "Managers/PexiloUtilUi.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloStaticBoardRaw.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
-#include "ScreenMatch/PexiloMatchSumSquareScript.h"
 
 namespace {
 
@@ -27,7 +24,6 @@ using Type = PexiloAnimInstructionType;
 using Instruction = PexiloTutorialAnimInstruction;
 
 constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
-constexpr Engine::Color INVISIBLE = {1, 1, 1, 0};
 constexpr float STEP_DELAY_SECS = 0.2f;
 constexpr float CLEAR_DELAY_SECS = 1.7f;
 // The typed number that shows as 0.
@@ -56,16 +52,6 @@ std::vector<Instruction> PrefixOfPage(int pageIndex) {
         list.emplace_back(c.line, c.col, c.number, 0.0f, Type::PRE_FILL);
     }
     return list;
-}
-
-std::string CellName(const char* prefix, int line, int col) {
-    return prefix + std::to_string(line) + "_" + std::to_string(col);
-}
-
-// A cell object named as scripts and tests find it, holding the object made from a template
-// (objects cannot be renamed, so the name sits on a holder that the grid lays out).
-Engine::UiObject& AddNamedCell(Engine::UiObject& grid, std::string name) {
-    return *grid.AddChild(std::make_unique<Engine::UiObject>(std::move(name)));
 }
 
 void PlayButtonSound() {
@@ -125,6 +111,19 @@ void PexiloTutorialScreenScript::Start() {
         return;
     }
     isActive = true;
+    boardView.Setup({.templateSquareBkg = linkTemplateNewSquareBkg,
+                     .templateSumSquareFg = linkTemplateSumSquareFg,
+                     .templatePlaySquareFg = linkTemplatePlaySquareFg,
+                     .gridBkg = linkGridContainerBkg,
+                     .gridFg = linkGridContainerFg,
+                     .spriteBkgBlocked = linkSpriteBkgBlocked,
+                     .spriteBkgSumSquare = linkSpriteBkgSumSquare,
+                     .spriteBkgPlay = linkSpriteBkgPlayEmpty},
+                    {.cellSize = SQUARE_SIZE,
+                     .areaCells = 0,
+                     .hiddenClueLine = HIDDEN_CLUE_LINE,
+                     .hiddenClueCol = HIDDEN_CLUE_COL,
+                     .owner = "Tutorial screen"});
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_TUTORIAL);
     PopulateSquares();
     RefreshCurrentPage();
@@ -144,91 +143,10 @@ void PexiloTutorialScreenScript::UpdateCheckBackKey() {
 
 // ---- board ----
 
-int PexiloTutorialScreenScript::BoardSize() const {
-    const PexiloCurrentMatch* match = gameManager->currentMatch.get();
-    return match != nullptr ? match->boardSize : 0;
-}
-
-PexiloMatchPlaySquareScript* PexiloTutorialScreenScript::GetPlaySquare(int line, int col) const {
-    if (line < 0 || col < 0 || line >= matrixSize || col >= matrixSize) {
-        return nullptr;
-    }
-    return playSquaresMatrix[static_cast<std::size_t>(line * matrixSize + col)];
-}
-
 void PexiloTutorialScreenScript::PopulateSquares() {
-    const std::shared_ptr<PexiloStaticBoardRaw> board =
-        PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_BOARD_LINE, true);
-    gameManager->currentMatch = PexiloCurrentMatch::BuildFromStatic(board, 0);
-    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerBkg);
-    PexiloUtil::DestroyChildrenOfObject(*linkGridContainerFg);
-    const int size = BoardSize();
-    for (Engine::UiObject* grid : {linkGridContainerBkg, linkGridContainerFg}) {
-        if (auto* layout = grid->GetComponent<Engine::GridLayout>()) {
-            layout->cellSize = {SQUARE_SIZE, SQUARE_SIZE};
-            layout->columns = size;
-        }
-    }
-    playSquaresMatrix.assign(static_cast<std::size_t>(size * size), nullptr);
-    matrixSize = size;
-    for (int line = 0; line < size; ++line) {
-        for (int col = 0; col < size; ++col) {
-            const bool isHiddenClue = line == HIDDEN_CLUE_LINE && col == HIDDEN_CLUE_COL;
-            if (board->GetAnswerNumbersArray()(line, col) >= 1) {
-                InstantiatePlaySquare(line, col);
-            } else if ((board->GetHorizontalSumsArray()(line, col) > 0 ||
-                        board->GetVerticalSumsArray()(line, col) > 0) &&
-                       !isHiddenClue) {
-                InstantiateSumSquare(line, col);
-            } else {
-                InstantiateBlockedSquare(line, col);
-            }
-        }
-    }
-}
-
-Engine::UiObject* PexiloTutorialScreenScript::InstantiateBkgStaticSquare(
-    int line, int col, const std::string& refBkgSprite) {
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerBkg, CellName("Bkg_", line, col));
-    Engine::UiObject* bkg = linkTemplateNewSquareBkg->Instantiate(cell);
-    if (auto* image = bkg->GetComponent<Engine::Image>()) {
-        image->SetSprite(refBkgSprite);
-    }
-    return bkg;
-}
-
-void PexiloTutorialScreenScript::InstantiatePlaySquare(int line, int col) {
-    InstantiateBkgStaticSquare(line, col, linkSpriteBkgPlayEmpty);
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("PSq_", line, col));
-    Engine::UiObject* view = linkTemplatePlaySquareFg->Instantiate(cell);
-    auto* script = view->GetComponent<PexiloMatchPlaySquareScript>();
-    if (script == nullptr) {
-        Engine::LogError("Tutorial screen: the playable cell template has no " +
-                         std::string(PexiloMatchPlaySquareScript::TYPE_NAME));
-        return;
-    }
-    script->InitializeSquare(this, line, col);
-    playSquaresMatrix[static_cast<std::size_t>(line * BoardSize() + col)] = script;
-}
-
-void PexiloTutorialScreenScript::InstantiateSumSquare(int line, int col) {
-    InstantiateBkgStaticSquare(line, col, linkSpriteBkgSumSquare);
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("SSq_", line, col));
-    Engine::UiObject* view = linkTemplateSumSquareFg->Instantiate(cell);
-    if (auto* script = view->GetComponent<PexiloMatchSumSquareScript>()) {
-        script->InitializeSquare(line, col);
-    } else {
-        Engine::LogError("Tutorial screen: the clue cell template has no " +
-                         std::string(PexiloMatchSumSquareScript::TYPE_NAME));
-    }
-}
-
-void PexiloTutorialScreenScript::InstantiateBlockedSquare(int line, int col) {
-    InstantiateBkgStaticSquare(line, col, linkSpriteBkgBlocked);
-    Engine::UiObject& cell = AddNamedCell(*linkGridContainerFg, CellName("BSq_", line, col));
-    if (auto* image = linkTemplateNewSquareBkg->Instantiate(cell)->GetComponent<Engine::Image>()) {
-        image->color = INVISIBLE;
-    }
+    gameManager->currentMatch = PexiloCurrentMatch::BuildFromStatic(
+        PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_BOARD_LINE, true), 0);
+    boardView.Build(*gameManager->currentMatch, nullptr);
 }
 
 // ---- pages ----
@@ -347,8 +265,8 @@ void PexiloTutorialScreenScript::StopAnimationsOfPreviousStep() {
     if (match == nullptr) {
         return;
     }
-    for (int line = 0; line < matrixSize; ++line) {
-        for (int col = 0; col < matrixSize; ++col) {
+    for (int line = 0; line < boardView.BoardSize(); ++line) {
+        for (int col = 0; col < boardView.BoardSize(); ++col) {
             if (PexiloMatchPlaySquareScript* square = GetPlaySquare(line, col)) {
                 match->SetHardNumberOfSquare(line, col, 0);
                 square->TutorialStopSquareAnim();

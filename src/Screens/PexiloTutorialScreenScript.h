@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "BoardView/PexiloBoardView.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/Routine.h"
-#include "ScreenMatch/PexiloPlayScreenInterface.h"
 #include "Screens/PexiloTutorialAnimInstruction.h"
 #include "Screens/PexiloTutorialStepAnimBlock.h"
 
@@ -17,10 +17,10 @@ class PexiloGameManager;
 class PexiloMatchPlaySquareScript;
 
 // The tutorial: eight pages, each a text and an endless animation on a fixed 6 x 6 example
-// board drawn with the match screen's cell views. Next, previous and return page through it;
-// next on the last page, return and the back key go to the main menu. The example match sits
-// in the game manager's current match and is never saved; its cells cannot be edited.
-class PexiloTutorialScreenScript : public Engine::Component, public PexiloPlayScreenInterface {
+// board drawn by a board view, with the match screen's cell views. Next, previous and return page
+// through it; next on the last page, return and the back key go to the main menu. The example match
+// sits in the game manager's current match and is never saved; its cells cannot be edited.
+class PexiloTutorialScreenScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloTutorialScreenScript";
     static constexpr std::int32_t MAX_VALID_PAGE_INDEX = 7;
@@ -38,12 +38,9 @@ public:
     void Start() override;
     void Update() override;
 
+    // Puts the example match in the game manager and builds its cell views, which take no
+    // selection.
     void PopulateSquares();
-    Engine::UiObject* InstantiateBkgStaticSquare(int line, int col,
-                                                 const std::string& refBkgSprite);
-    void InstantiatePlaySquare(int line, int col);
-    void InstantiateSumSquare(int line, int col);
-    void InstantiateBlockedSquare(int line, int col);
 
     void RefreshCurrentPage();
     void InitializeInstructionSteps();
@@ -58,12 +55,10 @@ public:
     void UpdateCheckBackKey();
     void ExitTutorialScreen();
 
-    // The example board's cells take no selection.
-    void SetSelectedSquareClicked(int /*squareLine*/, int /*squareCol*/) override {}
-    void SetSelectedSquareOnlyData(int /*squareLine*/, int /*squareCol*/) override {}
-
     // The playable cell view at (line, col); none for other cells or before the board exists.
-    PexiloMatchPlaySquareScript* GetPlaySquare(int line, int col) const;
+    PexiloMatchPlaySquareScript* GetPlaySquare(int line, int col) const {
+        return boardView.GetPlaySquare(line, col);
+    }
 
     PexiloGameManager* gameManager = nullptr;
     std::int32_t currentPageIndex = 0;
@@ -77,16 +72,14 @@ public:
     const Engine::Template* linkTemplatePlaySquareFg = nullptr;
     Engine::UiObject* linkGridContainerBkg = nullptr;
     Engine::UiObject* linkGridContainerFg = nullptr;
-    std::vector<PexiloMatchPlaySquareScript*> playSquaresMatrix;  // line-major, size x size
+    PexiloBoardView boardView;
     std::array<PexiloTutorialStepAnimBlock, PAGE_COUNT> stepAnimBlocks{};
 
 private:
-    int BoardSize() const;
     // Names the link fields the design left unbound; empty when all are bound.
     std::string MissingLinks() const;
 
     bool isActive = false;  // false when the screen leaves at once or its design is faulty
     bool areInstructionStepsBuilt = false;
-    int matrixSize = 0;  // lines (and cols) of playSquaresMatrix
     Engine::RoutineHandle stepAnimation;
 };

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "Engine/App.h"
+#include "Game/GameComponents.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloSaveManager.h"
-#include "Screens/GameComponents.h"
 
 // Runs the game's app in this process, headless, started on the match screen with a match
 // of the game data for screen tests already chosen (as a board tile would choose it), and

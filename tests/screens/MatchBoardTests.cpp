@@ -70,7 +70,7 @@ TEST(MatchScreen, BuildsTwoAlignedGridsWithOneViewPerCellOfItsKind) {
     Engine::UiObject& fg = f.At("GridFg");
     ASSERT_EQ(bkg.ChildCount(), 100u);
     ASSERT_EQ(fg.ChildCount(), 100u);
-    const float s = f.Screen().currentGridSquareSize;
+    const float s = f.Screen().boardView.CellSize();
     EXPECT_FLOAT_EQ(s, 108.0f);  // a 1080-wide canvas: the board fills the width
     for (int i = 0; i < 100; ++i) {
         const int line = i / 10;
@@ -89,8 +89,8 @@ TEST(MatchScreen, BuildsTwoAlignedGridsWithOneViewPerCellOfItsKind) {
         EXPECT_FLOAT_EQ(front.width, s);
         // The cell's centre is where the marker goes for it.
         const Engine::Vec2 centre = f.Screen().GetGridPositionFromLineCol(line, col);
-        EXPECT_NEAR(front.Center().x - f.Screen().firstSquareCanvasX, centre.x, 0.01f);
-        EXPECT_NEAR(front.Center().y - f.Screen().firstSquareCanvasY, centre.y, 0.01f);
+        EXPECT_NEAR(front.Center().x - f.Screen().boardView.Corner().x, centre.x, 0.01f);
+        EXPECT_NEAR(front.Center().y - f.Screen().boardView.Corner().y, centre.y, 0.01f);
     }
 }
 
@@ -179,7 +179,7 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
         EXPECT_LE(title.x + title.width, f.At("ButtonRestart").CanvasRect().x);
         const Engine::Rect board = f.At("GridArea").CanvasRect();
         EXPECT_NEAR(board.width, board.height, 0.01f);
-        EXPECT_NEAR(f.Screen().currentGridSquareSize * 10.0f, board.width, 0.01f);
+        EXPECT_NEAR(f.Screen().boardView.CellSize() * 10.0f, board.width, 0.01f);
 
         std::vector<Engine::UiObject*> stack{&f.At("Canvas")};
         int buttons = 0;

@@ -200,7 +200,7 @@ TEST(MatchEditing, RestartPanelCancelsOrEmptiesTheBoardKeepingTheClock) {
     }
     EXPECT_NEAR(f.Match().totalMatchSeconds, clock, 0.1f);
     EXPECT_FALSE(f.Screen().isWriteModeHard);  // the write mode stays
-    EXPECT_FLOAT_EQ(f.Screen().currentGridSquareSize, 108.0f);
+    EXPECT_FLOAT_EQ(f.Screen().boardView.CellSize(), 108.0f);
     EXPECT_EQ(f.Screen().selectedSquareLine, 1);
     EXPECT_EQ(f.Screen().selectedSquareCol, 1);
     EXPECT_EQ(f.TextAt("HintsHorizText").text, "18 27 36 45");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "BoardView/BoardViewComponents.h"
+#include "BoardView/PexiloMatchPlaySquareScript.h"
 #include "Engine/AssetResources.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
@@ -25,7 +27,6 @@
 #include "Managers/PexiloTranslationPool.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "ScreenMatch/MatchScreenComponents.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "engine/WorldFixture.h"
@@ -52,6 +53,7 @@ inline constexpr const char* VICTORY = "Sounds/win_sound";
 // player exists, a board is chosen and its match built.
 struct MatchFixture : ScreenFixture {
     MatchFixture() : ScreenFixture("SceneMatch") {
+        RegisterBoardViewComponents();
         RegisterMatchScreenComponents();
         RegisterTranslationComponents();
         RegisterToastComponents();

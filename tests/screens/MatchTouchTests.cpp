@@ -86,7 +86,7 @@ TEST(MatchTouch, ADragMovesTheSelectionOverPlayableCellsAndSettlesOnRelease) {
     f.Open();
     Finger finger{f};
     const Vec2 start = f.CellCentre(1, 1);
-    const float s = f.Screen().currentGridSquareSize;
+    const float s = f.Screen().boardView.CellSize();
     finger.Down(start);
     EXPECT_EQ(SelectionOf(f), (Selected{1, 1}));
     // 7 % of a 1080-pixel screen is 75.6 pixels: 70 is not yet a drag.
@@ -97,7 +97,7 @@ TEST(MatchTouch, ADragMovesTheSelectionOverPlayableCellsAndSettlesOnRelease) {
     EXPECT_EQ(SelectionOf(f), (Selected{1, 2}));
     finger.Move(start + Vec2{2 * s, 0});  // over the clue cell: the marker follows the finger
     EXPECT_EQ(SelectionOf(f), (Selected{1, 2}));
-    const Vec2 corner{f.Screen().firstSquareCanvasX, f.Screen().firstSquareCanvasY};
+    const Vec2 corner = f.Screen().boardView.Corner();
     const Vec2 finger2 = start + Vec2{2 * s, 0} - corner;
     EXPECT_NEAR(f.Marker().currentAnimTargetPos.x, finger2.x, 0.01f);
     EXPECT_NEAR(f.Marker().currentAnimTargetPos.y, finger2.y, 0.01f);
@@ -161,7 +161,7 @@ TEST(MatchTouch, ADragThatEndsOffTheBoardSendsTheMarkerBack) {
     const Vec2 below = f.At("Key3").CanvasRect().Center();
     finger.Drag(from, below, 6);
     // Below the board the marker is held close to its lower edge.
-    const float bottom = f.Screen().firstSquareCanvasY;
+    const float bottom = f.Screen().boardView.Corner().y;
     EXPECT_GE(f.Marker().currentAnimTargetPos.y, -0.05f * bottom - 0.01f);
     finger.Up(below);
     EXPECT_EQ(SelectionOf(f), (Selected{8, 8}));
@@ -200,38 +200,45 @@ TEST(MatchTouch, AfterTheBoardIsSolvedADragMovesOnlyTheMarker) {
     Finger finger{f};
     finger.Drag(f.CellCentre(9, 9), f.CellCentre(6, 2), 8);
     EXPECT_EQ(SelectionOf(f), (Selected{9, 9}));
-    const Vec2 finger2 =
-        f.CellCentre(6, 2) - Vec2{f.Screen().firstSquareCanvasX, f.Screen().firstSquareCanvasY};
+    const Vec2 finger2 = f.CellCentre(6, 2) - f.Screen().boardView.Corner();
     EXPECT_NEAR(f.Marker().currentAnimTargetPos.x, finger2.x, 0.01f);
     finger.Up(f.CellCentre(6, 2));
     ExpectMarkerHeadingTo(f, {9, 9}, PexiloMatchSquareSelectionScript::ANIM_DEFAULT_SPEED);
 }
 
+// A point up to a cell beyond the left or lower edge still maps to an edge cell, but lies off
+// the board: a touch there is no drag of the selection.
 TEST(MatchTouch, CanvasPointsNearTheBoardMapToItsEdgeCells) {
     MatchFixture f;
     f.Open();
-    const PexiloMatchScreenScript& screen = f.Screen();
-    const float s = screen.currentGridSquareSize;
-    const float x0 = screen.firstSquareCanvasX;
-    const float y0 = screen.firstSquareCanvasY;
+    const PexiloBoardView& board = f.Screen().boardView;
+    const float s = board.CellSize();
+    const float x0 = board.Corner().x;
+    const float y0 = board.Corner().y;
     struct Case {
         Vec2 point;
         int line, col;
+        bool onBoard;
     };
     const Case cases[] = {
-        {{x0 + 0.5f * s, y0 + 0.5f * s}, 9, 0},   {{x0 + 9.5f * s, y0 + 9.5f * s}, 0, 9},
-        {{x0 - 0.5f * s, y0 + 4.5f * s}, 5, 0},   // half a cell to the left: still col 0
-        {{x0 - 1.5f * s, y0 + 4.5f * s}, 5, -1},  // further: outside
-        {{x0 + 2.5f * s, y0 - 0.5f * s}, 9, 2},   // half a cell below: still the last line
-        {{x0 + 2.5f * s, y0 + 10.5f * s}, -1, 2},
+        {{x0 + 0.5f * s, y0 + 0.5f * s}, 9, 0, true},
+        {{x0 + 9.5f * s, y0 + 9.5f * s}, 0, 9, true},
+        {{x0, y0}, 9, 0, true},                          // the corner itself
+        {{x0 + 10 * s, y0 + 4.5f * s}, 5, 10, false},    // the right edge belongs to no cell
+        {{x0 - 0.5f * s, y0 + 4.5f * s}, 5, 0, false},   // half a cell to the left: still col 0
+        {{x0 - 1.5f * s, y0 + 4.5f * s}, 5, -1, false},  // further: outside
+        {{x0 + 2.5f * s, y0 - 0.5f * s}, 9, 2, false},   // half a cell below: still the last line
+        {{x0 + 2.5f * s, y0 + 10.5f * s}, -1, 2, false},
     };
     for (const Case& c : cases) {
-        const int line = screen.ConvertCanvasPosToLineCol(c.point, true);
-        const int col = screen.ConvertCanvasPosToLineCol(c.point, false);
-        EXPECT_EQ(line, c.line) << c.point.x << "," << c.point.y;
-        EXPECT_EQ(col, c.col) << c.point.x << "," << c.point.y;
-        if (line < 0 || col < 0) {
-            EXPECT_EQ(screen.GetGridPlaySquare(line, col), nullptr);
+        SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        const int line = board.ConvertCanvasPosToLineCol(c.point, true);
+        const int col = board.ConvertCanvasPosToLineCol(c.point, false);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(col, c.col);
+        EXPECT_EQ(board.IsCanvasPosOnBoard(c.point), c.onBoard);
+        if (line < 0 || col < 0 || line > 9 || col > 9) {
+            EXPECT_EQ(board.GetPlaySquare(line, col), nullptr);
         }
     }
 }

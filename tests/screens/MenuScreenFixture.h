@@ -14,12 +14,12 @@
 
 #include "Engine/Components.h"
 #include "Engine/UiObject.h"
+#include "Game/GameComponents.h"
 #include "Managers/AnalyticsService.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSoundManager.h"
-#include "Screens/GameComponents.h"
 #include "managers/GameFixture.h"
 
 // Keeps the names of the events it is given; its dependency check answers as told (none:

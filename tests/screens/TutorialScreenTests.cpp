@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "BoardView/PexiloBoardView.h"
+#include "BoardView/PexiloMatchPlaySquareScript.h"
 #include "Engine/AssetResources.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
@@ -15,13 +17,12 @@
 #include "Engine/Testing/RecordingAudio.h"
 #include "Engine/Testing/RecordingPlatform.h"
 #include "Engine/UiObject.h"
+#include "Game/GameComponents.h"
 #include "Managers/AnalyticsService.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloCurrentMatch.h"
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
-#include "Screens/GameComponents.h"
 #include "Screens/PexiloTutorialScreenScript.h"
 #include "engine/WorldFixture.h"
 #include "screens/ScreenFixture.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* CLICK = "Sounds/button_press";
 constexpr const char* GRID = "Canvas/Bkg/BoardArea/GridFg/";
+constexpr const char* GRID_BKG = "Canvas/Bkg/BoardArea/GridBkg/";
 
 // The playable cells of the example board, in reading order.
 constexpr int PLAY_CELLS[][2] = {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 4},
@@ -112,6 +114,75 @@ TEST_F(TutorialScreen, FirstPageShowsTheEmptyExampleBoard) {
     // A tap on a cell selects and writes nothing.
     Tap(Cell(3, 4).gameObject().CanvasRect().Center());
     EXPECT_EQ(Board(), "..............");
+}
+
+TEST_F(TutorialScreen, EachCellIsDrawnAsItsKindOnItsBackground) {
+    Open();
+    const struct {
+        int line, col;
+        const char* view;
+        const char* background;
+    } cases[] = {
+        {0, 0, "BSq", "cell_blocked"},
+        {0, 3, "BSq", "cell_blocked"},  // the clue of the one-cell run (1,3), hidden
+        {0, 2, "SSq", "cell_clue"},
+        {1, 2, "PSq", "tutorial_cell_play"},
+    };
+    for (const auto& c : cases) {
+        const std::string at = "_" + std::to_string(c.line) + "_" + std::to_string(c.col);
+        SCOPED_TRACE(at);
+        EXPECT_NE(world->Find(GRID + (c.view + at)), nullptr);
+        const Engine::UiObject* back = world->Find(GRID_BKG + ("Bkg" + at) + "/Square");
+        ASSERT_NE(back, nullptr);
+        const auto& image = *back->GetComponent<Engine::Image>();
+        EXPECT_EQ(image.Sprite(), c.background);
+        EXPECT_GT(image.color.a, 0.0f);
+    }
+    EXPECT_EQ(world->Find(std::string(GRID) + "BSq_0_3/SumSquare"), nullptr);
+    // Clue views read their clues from the example match.
+    const Engine::UiObject* down = world->Find(std::string(GRID) + "SSq_0_2/SumSquare/Down");
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->GetComponent<Engine::Text>()->text, "21");
+}
+
+// The example board is drawn at 1.5 times its 96-unit cells: canvas points find their cells
+// at the drawn size, and a cell's centre in the grids' units is the drawn one scaled back.
+TEST_F(TutorialScreen, CanvasPointsFindTheirCellsOnTheScaledBoard) {
+    Open();
+    const PexiloBoardView& board = Screen().boardView;
+    const Engine::Rect area = world->Find("Canvas/Bkg/BoardArea")->CanvasRect();
+    ASSERT_NEAR(area.width, 6 * 96 * 1.5f, 0.01f);
+    EXPECT_EQ(board.BoardSize(), 6);
+    EXPECT_FLOAT_EQ(board.CellSize(), 96.0f);
+    EXPECT_NEAR(board.Corner().x, area.x, 0.01f);
+    EXPECT_NEAR(board.Corner().y, area.y, 0.01f);
+    for (int line = 0; line < 6; ++line) {
+        for (int col = 0; col < 6; ++col) {
+            const std::string at = "_" + std::to_string(line) + "_" + std::to_string(col);
+            SCOPED_TRACE(at);
+            const Engine::Vec2 centre = world->Find(GRID_BKG + ("Bkg" + at))->CanvasRect().Center();
+            EXPECT_EQ(board.ConvertCanvasPosToLineCol(centre, true), line);
+            EXPECT_EQ(board.ConvertCanvasPosToLineCol(centre, false), col);
+            EXPECT_TRUE(board.IsCanvasPosOnBoard(centre));
+            const Engine::Vec2 inGrid = board.GetGridPositionFromLineCol(line, col);
+            EXPECT_NEAR(board.Corner().x + 1.5f * inGrid.x, centre.x, 0.01f);
+            EXPECT_NEAR(board.Corner().y + 1.5f * inGrid.y, centre.y, 0.01f);
+        }
+    }
+    const float quarter = 0.25f * 144.0f;
+    const Engine::Vec2 off[] = {
+        {area.x - quarter, area.y + 100},
+        {area.x + area.width + quarter, area.y + 100},
+        {area.x + 100, area.y - quarter},
+        {area.x + 100, area.y + area.height + quarter},
+    };
+    for (const Engine::Vec2 p : off) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_FALSE(board.IsCanvasPosOnBoard(p));
+    }
+    // Right of the board: col 6, no cell.
+    EXPECT_EQ(board.ConvertCanvasPosToLineCol(off[1], false), 6);
+    EXPECT_EQ(board.GetPlaySquare(board.ConvertCanvasPosToLineCol(off[1], true), 6), nullptr);
 }
 
 TEST_F(TutorialScreen, PagesStartWithTheDigitsOfEarlierPages) {

@@ -1,13 +1,11 @@
-#include "ScreenMatch/PexiloMatchPlaySquareScript.h"
+#include "BoardView/PexiloMatchPlaySquareScript.h"
 
 #include <algorithm>
 
+#include "BoardView/PexiloPlayScreenInterface.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
-#include "Managers/PexiloGameManager.h"
-#include "Managers/PexiloGameStart.h"
 #include "Model/PexiloCurrentMatch.h"
-#include "ScreenMatch/PexiloPlayScreenInterface.h"
 
 namespace {
 
@@ -24,10 +22,10 @@ void PexiloMatchPlaySquareScript::Describe(Engine::ClassTable<PexiloMatchPlaySqu
                 &PexiloMatchPlaySquareScript::linkSpriteWhiteBkgForTutorial);
 }
 
-void PexiloMatchPlaySquareScript::InitializeSquare(PexiloPlayScreenInterface* refScreenScript,
+void PexiloMatchPlaySquareScript::InitializeSquare(const PexiloCurrentMatch* match,
+                                                   PexiloPlayScreenInterface* refScreenScript,
                                                    int line, int col) {
-    gameManager = PexiloGameStart::TryGetGameManager();
-    currentMatch = gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
+    currentMatch = match;
     linkScreenScript = refScreenScript;
     validColor = linkSquareText->color;
     squareLine = line;

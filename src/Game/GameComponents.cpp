@@ -1,5 +1,6 @@
-#include "Screens/GameComponents.h"
+#include "Game/GameComponents.h"
 
+#include "BoardView/BoardViewComponents.h"
 #include "Managers/PexiloToastView.h"
 #include "Managers/PexiloTranslationPool.h"
 #include "ScreenMatch/MatchScreenComponents.h"
@@ -9,6 +10,7 @@
 void RegisterGameComponents() {
     RegisterTranslationComponents();
     RegisterToastComponents();
+    RegisterBoardViewComponents();
     RegisterMatchScreenComponents();
     RegisterMenuScreenComponents();
     RegisterTutorialScreenComponents();

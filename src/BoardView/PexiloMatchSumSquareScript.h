@@ -4,7 +4,6 @@
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 
-class PexiloGameManager;
 class PexiloCurrentMatch;
 
 // The view of one clue cell: the clue of the run to its right in its upper right triangle,
@@ -15,11 +14,10 @@ public:
     const char* TypeName() const override { return TYPE_NAME; }
     static void Describe(Engine::ClassTable<PexiloMatchSumSquareScript>& table);
 
-    // Shows the clues of cell (line, col) of the current match; a clue of 0 is hidden.
-    void InitializeSquare(int line, int col);
+    // Shows the clues of cell (line, col) of the match; a clue of 0 is hidden.
+    void InitializeSquare(const PexiloCurrentMatch* match, int line, int col);
 
-    PexiloGameManager* gameManager = nullptr;
-    PexiloCurrentMatch* currentMatch = nullptr;
+    const PexiloCurrentMatch* currentMatch = nullptr;
     Engine::Text* linkTextHoriz = nullptr;
     Engine::Text* linkTextVert = nullptr;
 };

@@ -2,21 +2,21 @@
 
 #include <string>
 
+#include "BoardView/PexiloAnimInstructionType.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/Math.h"
 #include "Engine/Routine.h"
 #include "Model/PexiloLineColSolutionStatus.h"
-#include "ScreenMatch/PexiloAnimInstructionType.h"
 
-class PexiloGameManager;
 class PexiloCurrentMatch;
 class PexiloPlayScreenInterface;
 
 // The view of one playable cell: its pen digit, or its pencil marks in a 3 x 3 grid, the
 // digit's colour from the last validation pass, and a tint while one of its runs is valid.
-// Its own image is the cell's press target; a press reports to the screen that built it.
+// Its own image is the cell's press target; a press reports to the screen whose board view
+// built it.
 class PexiloMatchPlaySquareScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMatchPlaySquareScript";
@@ -36,8 +36,10 @@ public:
     bool HandlesPointer() const override { return true; }
     void OnPointerDown(const Engine::PointerEvent&) override { HandleClickedSquare(); }
 
-    // Sets up a freshly created view for cell (line, col) of the current match.
-    void InitializeSquare(PexiloPlayScreenInterface* refScreenScript, int line, int col);
+    // Sets up a freshly created view for cell (line, col) of the match it shows; presses go
+    // to refScreenScript, or nowhere when it is none.
+    void InitializeSquare(const PexiloCurrentMatch* match,
+                          PexiloPlayScreenInterface* refScreenScript, int line, int col);
     // Shows the pen digit, or the pencil marks when there is none.
     void RefreshSquareText();
     void HandleClickedSquare();
@@ -50,8 +52,7 @@ public:
     void TutorialStopSquareAnim();
     void SetTextRedForTutorial(PexiloAnimInstructionType instructionType);
 
-    PexiloGameManager* gameManager = nullptr;
-    PexiloCurrentMatch* currentMatch = nullptr;
+    const PexiloCurrentMatch* currentMatch = nullptr;
     PexiloPlayScreenInterface* linkScreenScript = nullptr;
     Engine::Text* linkSquareText = nullptr;
     Engine::UiObject* linkContainerPencil = nullptr;

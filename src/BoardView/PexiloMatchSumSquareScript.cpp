@@ -1,20 +1,19 @@
-#include "ScreenMatch/PexiloMatchSumSquareScript.h"
+#include "BoardView/PexiloMatchSumSquareScript.h"
 
 #include <string>
 
 #include "Engine/UiObject.h"
-#include "Managers/PexiloGameManager.h"
-#include "Managers/PexiloGameStart.h"
 #include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloStaticBoardRaw.h"
 
 void PexiloMatchSumSquareScript::Describe(Engine::ClassTable<PexiloMatchSumSquareScript>& table) {
     table.Link("linkTextHoriz", &PexiloMatchSumSquareScript::linkTextHoriz);
     table.Link("linkTextVert", &PexiloMatchSumSquareScript::linkTextVert);
 }
 
-void PexiloMatchSumSquareScript::InitializeSquare(int line, int col) {
-    gameManager = PexiloGameStart::TryGetGameManager();
-    currentMatch = gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
+void PexiloMatchSumSquareScript::InitializeSquare(const PexiloCurrentMatch* match, int line,
+                                                  int col) {
+    currentMatch = match;
     if (currentMatch == nullptr) {
         return;
     }

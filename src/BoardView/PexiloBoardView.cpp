@@ -1,0 +1,212 @@
+#include "BoardView/PexiloBoardView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "BoardView/PexiloMatchPlaySquareScript.h"
+#include "BoardView/PexiloMatchSumSquareScript.h"
+#include "BoardView/ScreenLinks.h"
+#include "Engine/Components.h"
+#include "Engine/Design.h"
+#include "Engine/Log.h"
+#include "Engine/UiObject.h"
+#include "Engine/World.h"
+#include "Managers/PexiloUtilUi.h"
+#include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloStaticBoardRaw.h"
+#include "Model/PexiloUtil.h"
+
+namespace {
+
+constexpr Engine::Color INVISIBLE = {1, 1, 1, 0};
+
+std::string CellName(const char* prefix, int line, int col) {
+    return prefix + std::to_string(line) + "_" + std::to_string(col);
+}
+
+// Truncation toward zero, kept inside the int range.
+int TruncateToInt(float value) {
+    if (std::isnan(value)) {
+        return -1;
+    }
+    return static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f));
+}
+
+// A cell object named as scripts and tests find it, holding the view made from a template.
+// Objects cannot be renamed, so the name sits on a holder the grid lays out; the template's
+// object stretches over it.
+Engine::UiObject& AddNamedCell(Engine::UiObject& grid, std::string name) {
+    return *grid.AddChild(std::make_unique<Engine::UiObject>(std::move(name)));
+}
+
+void SetImageColor(Engine::UiObject& object, Engine::Color color) {
+    if (auto* image = object.GetComponent<Engine::Image>()) {
+        image->color = color;
+    }
+}
+
+// The lower left corner of an object in canvas units, measured as the touch handling does.
+Engine::Vec2 LowerLeftCanvasCorner(Engine::UiObject& object) {
+    Engine::Vec2 corners[4];
+    object.GetWorldCorners(corners);
+    const Engine::Vec2 screen = Engine::World::Current().ScreenSize();
+    return {corners[0].x * PexiloUtil::CANVAS_WIDTH / screen.x,
+            corners[0].y * PexiloUtil::CANVAS_HEIGHT / screen.y};
+}
+
+}  // namespace
+
+void PexiloBoardView::Setup(Parts parts, Rules rules) {
+    parts_ = std::move(parts);
+    rules_ = std::move(rules);
+}
+
+void PexiloBoardView::Build(const PexiloCurrentMatch& match, PexiloPlayScreenInterface* screen) {
+    const std::string missing = UnsetLinkNames({
+        {"templateSquareBkg", parts_.templateSquareBkg},
+        {"templateSumSquareFg", parts_.templateSumSquareFg},
+        {"templatePlaySquareFg", parts_.templatePlaySquareFg},
+        {"gridBkg", parts_.gridBkg},
+        {"gridFg", parts_.gridFg},
+    });
+    if (!missing.empty()) {
+        Engine::LogError(rules_.owner + ": the board view lacks " + missing);
+        return;
+    }
+    PexiloUtil::DestroyChildrenOfObject(*parts_.gridBkg);
+    PexiloUtil::DestroyChildrenOfObject(*parts_.gridFg);
+    match_ = &match;
+    screen_ = screen;
+    const int size = match.boardSize;
+    boardSize_ = size;
+    cellSize_ = rules_.cellSize > 0.0f
+                    ? rules_.cellSize
+                    : parts_.gridBkg->LocalRect().width / static_cast<float>(AreaCells());
+    for (Engine::UiObject* grid : {parts_.gridBkg, parts_.gridFg}) {
+        if (auto* layout = grid->GetComponent<Engine::GridLayout>()) {
+            layout->cellSize = {cellSize_, cellSize_};
+            layout->columns = size;
+        }
+    }
+    playSquares_.assign(static_cast<std::size_t>(size * size), nullptr);
+    const PexiloStaticBoardRaw& board = *match.boardRaw;
+    for (int line = 0; line < size; ++line) {
+        for (int col = 0; col < size; ++col) {
+            const bool isHiddenClue = line == rules_.hiddenClueLine && col == rules_.hiddenClueCol;
+            if (board.GetAnswerNumbersArray()(line, col) >= 1) {
+                InstantiatePlaySquare(line, col);
+            } else if ((board.GetHorizontalSumsArray()(line, col) > 0 ||
+                        board.GetVerticalSumsArray()(line, col) > 0) &&
+                       !isHiddenClue) {
+                InstantiateSumSquare(line, col);
+            } else {
+                InstantiateBlockedSquare(line, col);
+            }
+        }
+    }
+    MeasureCanvas();
+}
+
+Engine::UiObject* PexiloBoardView::InstantiateBkgStaticSquare(int line, int col,
+                                                              const std::string& sprite) {
+    Engine::UiObject& cell = AddNamedCell(*parts_.gridBkg, CellName("Bkg_", line, col));
+    Engine::UiObject* bkg = parts_.templateSquareBkg->Instantiate(cell);
+    if (auto* image = bkg->GetComponent<Engine::Image>()) {
+        image->SetSprite(sprite);
+    }
+    return bkg;
+}
+
+void PexiloBoardView::InstantiatePlaySquare(int line, int col) {
+    if (parts_.spriteBkgPlay.empty()) {
+        SetImageColor(*InstantiateBkgStaticSquare(line, col, parts_.spriteBkgBlocked), INVISIBLE);
+    } else {
+        InstantiateBkgStaticSquare(line, col, parts_.spriteBkgPlay);
+    }
+    Engine::UiObject& cell = AddNamedCell(*parts_.gridFg, CellName("PSq_", line, col));
+    Engine::UiObject* view = parts_.templatePlaySquareFg->Instantiate(cell);
+    auto* script = view->GetComponent<PexiloMatchPlaySquareScript>();
+    if (script == nullptr) {
+        Engine::LogError(rules_.owner + ": the playable cell template has no " +
+                         PexiloMatchPlaySquareScript::TYPE_NAME);
+        return;
+    }
+    script->InitializeSquare(match_, screen_, line, col);
+    playSquares_[static_cast<std::size_t>(line * boardSize_ + col)] = script;
+}
+
+void PexiloBoardView::InstantiateSumSquare(int line, int col) {
+    InstantiateBkgStaticSquare(line, col, parts_.spriteBkgSumSquare);
+    Engine::UiObject& cell = AddNamedCell(*parts_.gridFg, CellName("SSq_", line, col));
+    Engine::UiObject* view = parts_.templateSumSquareFg->Instantiate(cell);
+    if (auto* script = view->GetComponent<PexiloMatchSumSquareScript>()) {
+        script->InitializeSquare(match_, line, col);
+    } else {
+        Engine::LogError(rules_.owner + ": the clue cell template has no " +
+                         PexiloMatchSumSquareScript::TYPE_NAME);
+    }
+}
+
+void PexiloBoardView::InstantiateBlockedSquare(int line, int col) {
+    InstantiateBkgStaticSquare(line, col, parts_.spriteBkgBlocked);
+    Engine::UiObject& cell = AddNamedCell(*parts_.gridFg, CellName("BSq_", line, col));
+    SetImageColor(*parts_.templateSquareBkg->Instantiate(cell), INVISIBLE);
+}
+
+int PexiloBoardView::AreaCells() const {
+    return rules_.areaCells > 0 ? rules_.areaCells : boardSize_;
+}
+
+Engine::Vec2 PexiloBoardView::MeasureCorner() const {
+    return parts_.gridBkg != nullptr ? LowerLeftCanvasCorner(*parts_.gridBkg) : Engine::Vec2{};
+}
+
+void PexiloBoardView::MeasureCanvas() {
+    // The reference corner of the touch handling: the background grid's lower left corner,
+    // where the area's last line and col 0 meet.
+    corner_ = MeasureCorner();
+    const float local = parts_.gridBkg->LocalRect().width;
+    const float scale = local > 0.0f ? parts_.gridBkg->CanvasRect().width / local : 1.0f;
+    canvasScale_ = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+void PexiloBoardView::RefreshCanvasMeasures() {
+    if (!IsBuilt()) {
+        return;
+    }
+    PexiloUtil::ReadCanvasWidthHeight();
+    MeasureCanvas();
+}
+
+PexiloMatchPlaySquareScript* PexiloBoardView::GetPlaySquare(int line, int col) const {
+    if (line < 0 || col < 0 || line >= boardSize_ || col >= boardSize_) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(line * boardSize_ + col);
+    return index < playSquares_.size() ? playSquares_[index] : nullptr;
+}
+
+int PexiloBoardView::ConvertCanvasPosToLineCol(Engine::Vec2 canvasPos, bool isLine) const {
+    const float s = CanvasCellSize();
+    if (!isLine) {
+        return TruncateToInt((canvasPos.x - corner_.x) / s);
+    }
+    return AreaCells() - 1 - TruncateToInt((canvasPos.y - corner_.y) / s);
+}
+
+bool PexiloBoardView::IsCanvasPosOnBoard(Engine::Vec2 canvasPos) const {
+    if (!IsBuilt()) {
+        return false;
+    }
+    const float side = CanvasCellSize() * static_cast<float>(AreaCells());
+    return canvasPos.x >= corner_.x && canvasPos.x < corner_.x + side && canvasPos.y >= corner_.y &&
+           canvasPos.y < corner_.y + side;
+}
+
+Engine::Vec2 PexiloBoardView::GetGridPositionFromLineCol(int line, int col) const {
+    const float s = cellSize_;
+    return {(static_cast<float>(col) + 0.5f) * s,
+            (static_cast<float>(AreaCells() - 1 - line) + 0.5f) * s};
+}
