@@ -82,9 +82,12 @@ void PexiloMatchScreenScript::ApplyKeyAction(const PexiloMatchKeyAction& action)
             ShowKeyPressOnButton("HandleClickToggleHintMode");
             break;
         case Type::UNDO:
+            HandleClickUndo();
+            ShowKeyPressOnButton("HandleClickUndo");
+            break;
         case Type::REDO:
-            // Undo and redo: mapped by PexiloMatchKeyboard; nothing to call yet, until the
-            // match keeps its history of moves.
+            HandleClickRedo();
+            ShowKeyPressOnButton("HandleClickRedo");
             break;
         case Type::NONE:
             break;

@@ -15,6 +15,7 @@
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
+#include "Managers/PexiloMatchRecordKeeper.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
@@ -23,6 +24,7 @@
 #include "Model/PexiloHintElement.h"
 #include "Model/PexiloUtil.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
+#include "Session/PexiloMatchSession.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ using Status = PexiloLineColSolutionStatus;
 constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
 constexpr const char* SCENE_SELECT_BOARDS = "SceneSelectBoards";
 constexpr std::size_t HINTS_TEXT_CAPACITY = 200;
+constexpr float DISABLED_BUTTON_ALPHA = 0.4f;
 
 }  // namespace
 
@@ -73,6 +76,10 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
                   &T::HandleClickRestartPanelConfirmRestart);
     table.Handler("HandleClickExitToSelectBoardScreen", &T::HandleClickExitToSelectBoardScreen);
     table.Handler("HandleClickHintsMore", &T::HandleClickHintsMore);
+    table.Handler("HandleClickUndo", &T::HandleClickUndo);
+    table.Handler("HandleClickRedo", &T::HandleClickRedo);
+    table.Link("linkButtonUndo", &T::linkButtonUndo);
+    table.Link("linkButtonRedo", &T::linkButtonRedo);
 }
 
 std::string PexiloMatchScreenScript::MissingLinks() const {
@@ -101,8 +108,13 @@ std::string PexiloMatchScreenScript::MissingLinks() const {
         {"linkButtonHintMore", linkButtonHintMore},
         {"linkHintsHorizText", linkHintsHorizText},
         {"linkHintsVertText", linkHintsVertText},
+        {"linkButtonUndo", linkButtonUndo},
+        {"linkButtonRedo", linkButtonRedo},
     });
 }
+
+PexiloMatchScreenScript::PexiloMatchScreenScript() = default;
+PexiloMatchScreenScript::~PexiloMatchScreenScript() = default;
 
 // ---- start and frame ----
 
@@ -137,8 +149,14 @@ void PexiloMatchScreenScript::Start() {
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MATCH);
     HideAllPanels();
     linkButtonHintMore->SetActive(false);
-    repeatedNumbersChecker.fill(0);
-    isPendingSaveAtTime = Engine::Time::realtimeSinceStartup() + FIRST_SAVE_DELAY_SECS;
+    // Where the app may end without a moment to save, every edit is saved at once.
+    const Engine::Platform* platform = Engine::World::Current().services.platform;
+    const bool savesEveryEdit = platform != nullptr && platform->MayEndWithoutNotice();
+    keeper_ = std::make_unique<PexiloMatchRecordKeeper>(
+        *gameManager->saveManager, *gameManager->prefsManager, *gameManager->analyticsManager);
+    session_ = std::make_unique<PexiloMatchSession>(*gameManager->currentMatch, keeper_.get(),
+                                                    PexiloSessionPolicy::ForMatch(savesEveryEdit),
+                                                    Engine::Time::realtimeSinceStartup());
     hintsSB.reserve(HINTS_TEXT_CAPACITY);
     const PexiloStaticBoardRaw& board = *Match()->boardRaw;
     try {
@@ -151,34 +169,20 @@ void PexiloMatchScreenScript::Start() {
     linkBigStarForMatchEnd->gameObject().SetActive(false);
     RefreshHardSoftWriteButtons();
     RefreshEyeButton();
+    RefreshUndoRedoButtons();
     Invoke([this] { PopulateGridForCurrentMatch(); }, GRID_BUILD_DELAY_SECS);
 }
 
 void PexiloMatchScreenScript::Update() {
-    PexiloCurrentMatch* match = Match();
-    if (match == nullptr) {
+    if (session_ == nullptr) {
         return;
     }
     gameManager->UpdateFrame();
-    if (!IsAnyPanelVisible() && !match->hasFinished) {
-        match->totalMatchSeconds += Engine::Time::deltaTime();
-    }
-    UpdateSaveMatchIfNeeded();
+    session_->AdvanceClock(Engine::Time::deltaTime(), IsAnyPanelVisible());
+    session_->Update(Engine::Time::realtimeSinceStartup());
     // Before the back key: a key that comes with the Escape closing a panel is not played.
     UpdateKeyboard();
-    SaveEditsIfTheAppMayEndAnyMoment();
     UpdateCheckBackKey();
-}
-
-void PexiloMatchScreenScript::SaveEditsIfTheAppMayEndAnyMoment() {
-    const Engine::Platform* platform = Engine::World::Current().services.platform;
-    PexiloCurrentMatch* match = Match();
-    if (platform == nullptr || !platform->MayEndWithoutNotice() || match == nullptr ||
-        match->EditCount() == savedEditCount) {
-        return;
-    }
-    savedEditCount = match->EditCount();
-    SaveOngoingMatchNow();
 }
 
 void PexiloMatchScreenScript::OnApplicationPause(bool paused) {
@@ -194,7 +198,8 @@ void PexiloMatchScreenScript::OnApplicationQuit() {
 }
 
 PexiloCurrentMatch* PexiloMatchScreenScript::Match() const {
-    return gameManager != nullptr ? gameManager->currentMatch.get() : nullptr;
+    // Inert screens (no game, a faulty design) have no session and touch no match.
+    return session_ != nullptr ? gameManager->currentMatch.get() : nullptr;
 }
 
 bool PexiloMatchScreenScript::IsMatchFinished() const {
@@ -210,42 +215,10 @@ void PexiloMatchScreenScript::PlayButtonSound() const {
 
 // ---- saving and leaving ----
 
-void PexiloMatchScreenScript::UpdateSaveMatchIfNeeded() {
-    const float now = Engine::Time::realtimeSinceStartup();
-    if (IsMatchFinished() || now < isPendingSaveAtTime) {
-        return;
-    }
-    SaveOngoingMatchNow();
-    isPendingSaveAtTime = now + SAVE_INTERVAL_SECS;
-}
-
 void PexiloMatchScreenScript::SaveOngoingMatchNow() {
-    PexiloCurrentMatch* match = Match();
-    if (match == nullptr || match->hasFinished) {
-        return;
+    if (session_ != nullptr) {
+        session_->SaveNow();
     }
-    const PexiloStaticBoardRaw& board = *match->boardRaw;
-    if (match->EditCount() == 0 &&
-        gameManager->saveManager->IsSavedStateUnloadable(board.diffType, board.boardNum)) {
-        return;  // the stored state stays until the player plays this board
-    }
-    std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> record = match->BuildOngoingSaveData();
-    if (record == nullptr) {
-        // The match declines an untouched board early on. A record of this board saved before
-        // a restart would bring the cleared digits back, so the empty board replaces it.
-        if (gameManager->saveManager->GetSaveOngoingData(board.diffType, board.boardNum) ==
-            nullptr) {
-            return;
-        }
-        const std::string pen = match->BuildHardNumbersString();
-        std::string pencil;
-        for (std::size_t i = 0; i < pen.size(); ++i) {
-            pencil += i == 0 ? "0" : ",0";
-        }
-        record = std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
-            board.diffType, board.boardNum, match->WholeMatchSeconds(), pen, pencil);
-    }
-    gameManager->saveManager->SaveOngoingMatch(record);
 }
 
 void PexiloMatchScreenScript::UpdateCheckBackKey() {
@@ -262,7 +235,6 @@ void PexiloMatchScreenScript::UpdateCheckBackKey() {
 
 void PexiloMatchScreenScript::ExitMatchScreen() {
     SaveOngoingMatchNow();
-    isPendingSaveAtTime = Engine::Time::realtimeSinceStartup() + SAVE_DELAY_AFTER_EXIT_SECS;
     Engine::World::Current().LoadScene(SCENE_SELECT_BOARDS);
 }
 
@@ -307,7 +279,13 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
     boardView.Build(*match, this);
     const float s = boardView.CellSize();
     linkSquareSelection->gameObject().SetSizeDelta({s, s});
-    RunSquaresSolutionValidation();
+    // A loaded state may already solve the board: it ends once the board is shown, the cells
+    // left as built.
+    if (session_->EndIfSolved()) {
+        StartMatchEnd();
+    } else {
+        ShowRunStatuses(session_->Status().runs);
+    }
     FindFirstPlaySquareAndSelectIt();
 }
 
@@ -381,42 +359,83 @@ void PexiloMatchScreenScript::FindFirstPlaySquareAndSelectIt() {
 // ---- editing ----
 
 void PexiloMatchScreenScript::HandleClickKeypadNumber(int numberClicked) {
-    PexiloCurrentMatch* match = Match();
     if (IsMatchFinished() || !HasSelection() || numberClicked < 1 || numberClicked > 9) {
         return;
     }
     PlayButtonSound();
-    bool changed = false;
-    if (isWriteModeHard) {
-        changed =
-            match->SetHardNumberOfSquare(selectedSquareLine, selectedSquareCol, numberClicked);
-    } else {
-        match->ToggleSoftNumberOfSquare(selectedSquareLine, selectedSquareCol, numberClicked);
-    }
-    if (PexiloMatchPlaySquareScript* square = SelectedSquare()) {
-        square->RefreshSquareText();
-    }
-    if (changed) {
-        RunSquaresSolutionValidation();
-    }
-    RebuildVisibleHints();
+    ApplyMove(isWriteModeHard
+                  ? PexiloMove::Pen(selectedSquareLine, selectedSquareCol, numberClicked)
+                  : PexiloMove::Pencil(selectedSquareLine, selectedSquareCol, numberClicked));
 }
 
 void PexiloMatchScreenScript::HandleClickRubber() {
-    PexiloCurrentMatch* match = Match();
     if (IsMatchFinished() || !HasSelection()) {
         return;
     }
     PlayButtonSound();
-    if (match->SetHardNumberOfSquare(selectedSquareLine, selectedSquareCol, 0)) {
-        RunSquaresSolutionValidation();
-    } else {
-        match->ResetAllSoftNumbersOfSquare(selectedSquareLine, selectedSquareCol);
+    ApplyMove(PexiloMove::Erase(selectedSquareLine, selectedSquareCol));
+}
+
+void PexiloMatchScreenScript::HandleClickUndo() {
+    if (IsMatchFinished() || !session_->CanUndo()) {
+        return;
     }
-    if (PexiloMatchPlaySquareScript* square = SelectedSquare()) {
-        square->RefreshSquareText();
+    PlayButtonSound();
+    ShowMoveResult(session_->Undo());
+}
+
+void PexiloMatchScreenScript::HandleClickRedo() {
+    if (IsMatchFinished() || !session_->CanRedo()) {
+        return;
+    }
+    PlayButtonSound();
+    ShowMoveResult(session_->Redo());
+}
+
+void PexiloMatchScreenScript::ApplyMove(const PexiloMove& move) {
+    const PexiloMoveResult result = session_->Apply(move);
+    if (result.error != PexiloMoveError::NONE) {
+        Engine::LogError(std::string("Match move refused: ") + PexiloMoveErrorName(result.error));
+    }
+    ShowMoveResult(result);
+}
+
+void PexiloMatchScreenScript::ShowMoveResult(const PexiloMoveResult& result) {
+    for (const PexiloCellRef& cell : result.changedCells) {
+        if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(cell.line, cell.col)) {
+            square->RefreshSquareText();
+        }
+    }
+    if (result.solved) {
+        // The cells keep the look of the last pass while the match ends.
+        StartMatchEnd();
+    } else if (result.penChanged) {
+        ShowRunStatuses(result.runStatuses);
     }
     RebuildVisibleHints();
+    RefreshUndoRedoButtons();
+}
+
+void PexiloMatchScreenScript::RefreshUndoRedoButtons() {
+    // A button with nothing to do is shown faded and takes no press.
+    const auto refresh = [](Engine::UiObject* button, bool enabled) {
+        if (button == nullptr) {
+            return;
+        }
+        if (auto* press = button->GetComponent<Engine::Button>()) {
+            press->interactable = enabled;
+        }
+        if (auto* image = button->GetComponent<Engine::Image>()) {
+            image->color.a = enabled ? 1.0f : DISABLED_BUTTON_ALPHA;
+        }
+        for (const auto& child : button->Children()) {
+            if (auto* icon = child->GetComponent<Engine::Image>()) {
+                icon->color.a = enabled ? 1.0f : DISABLED_BUTTON_ALPHA;
+            }
+        }
+    };
+    refresh(linkButtonUndo, session_ != nullptr && session_->CanUndo());
+    refresh(linkButtonRedo, session_ != nullptr && session_->CanRedo());
 }
 
 void PexiloMatchScreenScript::HandleClickSelectPenMode() {
@@ -480,10 +499,10 @@ void PexiloMatchScreenScript::HandleClickRestartPanelConfirmRestart() {
         return;
     }
     PlayButtonSound();
-    Match()->RestartMatchSquares();
-    PopulateGridForCurrentMatch();
+    ApplyMove(PexiloMove::Restart());
+    // The emptied board starts again from its first cell.
+    FindFirstPlaySquareAndSelectIt();
     RefreshHardSoftWriteButtons();
-    RebuildVisibleHints();
 }
 
 void PexiloMatchScreenScript::HandleClickExitToSelectBoardScreen() {
@@ -496,117 +515,29 @@ void PexiloMatchScreenScript::HandleClickExitToSelectBoardScreen() {
 
 // ---- validation ----
 
-void PexiloMatchScreenScript::RunSquaresSolutionValidation() {
-    PexiloCurrentMatch* match = Match();
-    if (match->IsMatchSolved()) {
-        // The cells keep the look of the last pass while the match ends.
-        if (!match->hasFinished) {
-            StartMatchEnd();
-        }
-        return;
-    }
+void PexiloMatchScreenScript::ShowRunStatuses(std::span<const PexiloRunStatus> statuses) {
     for (PexiloMatchPlaySquareScript* square : boardView.PlaySquares()) {
         if (square != nullptr) {
             square->SetSquareValidationStatus(Status::NOT_INITIALIZED);
         }
     }
-    const PexiloGrid& horizontal = match->boardRaw->GetHorizontalSumsArray();
-    const PexiloGrid& vertical = match->boardRaw->GetVerticalSumsArray();
-    for (int line = 0; line < match->boardSize; ++line) {
-        for (int col = 0; col < match->boardSize; ++col) {
-            if (horizontal(line, col) > 0) {
-                SetSquaresColorOfHorizBlockStartingAt(
-                    line, col, match->CheckStatusHorizBlockStartingAt(line, col));
-                ValidationCheckRepeatedSquaresOfHorizontalBlock(line, col);
-            }
-            if (vertical(line, col) > 0) {
-                SetSquaresColorOfVertBlockStartingAt(
-                    line, col, match->CheckStatusVertBlockStartingAt(line, col));
-                ValidationCheckRepeatedSquaresOfVerticalBlock(line, col);
+    const std::vector<PexiloRun>& runs = Match()->boardRaw->GetRuns();
+    const std::size_t count = std::min(runs.size(), statuses.size());
+    for (std::size_t r = 0; r < count; ++r) {
+        const PexiloRun& run = runs[r];
+        const PexiloRunStatus& status = statuses[r];
+        for (int i = 0; i < run.length; ++i) {
+            if (PexiloMatchPlaySquareScript* square =
+                    GetGridPlaySquare(run.LineOf(i), run.ColOf(i))) {
+                square->SetSquareValidationStatus(status.status);
             }
         }
-    }
-}
-
-void PexiloMatchScreenScript::SetSquaresColorOfHorizBlockStartingAt(
-    int headerLine, int headerCol, PexiloLineColSolutionStatus lineValidation) {
-    const PexiloCurrentMatch* match = Match();
-    for (int col = headerCol + 1; col < match->boardSize && match->IsPlaySquare(headerLine, col);
-         ++col) {
-        if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(headerLine, col)) {
-            square->SetSquareValidationStatus(lineValidation);
-        }
-    }
-}
-
-void PexiloMatchScreenScript::SetSquaresColorOfVertBlockStartingAt(
-    int headerLine, int headerCol, PexiloLineColSolutionStatus colValidation) {
-    const PexiloCurrentMatch* match = Match();
-    for (int line = headerLine + 1; line < match->boardSize && match->IsPlaySquare(line, headerCol);
-         ++line) {
-        if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(line, headerCol)) {
-            square->SetSquareValidationStatus(colValidation);
-        }
-    }
-}
-
-void PexiloMatchScreenScript::ValidationCheckRepeatedSquaresOfHorizontalBlock(int headerLine,
-                                                                              int headerCol) {
-    const PexiloCurrentMatch* match = Match();
-    repeatedNumbersChecker.fill(0);
-    for (int col = headerCol + 1; col < match->boardSize && match->IsPlaySquare(headerLine, col);
-         ++col) {
-        const int d = match->GetHardNumbers()(headerLine, col);
-        if (d > 0 && d <= 9) {
-            ++repeatedNumbersChecker[static_cast<std::size_t>(d)];
-        }
-    }
-    for (int v = 1; v <= 9; ++v) {
-        if (repeatedNumbersChecker[static_cast<std::size_t>(v)] > 1) {
-            ValidationBlinkNumbersOfHorizBlock(headerLine, headerCol, v);
-        }
-    }
-}
-
-void PexiloMatchScreenScript::ValidationCheckRepeatedSquaresOfVerticalBlock(int headerLine,
-                                                                            int headerCol) {
-    const PexiloCurrentMatch* match = Match();
-    repeatedNumbersChecker.fill(0);
-    for (int line = headerLine + 1; line < match->boardSize && match->IsPlaySquare(line, headerCol);
-         ++line) {
-        const int d = match->GetHardNumbers()(line, headerCol);
-        if (d > 0 && d <= 9) {
-            ++repeatedNumbersChecker[static_cast<std::size_t>(d)];
-        }
-    }
-    for (int v = 1; v <= 9; ++v) {
-        if (repeatedNumbersChecker[static_cast<std::size_t>(v)] > 1) {
-            ValidationBlinkNumbersOfVertBlock(headerLine, headerCol, v);
-        }
-    }
-}
-
-void PexiloMatchScreenScript::ValidationBlinkNumbersOfHorizBlock(int headerLine, int headerCol,
-                                                                 int repeatedPenValue) {
-    const PexiloCurrentMatch* match = Match();
-    const int n = match->GetSizeForBlockWithHeader(headerLine, headerCol, true);
-    for (int col = headerCol + 1; col <= headerCol + n; ++col) {
-        if (match->GetHardNumbers()(headerLine, col) == repeatedPenValue) {
-            if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(headerLine, col)) {
-                square->SetSquareValidationStatus(Status::WRONG_BLINK);
-            }
-        }
-    }
-}
-
-void PexiloMatchScreenScript::ValidationBlinkNumbersOfVertBlock(int headerLine, int headerCol,
-                                                                int repeatedPenValue) {
-    const PexiloCurrentMatch* match = Match();
-    const int n = match->GetSizeForBlockWithHeader(headerLine, headerCol, false);
-    for (int line = headerLine + 1; line <= headerLine + n; ++line) {
-        if (match->GetHardNumbers()(line, headerCol) == repeatedPenValue) {
-            if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(line, headerCol)) {
-                square->SetSquareValidationStatus(Status::WRONG_BLINK);
+        for (int i = 0; i < run.length && status.repeatedCells != 0; ++i) {
+            if ((status.repeatedCells >> i) & 1U) {
+                if (PexiloMatchPlaySquareScript* square =
+                        GetGridPlaySquare(run.LineOf(i), run.ColOf(i))) {
+                    square->SetSquareValidationStatus(Status::WRONG_BLINK);
+                }
             }
         }
     }
@@ -615,12 +546,9 @@ void PexiloMatchScreenScript::ValidationBlinkNumbersOfVertBlock(int headerLine, 
 // ---- match end ----
 
 void PexiloMatchScreenScript::StartMatchEnd() {
-    PexiloCurrentMatch* match = Match();
-    match->hasFinished = true;
-    // Saved before any animation: closing the game during the star loses nothing.
-    gameManager->saveManager->SaveFinishedMatch(match->BuildFinishedMatchData());
-    gameManager->prefsManager->IncrementNumberOfMatchesFinished();
-    gameManager->analyticsManager->SendEventMatchesFinishedIfApplicable();
+    // The session has ended the match and saved it before any animation: closing the game
+    // during the star loses nothing.
+    RefreshUndoRedoButtons();
     StartRoutine(AnimateBigStarMatchEnd());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,16 @@
 #include "Engine/Math.h"
 #include "Engine/Routine.h"
 #include "Model/PexiloLineColSolutionStatus.h"
+#include "Model/PexiloRun.h"
+#include "Session/PexiloMove.h"
 
 class PexiloGameManager;
 class PexiloCurrentMatch;
 class PexiloHintElement;
 class PexiloMatchPlaySquareScript;
 class PexiloMatchSquareSelectionScript;
+class PexiloMatchSession;
+class PexiloMatchRecordKeeper;
 struct PexiloMatchKeyAction;
 
 // The controller of the match screen: has its board view build the board, keeps the
@@ -30,9 +36,6 @@ public:
     // The board area is this many cells wide and high.
     static constexpr int GRID_CELLS = 10;
     static constexpr float GRID_BUILD_DELAY_SECS = 0.01f;
-    static constexpr float FIRST_SAVE_DELAY_SECS = 20.0f;
-    static constexpr float SAVE_INTERVAL_SECS = 55.0f;
-    static constexpr float SAVE_DELAY_AFTER_EXIT_SECS = 10.0f;
     // Share of the canvas height the four stacked areas may take at most.
     static constexpr float MAX_AREAS_HEIGHT_SHARE = 0.98f;
     // Hint paging: a text this long is never paged; a page closes before reaching
@@ -63,6 +66,8 @@ public:
     void HandleClickRestartPanelConfirmRestart();
     void HandleClickExitToSelectBoardScreen();
     void HandleClickHintsMore();
+    void HandleClickUndo();
+    void HandleClickRedo();
 
     // ---- selection ----
     void SetSelectedSquareClicked(int refLine, int refCol) override;
@@ -103,7 +108,6 @@ public:
     // The page of a full hints text that a page counter shows.
     static std::string PageOfHintsText(const std::string& fullText, int pageIndex);
 
-    std::array<int, 10> repeatedNumbersChecker{};
     Engine::Text* linkTitleBoardName = nullptr;
     Engine::UiObject* linkButtonPenModeOn = nullptr;
     Engine::UiObject* linkButtonPenModeOff = nullptr;
@@ -130,10 +134,10 @@ public:
     Engine::UiObject* linkButtonHintMore = nullptr;
     Engine::Text* linkHintsHorizText = nullptr;
     Engine::Text* linkHintsVertText = nullptr;
+    Engine::UiObject* linkButtonUndo = nullptr;
+    Engine::UiObject* linkButtonRedo = nullptr;
 
     PexiloGameManager* gameManager = nullptr;
-    float isPendingSaveAtTime = -999.0f;
-    int savedEditCount = 0;  // the match's edit count at the last save made for an edit
     bool isWriteModeHard = true;
     int selectedSquareLine = -1;
     int selectedSquareCol = -1;
@@ -143,6 +147,13 @@ public:
     std::string currentFullHintsStringLine;
     std::string currentFullHintsStringCol;
     int currentHintPageIndex = 0;
+
+    PexiloMatchScreenScript();
+    ~PexiloMatchScreenScript() override;
+
+    // The session that applies the moves, keeps their history and saves; none before the
+    // screen started on a match.
+    PexiloMatchSession* Session() const { return session_.get(); }
 
 private:
     PexiloCurrentMatch* Match() const;
@@ -159,22 +170,16 @@ private:
     // Names the link fields the design left unbound; empty when all are bound.
     std::string MissingLinks() const;
 
-    void UpdateSaveMatchIfNeeded();
-    // Where the app may end without a moment to save, every edit is saved in its frame.
-    void SaveEditsIfTheAppMayEndAnyMoment();
     void UpdateCheckBackKey();
     void SaveOngoingMatchNow();
     void ExitMatchScreen();
 
-    void RunSquaresSolutionValidation();
-    void SetSquaresColorOfHorizBlockStartingAt(int headerLine, int headerCol,
-                                               PexiloLineColSolutionStatus lineValidation);
-    void SetSquaresColorOfVertBlockStartingAt(int headerLine, int headerCol,
-                                              PexiloLineColSolutionStatus colValidation);
-    void ValidationCheckRepeatedSquaresOfHorizontalBlock(int headerLine, int headerCol);
-    void ValidationCheckRepeatedSquaresOfVerticalBlock(int headerLine, int headerCol);
-    void ValidationBlinkNumbersOfHorizBlock(int headerLine, int headerCol, int repeatedPenValue);
-    void ValidationBlinkNumbersOfVertBlock(int headerLine, int headerCol, int repeatedPenValue);
+    // A move through the session, then the cells, run colours, hints and buttons it changed.
+    void ApplyMove(const PexiloMove& move);
+    void ShowMoveResult(const PexiloMoveResult& result);
+    // Colours every cell from its runs' statuses; a repeated digit pulses.
+    void ShowRunStatuses(std::span<const PexiloRunStatus> statuses);
+    void RefreshUndoRedoButtons();
     void StartMatchEnd();
     Engine::Routine AnimateBigStarMatchEnd();
 
@@ -189,4 +194,6 @@ private:
     std::vector<const PexiloHintElement*> horizontalHints_;
     std::vector<const PexiloHintElement*> verticalHints_;
     Engine::Color bigStarColor_ = Engine::Color::White();
+    std::unique_ptr<PexiloMatchRecordKeeper> keeper_;
+    std::unique_ptr<PexiloMatchSession> session_;
 };

@@ -200,7 +200,7 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
                 stack.push_back(child.get());
             }
         }
-        EXPECT_EQ(buttons,
-                  10 + 2 + 3 + 2);  // keys, title, tools, panel; the hints button is hidden
+        // Keys with undo and redo, title, tools, panel; the hints button is hidden.
+        EXPECT_EQ(buttons, 12 + 2 + 3 + 2);
     }
 }

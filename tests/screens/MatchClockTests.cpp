@@ -67,7 +67,7 @@ TEST(MatchClock, ShowsTheContinuedTimeAndStandsStillWhileAPanelIsOpen) {
     EXPECT_EQ(f.TextAt("Clock").text, "00:00:03");
 }
 
-TEST(MatchSaving, SavesTwentySecondsInThenEveryFiftyFiveWhetherOrNotAnythingChanged) {
+TEST(MatchSaving, SavesTwentySecondsInThenEveryFiftyFiveWhenSomethingChanged) {
     MatchFixture f;
     f.Open();
     f.Write(1, 1, 6);
@@ -77,12 +77,19 @@ TEST(MatchSaving, SavesTwentySecondsInThenEveryFiftyFiveWhetherOrNotAnythingChan
     const std::string first = f.File("save_ongoing.txt");
     EXPECT_EQ(first.rfind("1;1;20;6", 0), 0u) << first;
 
-    f.TapOn("ButtonRestart");  // the periodic save goes on with a panel open
+    f.TapOn("ButtonRestart");  // behind the panel the clock stands still: nothing changes
     f.files.files.erase("save_ongoing.txt");
-    f.RunSeconds(54.0);
+    f.RunSeconds(56.0);
     EXPECT_EQ(f.File("save_ongoing.txt"), "<missing>");
-    f.RunSeconds(1.5);
-    EXPECT_EQ(f.File("save_ongoing.txt").rfind("1;1;20;6", 0), 0u);  // the clock stood still
+    f.TapOn("ButtonRestartCancel");
+    f.RunSeconds(1.5);  // the clock moves on: the due save is written at its next second
+    EXPECT_EQ(f.File("save_ongoing.txt").rfind("1;1;21;6", 0), 0u) << f.File("save_ongoing.txt");
+    f.files.files.erase("save_ongoing.txt");
+    f.Write(1, 2, 3);
+    f.RunSeconds(50.0);
+    EXPECT_EQ(f.File("save_ongoing.txt"), "<missing>");  // the next is due 55 s later
+    f.RunSeconds(5.5);
+    EXPECT_EQ(f.File("save_ongoing.txt").rfind("1;1;", 0), 0u);
 }
 
 TEST(MatchSaving, LeavingByButtonOrBackKeySavesAndGoesToBoardSelection) {
