@@ -17,6 +17,7 @@
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloStaticBoardRaw.h"
+#include "Session/PexiloMatchSession.h"
 
 namespace {
 
@@ -143,10 +144,23 @@ void PexiloTutorialScreenScript::UpdateCheckBackKey() {
 
 // ---- board ----
 
+PexiloTutorialScreenScript::PexiloTutorialScreenScript() = default;
+PexiloTutorialScreenScript::~PexiloTutorialScreenScript() = default;
+
 void PexiloTutorialScreenScript::PopulateSquares() {
+    session_.reset();
     gameManager->currentMatch = PexiloCurrentMatch::BuildFromStatic(
         PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_BOARD_LINE, true), 0);
+    session_ = std::make_unique<PexiloMatchSession>(*gameManager->currentMatch, nullptr,
+                                                    PexiloSessionPolicy::ForTutorial(), 0.0f);
     boardView.Build(*gameManager->currentMatch, nullptr);
+}
+
+void PexiloTutorialScreenScript::WriteDigit(int line, int col, int digit) {
+    if (session_ != nullptr) {
+        session_->Apply(digit > 0 ? PexiloMove::Pen(line, col, digit)
+                                  : PexiloMove::Erase(line, col));
+    }
 }
 
 // ---- pages ----
@@ -261,14 +275,13 @@ void PexiloTutorialScreenScript::RefreshCurrentPage() {
 }
 
 void PexiloTutorialScreenScript::StopAnimationsOfPreviousStep() {
-    PexiloCurrentMatch* match = gameManager->currentMatch.get();
-    if (match == nullptr) {
+    if (session_ == nullptr) {
         return;
     }
     for (int line = 0; line < boardView.BoardSize(); ++line) {
         for (int col = 0; col < boardView.BoardSize(); ++col) {
             if (PexiloMatchPlaySquareScript* square = GetPlaySquare(line, col)) {
-                match->SetHardNumberOfSquare(line, col, 0);
+                WriteDigit(line, col, 0);
                 square->TutorialStopSquareAnim();
                 square->RefreshSquareText();
             }
@@ -279,8 +292,7 @@ void PexiloTutorialScreenScript::StopAnimationsOfPreviousStep() {
         if (instruction.instructionType != Type::PRE_FILL || instruction.typedNumber <= 0) {
             break;
         }
-        match->SetHardNumberOfSquare(instruction.refLine, instruction.refCol,
-                                     instruction.typedNumber);
+        WriteDigit(instruction.refLine, instruction.refCol, instruction.typedNumber);
         if (PexiloMatchPlaySquareScript* square =
                 GetPlaySquare(instruction.refLine, instruction.refCol)) {
             square->RefreshSquareText();
@@ -310,18 +322,16 @@ Engine::Routine PexiloTutorialScreenScript::StartStepAnimation() {
 
 void PexiloTutorialScreenScript::ExecuteAnimationInstruction(
     const PexiloTutorialAnimInstruction& refInstruction) {
-    PexiloCurrentMatch* match = gameManager->currentMatch.get();
     PexiloMatchPlaySquareScript* square =
         GetPlaySquare(refInstruction.refLine, refInstruction.refCol);
-    if (match == nullptr || square == nullptr) {
+    if (session_ == nullptr || square == nullptr) {
         return;
     }
     const int typed = refInstruction.typedNumber;
     const bool isPenDigit = typed >= 0 && typed <= 9;
     // The match holds pen digits 0 to 9 only: an impossible entry (11, or 100 shown as 0)
     // leaves the cell empty in the match and is shown on the view alone.
-    match->SetHardNumberOfSquare(refInstruction.refLine, refInstruction.refCol,
-                                 isPenDigit ? typed : 0);
+    WriteDigit(refInstruction.refLine, refInstruction.refCol, isPenDigit ? typed : 0);
     square->RefreshSquareText();
     if (!isPenDigit) {
         square->linkSquareText->text = std::to_string(typed == IMPOSSIBLE_ZERO ? 0 : typed);

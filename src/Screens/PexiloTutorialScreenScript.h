@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Screens/PexiloTutorialStepAnimBlock.h"
 
 class PexiloGameManager;
+class PexiloMatchSession;
 class PexiloMatchPlaySquareScript;
 
 // The tutorial: eight pages, each a text and an endless animation on a fixed 6 x 6 example
@@ -75,11 +77,18 @@ public:
     PexiloBoardView boardView;
     std::array<PexiloTutorialStepAnimBlock, PAGE_COUNT> stepAnimBlocks{};
 
+    PexiloTutorialScreenScript();
+    ~PexiloTutorialScreenScript() override;
+
 private:
     // Names the link fields the design left unbound; empty when all are bound.
     std::string MissingLinks() const;
+    // Writes a pen digit on the example board through its session (0 empties the cell).
+    void WriteDigit(int line, int col, int digit);
 
     bool isActive = false;  // false when the screen leaves at once or its design is faulty
     bool areInstructionStepsBuilt = false;
     Engine::RoutineHandle stepAnimation;
+    // The example match's session: it never saves, never ends and keeps no history.
+    std::unique_ptr<PexiloMatchSession> session_;
 };
