@@ -289,3 +289,73 @@ TEST_F(GameEndToEnd, BoardOpenedAndSolvedByKeyboardAlone) {
     auto tree = Dump(dump);
     EXPECT_EQ(tree["Canvas/PageArea/Tiles/BoardElem_1/Tile/SolvedStar"]["activeInHierarchy"], true);
 }
+
+// Undo and redo by the keypad's buttons and by keys in a real match; the board is saved as
+// the steps left it, comes back so after leaving, and its history starts empty again.
+TEST_F(GameEndToEnd, UndoAndRedoByButtonsAndKeysAndTheBoardComesBackAsLeft) {
+    const std::string grid = "Canvas/Bkg/GridArea/GridFg/";
+    const auto digit = [&](const char* cell) { return grid + cell + "/PlaySquare/Digit"; };
+    const std::string mark5 = grid + "PSq_2_1/PlaySquare/Pencil/P5";
+    const fs::path dump = dir / "match.json";
+    std::string output;
+    const int status =
+        Run("expect-scene SceneMainMenu\ntap ButtonEasy\nwait 0.2\ntap BoardElem_1\nwait 0.2\n"
+            "expect-scene SceneMatch\n"
+            "tap PSq_1_1\ntap Key3\ntap PSq_1_2\nkey 7\ntap PSq_2_1\nkey shift+5\n"
+            "expect-active " +
+                mark5 +
+                " true\n"
+                "tap ButtonUndo\nexpect-active " +
+                mark5 +
+                " false\n"
+                "key ctrl+z\nexpect-active " +
+                digit("PSq_1_2") +
+                " false\n"
+                "key ctrl+y\nexpect-text " +
+                digit("PSq_1_2") +
+                " 7\n"
+                "tap ButtonRedo\nexpect-active " +
+                mark5 +
+                " true\n"
+                "key ctrl+z\nkey ctrl+shift+z\nexpect-active " +
+                mark5 +
+                " true\n"
+                "tap PSq_2_2\nkey 4\nexpect-text " +
+                digit("PSq_2_2") +
+                " 4\n"
+                "tap ButtonUndo\nexpect-active " +
+                digit("PSq_2_2") +
+                " false\n"
+                "tap ButtonBack\nwait 0.2\nexpect-scene SceneSelectBoards\n"
+                "tap BoardElem_1\nwait 0.2\nexpect-scene SceneMatch\n"
+                "expect-text " +
+                digit("PSq_1_1") + " 3\nexpect-text " + digit("PSq_1_2") +
+                " 7\n"
+                "expect-active " +
+                mark5 + " true\nexpect-active " + digit("PSq_2_2") +
+                " false\n"
+                "dump " +
+                dump.string() + "\nquit\n",
+            output);
+    ASSERT_EQ(status, 0) << output;
+
+    auto tree = Dump(dump);
+    const std::string keypad = "Canvas/Bkg/ControlsArea/Keypad/";
+    for (const char* button : {"ButtonUndo", "ButtonRedo"}) {
+        const auto& components = tree[keypad + button]["components"];
+        bool found = false;
+        for (const auto& component : components) {
+            if (component.contains("interactable")) {
+                found = true;
+                EXPECT_EQ(component["interactable"], false) << button;  // a new visit's history
+            }
+        }
+        EXPECT_TRUE(found) << button;
+    }
+    std::ifstream ongoing(dir / "data" / "save_ongoing.txt");
+    std::string line;
+    std::getline(ongoing, line);
+    // EASY 1: its first playable cells are (1,1), (1,2), (2,1), (2,2).
+    EXPECT_EQ(line.rfind("1;1;", 0), 0u) << line;
+    EXPECT_NE(line.find(";3700"), std::string::npos) << line;
+}
