@@ -207,6 +207,29 @@ class Game:
     def tap(self, name, tree=None):
         self.touch(*self.screen_point(tree or self.dump(), name))
 
+    def key(self, letter, ctrl=False, shift=False):
+        """A real key press of LETTER (a to z) as a player makes it: the modifier keys go
+        down first and up last, the letter is down for a frame."""
+        held = [m for m, on in ((("Control", "ControlLeft", 17, 2), ctrl),
+                                (("Shift", "ShiftLeft", 16, 8), shift)) if on]
+        modifiers = 0
+
+        def send(kind, key, code, virtual):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "modifiers": modifiers, "key": key, "code": code,
+                "windowsVirtualKeyCode": virtual})
+
+        for key, code, virtual, bit in held:
+            modifiers |= bit
+            send("rawKeyDown", key, code, virtual)
+        send("rawKeyDown", letter, "Key" + letter.upper(), ord(letter.upper()))
+        self.frames(2)
+        send("keyUp", letter, "Key" + letter.upper(), ord(letter.upper()))
+        for key, code, virtual, bit in reversed(held):
+            modifiers &= ~bit
+            send("keyUp", key, code, virtual)
+        self.frames(1)
+
 
 def find(tree, name, required=True):
     """The object at the path NAME, or ending in /NAME; a bare name must be unique."""

@@ -112,6 +112,13 @@ def run(game, server, log, soft_fail):
     # Leaving the match saves it; a reload after that keeps it.
     for cell, digit in cells[kept:2]:
         write_digit(game, tree, cell, digit)
+    # A keyboard in the browser: Ctrl+Z takes the last digit back, Ctrl+Y brings it back.
+    cell, digit = cells[1]
+    game.key("z", ctrl=True)
+    game.wait_active(digit_path(cell), False, timeout=5)
+    game.key("y", ctrl=True)
+    game.wait_text(digit_path(cell), digit, timeout=5)
+    log("Ctrl+Z and Ctrl+Y took the last digit back and brought it back")
     game.tap("ButtonBack", tree)
     game.wait_scene("SceneSelectBoards")
     game.wait(f"board {BOARD} stored in the browser's storage",
