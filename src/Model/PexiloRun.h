@@ -4,6 +4,14 @@
 
 #include "Model/PexiloLineColSolutionStatus.h"
 
+// A cell of the board, line 0 at the top; a value of four bytes.
+struct PexiloCellRef {
+    std::int16_t line = 0;
+    std::int16_t col = 0;
+
+    bool operator==(const PexiloCellRef&) const = default;
+};
+
 // The two directions of a run; ACROSS is the horizontal one.
 enum class PexiloDirection : std::uint8_t {
     ACROSS = 0,

@@ -135,8 +135,8 @@ bool PexiloStaticBoardRaw::IsTutorialMatch() const {
     return PexiloUtil::IsTutorialMatch(diffType, boardNum);
 }
 
-PexiloBoardCell PexiloStaticBoardRaw::GetNextPlayableCell(PexiloBoardCell from, int dLine,
-                                                          int dCol) const {
+PexiloCellRef PexiloStaticBoardRaw::GetNextPlayableCell(PexiloCellRef from, int dLine,
+                                                        int dCol) const {
     const int size = answerNumbersArray.Size();
     const auto inside = [size](int line, int col) {
         return line >= 0 && col >= 0 && line < size && col < size;
@@ -147,7 +147,7 @@ PexiloBoardCell PexiloStaticBoardRaw::GetNextPlayableCell(PexiloBoardCell from, 
     for (int line = from.line + dLine, col = from.col + dCol; inside(line, col);
          line += dLine, col += dCol) {
         if (answerNumbersArray(line, col) >= 1) {
-            return {line, col};
+            return {static_cast<std::int16_t>(line), static_cast<std::int16_t>(col)};
         }
     }
     return from;

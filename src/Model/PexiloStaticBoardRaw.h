@@ -12,13 +12,6 @@
 #include "Model/PexiloRun.h"
 
 // A place on a board: line 0 at the top, col 0 at the left.
-struct PexiloBoardCell {
-    int line = 0;
-    int col = 0;
-
-    bool operator==(const PexiloBoardCell&) const = default;
-};
-
 // One shipped puzzle: difficulty, number, size and solution. Reading a board line only
 // splits it; the solution and clue grids and the runs are built the first time a match needs
 // them and are never changed afterwards.
@@ -51,7 +44,7 @@ public:
     // The first playable cell met stepping from a cell by (dLine, dCol), over clue and
     // blocked cells; the cell itself when none comes before the edge, for a zero step, a
     // cell outside the board, or grids not built yet.
-    PexiloBoardCell GetNextPlayableCell(PexiloBoardCell from, int dLine, int dCol) const;
+    PexiloCellRef GetNextPlayableCell(PexiloCellRef from, int dLine, int dCol) const;
 
     // Every run, by header in line-major order, the across run of a header before its down
     // run; empty until the grids are built.

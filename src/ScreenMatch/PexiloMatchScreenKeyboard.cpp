@@ -1,6 +1,7 @@
 // The match screen's keyboard play: this frame's key presses turned into the actions of
 // PexiloMatchKeyboard and carried out through the screen's own handlers, with the press shown
 // on the button a tap would have used.
+#include <cstdint>
 #include <variant>
 
 #include "Engine/Components.h"
@@ -108,8 +109,9 @@ void PexiloMatchScreenScript::HandleKeyMoveSelection(int dLine, int dCol) {
     if (match == nullptr || !HasSelection()) {
         return;  // the board is not built yet
     }
-    const PexiloBoardCell next =
-        match->boardRaw->GetNextPlayableCell({selectedSquareLine, selectedSquareCol}, dLine, dCol);
+    const PexiloCellRef from{static_cast<std::int16_t>(selectedSquareLine),
+                             static_cast<std::int16_t>(selectedSquareCol)};
+    const PexiloCellRef next = match->boardRaw->GetNextPlayableCell(from, dLine, dCol);
     if (next.line != selectedSquareLine || next.col != selectedSquareCol) {
         SetSelectedSquareClicked(next.line, next.col);
     }

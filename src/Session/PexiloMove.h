@@ -35,14 +35,6 @@ struct PexiloMove {
     bool operator==(const PexiloMove&) const = default;
 };
 
-// A cell of the board, line 0 at the top.
-struct PexiloCellRef {
-    std::int16_t line = 0;
-    std::int16_t col = 0;
-
-    bool operator==(const PexiloCellRef&) const = default;
-};
-
 // Why a move, an undo or a redo was refused. A refused call changes nothing.
 enum class PexiloMoveError : std::uint8_t {
     NONE = 0,             // applied, or valid with nothing to change

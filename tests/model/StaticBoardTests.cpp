@@ -158,9 +158,9 @@ TEST(StaticBoard, RejectedSolutionLeavesTheBoardUnparsed) {
 TEST(StaticBoard, NextPlayableCellStepsOverCellsWithoutDigitsAndStopsAtTheEdge) {
     const auto board = PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_LINE, true);
     struct Case {
-        PexiloBoardCell from;
+        PexiloCellRef from;
         int dLine, dCol;
-        PexiloBoardCell to;
+        PexiloCellRef to;
     };
     const Case cases[] = {
         {{3, 1}, 0, 1, {3, 2}},                            // the neighbour
@@ -178,10 +178,10 @@ TEST(StaticBoard, NextPlayableCellStepsOverCellsWithoutDigitsAndStopsAtTheEdge) 
         {{6, 2}, -1, 0, {6, 2}},
     };
     for (const Case& c : cases) {
-        const PexiloBoardCell to = board->GetNextPlayableCell(c.from, c.dLine, c.dCol);
+        const PexiloCellRef to = board->GetNextPlayableCell(c.from, c.dLine, c.dCol);
         EXPECT_EQ(to, c.to) << c.from.line << "," << c.from.col << " by " << c.dLine << ","
                             << c.dCol << " gave " << to.line << "," << to.col;
     }
     const auto unparsed = PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_LINE, false);
-    EXPECT_EQ(unparsed->GetNextPlayableCell({3, 1}, 0, 1), (PexiloBoardCell{3, 1}));
+    EXPECT_EQ(unparsed->GetNextPlayableCell({3, 1}, 0, 1), (PexiloCellRef{3, 1}));
 }
