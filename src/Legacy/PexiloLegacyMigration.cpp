@@ -8,7 +8,6 @@
 #include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Legacy/NrbfReader.h"
-#include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
 #include "Model/PexiloDebugOptions.h"
@@ -40,7 +39,7 @@ PexiloLegacyMigration::PexiloLegacyMigration(PexiloSaveManager& refSaveManager)
     : saveManager(refSaveManager) {}
 
 void PexiloLegacyMigration::MigrateSavesFromOldVersion() {
-    PexiloPrefsManager& prefs = *saveManager.gameManager.prefsManager;
+    PexiloPrefsManager& prefs = saveManager.prefsManager;
     if (!PexiloDebugOptions::IsDebugForceMigrateSavesFromOldVersion()) {
         if (prefs.HasMigratedSavesFromOldVer()) {
             return;

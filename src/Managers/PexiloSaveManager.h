@@ -8,23 +8,21 @@
 #include <vector>
 
 #include "Model/PexiloDifficultyType.h"
-#include "Model/PexiloDynamicBoardFinishedSaveRaw.h"
-#include "Model/PexiloDynamicBoardOngoingSaveRaw.h"
-#include "Model/PexiloStaticBoardRaw.h"
+#include "Model/PexiloSaveRefs.h"
 #include "Model/SaveFileType.h"
 
 namespace Engine {
 class Files;
 class Resources;
 }  // namespace Engine
-class PexiloGameManager;
-
-using OngoingSaveRef = std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>;
-using FinishedSaveRef = std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>;
-using StaticBoardRef = std::shared_ptr<PexiloStaticBoardRaw>;
+class PexiloCurrentMatch;
+class PexiloPrefsManager;
+class PexiloServiceReports;
 
 // Every board and every saved match of a run. The in-memory lists and maps are the truth;
-// every change to a saved match rewrites the whole file it belongs to, atomically.
+// every change to a saved match rewrites the whole file it belongs to, atomically. Failed
+// writes and unreadable files go to the reports it is given; the preferences hold whether
+// the earlier version's data was imported.
 class PexiloSaveManager {
 public:
     static constexpr const char* ONGOING_BASE_NAME = "save_ongoing";
@@ -38,8 +36,8 @@ public:
     static constexpr const char* NOTICE_SAVE_REFUSED = "TextNoticeSaveRefused";
     static constexpr const char* NOTICE_SAVE_FAILED = "TextNoticeSaveFailed";
 
-    PexiloSaveManager(PexiloGameManager& refGameManager, Engine::Files& refFiles,
-                      Engine::Resources& refResources);
+    PexiloSaveManager(PexiloServiceReports& refReports, PexiloPrefsManager& refPrefs,
+                      Engine::Files& refFiles, Engine::Resources& refResources);
 
     // Loads the boards, both save files, then the one-time import of the earlier version.
     // A board file holding another difficulty's board leaves its difficulty without boards;
@@ -52,8 +50,10 @@ public:
     FinishedSaveRef GetSaveFinishedData(PexiloDifficultyType refDiff, int refBoardNum) const;
     int GetCountOfBoardsByDiff(PexiloDifficultyType refDiffType);
 
-    // Builds the game manager's current match from its selection, with any saved state.
-    void StartOrContinueSelectedMatch();
+    // The board's match with its saved state; a state that does not fit the board gives the
+    // board fresh (and IsSavedStateUnloadable). None, logged, when there is no such board.
+    std::unique_ptr<PexiloCurrentMatch> StartOrContinueSelectedMatch(PexiloDifficultyType refDiff,
+                                                                     int refBoardNum);
     void SaveOngoingMatch(const OngoingSaveRef& ongoingDataRaw);
     void SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw);
     void DeleteAllSaveFiles();
@@ -123,7 +123,8 @@ private:
     std::map<int, OngoingSaveRef> ongoingAwaitingFinished;
     // Boards whose stored state could not be laid on them when opened.
     std::set<int> unloadableOngoingKeys;
-    PexiloGameManager& gameManager;
+    PexiloServiceReports& reports;
+    PexiloPrefsManager& prefsManager;
     Engine::Files& files;
     Engine::Resources& resources;
 };

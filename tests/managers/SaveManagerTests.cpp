@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "Model/PexiloCurrentMatch.h"
@@ -161,23 +162,29 @@ TEST(SaveManager, StartsOrContinuesTheSelectedMatch) {
     }
     f.Saves().SaveOngoingMatch(
         std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(D::EASY, 2, 95, pen, pencil));
+    std::unique_ptr<PexiloCurrentMatch> match = f.Saves().StartOrContinueSelectedMatch(D::EASY, 2);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->previousBestTime, 120);
+    EXPECT_EQ(match->totalMatchSeconds, 95.0f);
+    EXPECT_EQ(match->GetHardNumbers()(1, 1), 6);
+    EXPECT_EQ(match->GetHardNumbers()(1, 2), 3);
+
+    match = f.Saves().StartOrContinueSelectedMatch(D::EASY, 3);  // never played
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->previousBestTime, 0);
+    EXPECT_EQ(match->BuildHardNumbersString(), std::string(60, '0'));
+
+    EXPECT_EQ(f.Saves().StartOrContinueSelectedMatch(D::EASY, 99), nullptr);  // no such board
+
+    // The game manager's selection becomes its current match; no board leaves none.
     PexiloGameManager& game = f.Game();
     game.selectedDiff = D::EASY;
     game.selectedBoardNum = 2;
-    f.Saves().StartOrContinueSelectedMatch();
+    game.StartOrContinueSelectedMatch();
     ASSERT_NE(game.currentMatch, nullptr);
-    EXPECT_EQ(game.currentMatch->previousBestTime, 120);
     EXPECT_EQ(game.currentMatch->totalMatchSeconds, 95.0f);
-    EXPECT_EQ(game.currentMatch->GetHardNumbers()(1, 1), 6);
-    EXPECT_EQ(game.currentMatch->GetHardNumbers()(1, 2), 3);
-
-    game.selectedBoardNum = 3;  // never played
-    f.Saves().StartOrContinueSelectedMatch();
-    EXPECT_EQ(game.currentMatch->previousBestTime, 0);
-    EXPECT_EQ(game.currentMatch->BuildHardNumbersString(), std::string(60, '0'));
-
-    game.selectedBoardNum = 99;  // no such board
-    f.Saves().StartOrContinueSelectedMatch();
+    game.selectedBoardNum = 99;
+    game.StartOrContinueSelectedMatch();
     EXPECT_EQ(game.currentMatch, nullptr);
 }
 
