@@ -18,6 +18,7 @@ class Resources;
 class PexiloCurrentMatch;
 class PexiloPrefsManager;
 class PexiloServiceReports;
+struct PexiloLegacyImport;
 
 // Every board and every saved match of a run. The in-memory lists and maps are the truth;
 // every change to a saved match rewrites the whole file it belongs to, atomically. Failed
@@ -68,7 +69,8 @@ public:
     const std::vector<OngoingSaveRef>& SavedOngoing() const { return savedOngoingList; }
     const std::vector<FinishedSaveRef>& SavedFinished() const { return savedFinishedList; }
 
-    // The one-time import of the earlier version's data (defined with the legacy reader).
+    // The one-time import of the earlier version's data: what its reader finds is adopted
+    // where this version has nothing newer, written, and the import marked done.
     void MigrateSavesFromOldVersion();
 
 private:
@@ -106,8 +108,9 @@ private:
     void CommitSaveFile(SaveFile& file, const std::string& text);
     // Moves an unreadable main file to a name of its own, so no write replaces it.
     void SetAsideUnreadable(SaveFile& file);
-
-    friend class PexiloLegacyMigration;
+    // Adds the import's best times to boards with no finished record and its matches to
+    // boards with no ongoing record (as they were before), then writes what it added.
+    void AdoptLegacyImport(const PexiloLegacyImport& found);
 
     std::vector<StaticBoardRef> staticBoardsList;
     std::vector<OngoingSaveRef> savedOngoingList;
