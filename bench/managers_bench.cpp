@@ -1,9 +1,12 @@
-// Game service timings: start-up loading of all boards and saves, and saving a match.
+// Game service timings: start-up loading of all boards and saves (with and without the
+// one-time import of the earlier version), and saving a match.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <span>
+#include <string>
 
 #include "Engine/Files.h"
 #include "Engine/Log.h"
@@ -145,6 +148,59 @@ void BM_ReadOldBestTimesFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_ReadOldBestTimesFile)->Unit(benchmark::kMicrosecond);
+
+// The start-up that runs the one-time import: the best-times file of 5 x 1500 fields and 19
+// old matches, over this version's saves of half the boards (which the import leaves alone).
+void BM_StartUpWithTheImport(benchmark::State& state) {
+    OldScores scores;
+    std::string* texts[] = {&scores.easy.emplace(), &scores.medium.emplace(),
+                            &scores.hard.emplace(), &scores.challenging.emplace(),
+                            &scores.extreme.emplace()};
+    for (std::string* text : texts) {
+        for (int board = 1; board <= BOARDS_PER_FILE; ++board) {
+            char field[8];
+            std::snprintf(field, sizeof field, "%05d", board % 4000 + 5);
+            *text += field;
+        }
+    }
+    std::map<std::string, std::string, std::less<>> folder;
+    folder["pexilodata.bzk"] = scores.Bytes();
+    const std::string match =
+        OldMatch{200.0f, std::string(1000, '0'), std::string(11, '0') + std::string(89, '4')}
+            .Bytes();
+    for (int index = 0; index < 19; ++index) {
+        folder["pexilo0" + std::to_string(index * 2) + ".dat"] = match;
+    }
+    std::string finished;
+    std::string ongoing;
+    for (int b = 1; b <= BOARDS_PER_FILE; b += 2) {
+        finished += "1;" + std::to_string(b) + ";" + std::to_string(100 + b) + ";;;\n";
+    }
+    for (int b = 1; b <= 19; b += 2) {
+        ongoing += OngoingLine(1, b) + "\n";
+    }
+    folder["save_finished.txt"] = finished;
+    folder["save_ongoing.txt"] = ongoing;
+
+    auto memory = std::make_unique<Engine::MemoryFiles>();
+    Engine::MemoryFiles& files = *memory;
+    Game game(std::move(memory));
+    std::size_t imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        files.files = folder;
+        game.prefs = std::make_unique<Engine::Prefs>(files);
+        game.world.services.prefs = game.prefs.get();
+        state.ResumeTiming();
+        PexiloGameManager& gm = PexiloGameManager::GetInstanceOrInitialize();
+        imported = gm.saveManager->SavedFinished().size() + gm.saveManager->SavedOngoing().size();
+        state.PauseTiming();
+        PexiloGameManager::DestroyInstance();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = static_cast<double>(imported);
+}
+BENCHMARK(BM_StartUpWithTheImport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -145,7 +145,7 @@ inline void CheckSaves(PexiloGameManager& game) {
         }
         game.selectedDiff = r->diffType;
         game.selectedBoardNum = r->boardNum;
-        game.saveManager->StartOrContinueSelectedMatch();
+        game.StartOrContinueSelectedMatch();
         Check(game.currentMatch != nullptr);
         for (const int digit : game.currentMatch->GetHardNumbers().Cells()) {
             Check(digit >= 0 && digit <= 9);

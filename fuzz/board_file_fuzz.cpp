@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game.selectedDiff = boards[i]->diffType;
         game.selectedBoardNum = boards[i]->boardNum;
         try {
-            saves.StartOrContinueSelectedMatch();
+            game.StartOrContinueSelectedMatch();
         } catch (const PexiloException&) {
             Check(!saves.GetStaticBoardData(game.selectedDiff, game.selectedBoardNum)->IsParsed());
             continue;

@@ -28,7 +28,7 @@ constexpr std::size_t MAX_KEPT_ONGOING = PexiloUtil::MAX_ONGOING_SAVED_MATCHES -
 PexiloCurrentMatch& Open(PexiloGameManager& game, D diff, int boardNum) {
     game.selectedDiff = diff;
     game.selectedBoardNum = boardNum;
-    game.saveManager->StartOrContinueSelectedMatch();
+    game.StartOrContinueSelectedMatch();
     Check(game.currentMatch != nullptr);
     return *game.currentMatch;
 }

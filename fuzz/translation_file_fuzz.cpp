@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzGame.h"
+#include "Managers/PexiloNotification.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloException.h"
 
@@ -55,16 +56,17 @@ void MayRefuse(F&& lookup) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One game for the whole run: the manager only needs its owner to exist.
+    // One world's game data for the whole run; the manager needs only the resources and
+    // a notification to raise.
     static Fuzz::Game world;
-    static PexiloGameManager& game = world.Start();
+    static PexiloNotification languageChanged;
     static int raised = 0;
-    static const int listener = PexiloGameManager::OnLanguageChanged.Add([] { ++raised; });
+    static const int listener = languageChanged.Add([] { ++raised; });
     (void)listener;
 
     const std::string_view text = Fuzz::AsText(data, size);
     world.resources.texts["lang_EN"] = std::string(text);
-    PexiloTranslationManager manager(game, world.resources);
+    PexiloTranslationManager manager(languageChanged, world.resources);
     const Outcome first = Load(manager, raised);
     Check(first.raised == (first.failed ? 0 : 1));
     Check(manager.IsTranslationInitialized() == !first.names.empty());

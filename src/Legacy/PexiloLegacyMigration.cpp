@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Legacy/NrbfReader.h"
-#include "Managers/PexiloGameManager.h"
-#include "Managers/PexiloPrefsManager.h"
-#include "Managers/PexiloSaveManager.h"
-#include "Model/PexiloDebugOptions.h"
 #include "Model/PexiloUtil.h"
 
 namespace {
@@ -36,35 +33,19 @@ Nrbf::Document ReadDocument(Engine::Files& files, const std::string& name) {
 
 }  // namespace
 
-PexiloLegacyMigration::PexiloLegacyMigration(PexiloSaveManager& refSaveManager)
-    : saveManager(refSaveManager) {}
+PexiloLegacyMigration::PexiloLegacyMigration(Engine::Files& refFiles,
+                                             StaticBoardLookup refGetStaticBoard)
+    : files(refFiles), getStaticBoard(std::move(refGetStaticBoard)) {}
 
-void PexiloLegacyMigration::MigrateSavesFromOldVersion() {
-    PexiloPrefsManager& prefs = *saveManager.gameManager.prefsManager;
-    if (!PexiloDebugOptions::IsDebugForceMigrateSavesFromOldVersion()) {
-        if (prefs.HasMigratedSavesFromOldVer()) {
-            return;
-        }
-        if (HasDoneMark()) {
-            Engine::LogWarning("The earlier version's data was imported before; not again");
-            prefs.SetHasMigratedSavesFromOldVer();
-            return;
-        }
-    }
-    for (const auto& record : saveManager.savedFinishedList) {
-        finishedBefore.insert(record->keyInt);
-    }
-    for (const auto& record : saveManager.savedOngoingList) {
-        ongoingBefore.insert(record->keyInt);
-    }
+PexiloLegacyImport PexiloLegacyMigration::MigrateSavesFromOldVersion() {
+    found = {};
     ReadOldVerScoresFile();
 
     std::vector<std::string> names;
     try {
-        names = saveManager.files.List();
+        names = files.List();
     } catch (const std::exception& e) {
-        // Nothing listed, nothing to import; the flag is still set below, since a second
-        // import would overwrite best times earned in between.
+        // Nothing listed, nothing to import; the import is still marked done.
         Engine::LogWarning(std::string("LoadGame(): Failed to list the data folder (Reason: ") +
                            e.what() + ")");
     }
@@ -80,17 +61,12 @@ void PexiloLegacyMigration::MigrateSavesFromOldVersion() {
         }
         ReadOldVerOngoingMatch(oldMatch->diffType, oldMatch->boardIndex, name);
     }
-    // Written now, so that closing the game before its next save keeps the imported matches.
-    if (importedOngoingCount > 0) {
-        saveManager.WriteOngoingMatchesFileNow();
-    }
-    prefs.SetHasMigratedSavesFromOldVer();
-    WriteDoneMark();
+    return std::exchange(found, {});
 }
 
 bool PexiloLegacyMigration::HasDoneMark() const {
     try {
-        return saveManager.files.Exists(DONE_MARK_FILE_NAME);
+        return files.Exists(DONE_MARK_FILE_NAME);
     } catch (const std::exception& e) {
         Engine::LogWarning(std::string("Cannot look for the import mark: ") + e.what());
         return false;
@@ -99,9 +75,9 @@ bool PexiloLegacyMigration::HasDoneMark() const {
 
 void PexiloLegacyMigration::WriteDoneMark() {
     try {
-        saveManager.files.Delete(DONE_MARK_TEMP_NAME);
-        saveManager.files.WriteAllText(DONE_MARK_TEMP_NAME, "done\n");
-        saveManager.files.Move(DONE_MARK_TEMP_NAME, DONE_MARK_FILE_NAME);
+        files.Delete(DONE_MARK_TEMP_NAME);
+        files.WriteAllText(DONE_MARK_TEMP_NAME, "done\n");
+        files.Move(DONE_MARK_TEMP_NAME, DONE_MARK_FILE_NAME);
     } catch (const std::exception& e) {
         // The preference still marks the import; a second one would only add records.
         Engine::LogWarning(std::string("Could not write the import mark: ") + e.what());
@@ -133,12 +109,12 @@ std::optional<PexiloLegacyMigration::OldMatchFile> PexiloLegacyMigration::ParseO
 
 void PexiloLegacyMigration::ReadOldVerScoresFile() {
     const std::string name = OLD_SCORES_FILE_NAME;
-    if (!saveManager.files.Exists(name)) {
+    if (!files.Exists(name)) {
         return;
     }
     HighScores::SaveData saveData;
     try {
-        saveData = HighScores::SaveData::ReadFrom(ReadDocument(saveManager.files, name));
+        saveData = HighScores::SaveData::ReadFrom(ReadDocument(files, name));
     } catch (const std::exception& e) {
         LogFailedToDeserialize(name, e);
         return;
@@ -149,7 +125,7 @@ void PexiloLegacyMigration::ReadOldVerScoresFile() {
     ReadOldVerScores(D::HARD, saveData.hardScores);
     ReadOldVerScores(D::EXTREME, saveData.extremeScores);
     ReadOldVerScores(D::CHALLENGING, saveData.challengingScores);
-    saveManager.WriteFinishedMatchesFileNow();
+    found.hasReadScoresFile = true;
 }
 
 void PexiloLegacyMigration::ReadOldVerScores(PexiloDifficultyType diffType,
@@ -166,8 +142,7 @@ void PexiloLegacyMigration::ReadOldVerScores(PexiloDifficultyType diffType,
             return;
         }
         const std::string_view field = highscoresString.substr(pos, OLD_SCORE_FIELD_LENGTH);
-        if (field == "notok" ||
-            finishedBefore.count(PexiloUtil::CalculateBoardKey(diffType, boardNum)) > 0) {
+        if (field == "notok") {
             continue;
         }
         std::int32_t bestTime = 0;
@@ -175,23 +150,18 @@ void PexiloLegacyMigration::ReadOldVerScores(PexiloDifficultyType diffType,
             Engine::LogWarning("Failed parsing: " + std::string(field));
             continue;
         }
-#if PEXILO_DEV_BUILD
-        Engine::LogDebug("Migrate best time: Diff[" + DiffName(diffType) + "] Board[" +
-                         std::to_string(boardNum) + "] BestTime[" + std::to_string(bestTime) + "]");
-#endif
-        saveManager.AddFinishedMatch(std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(
+        found.finishedRecords.push_back(std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(
             diffType, boardNum, bestTime));
     }
 }
 
 void PexiloLegacyMigration::ReadOldVerOngoingMatch(PexiloDifficultyType diffType, int boardIndex,
                                                    const std::string& saveFilename) {
-    if (!saveManager.files.Exists(saveFilename)) {
+    if (!files.Exists(saveFilename)) {
         return;
     }
     try {
-        const SaveGameData saveObj =
-            SaveGameData::ReadFrom(ReadDocument(saveManager.files, saveFilename));
+        const SaveGameData saveObj = SaveGameData::ReadFrom(ReadDocument(files, saveFilename));
         ReadOldVerOngoingMatchObj(diffType, boardIndex, saveObj);
     } catch (const std::exception& e) {
         LogFailedToDeserialize(saveFilename, e);
@@ -214,12 +184,7 @@ void PexiloLegacyMigration::ReadOldVerOngoingMatchObj(PexiloDifficultyType diffT
         return;
     }
     const int boardNum = boardIndex + 1;
-    if (ongoingBefore.count(PexiloUtil::CalculateBoardKey(diffType, boardNum)) > 0) {
-        Engine::LogInfo("Old match of " + DiffName(diffType) + " " + std::to_string(boardNum) +
-                        " not imported: the board has newer progress");
-        return;
-    }
-    const StaticBoardRef board = saveManager.GetStaticBoardData(diffType, boardNum);
+    const StaticBoardRef board = getStaticBoard(diffType, boardNum);
     if (board == nullptr) {
         throw std::out_of_range("no board " + DiffName(diffType) + " " + std::to_string(boardNum) +
                                 " in this version");
@@ -229,9 +194,8 @@ void PexiloLegacyMigration::ReadOldVerOngoingMatchObj(PexiloDifficultyType diffT
         converter.OldVerConvertToPenString(saveObj.penSaved, board->GetAnswerNumbersArray());
     std::string softNumbers =
         converter.OldVerConvertToPencilCSV(saveObj.pencilSaved, board->GetAnswerNumbersArray());
-    saveManager.AddOngoingMatch(std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
+    found.ongoingRecords.push_back(std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
         diffType, boardNum, matchTime, std::move(hardNumbers), std::move(softNumbers)));
-    ++importedOngoingCount;
 }
 
 void PexiloLegacyMigration::LogFailedToDeserialize(std::string_view fileName,

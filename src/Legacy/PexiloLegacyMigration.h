@@ -1,20 +1,34 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Legacy/PexiloLegacyRecords.h"
 #include "Model/PexiloDifficultyType.h"
+#include "Model/PexiloSaveRefs.h"
 
-class PexiloSaveManager;
+namespace Engine {
+class Files;
+}
 
-// The one-time import of the earlier version's files, which stay in the data folder as they
-// are: the best times become finished records and are written at once, the unfinished
-// matches with real progress become ongoing records of boards that have none, and a
-// preference and a mark file beside the saves mark the import done.
+// What the earlier version's files hold, as records of this version, in the order read: of
+// two records of one board, the later stands. No setting of the earlier version is taken
+// over (PexiloPrefsManager::MigratePrefsFromOldV1), so it holds no preference.
+struct PexiloLegacyImport {
+    std::vector<FinishedSaveRef> finishedRecords;  // the best times
+    std::vector<OngoingSaveRef> ongoingRecords;    // the unfinished matches with real progress
+    // The best-times file was read (even with no time in it): its records are written at once.
+    bool hasReadScoresFile = false;
+};
+
+// The reader of the earlier version's files for the one-time import; the files stay in the
+// data folder as they are. It only reads and returns what it found. The save manager adopts
+// the records and marks the import done: in a preference, and in the mark file beside the
+// saves, which this class reads and writes.
 class PexiloLegacyMigration {
 public:
     static constexpr const char* OLD_SCORES_FILE_NAME = "pexilodata.bzk";
@@ -28,9 +42,19 @@ public:
     static constexpr const char* DONE_MARK_FILE_NAME = "legacy_import_done.txt";
     static constexpr const char* DONE_MARK_TEMP_NAME = "legacy_import_done_temp.txt";
 
-    explicit PexiloLegacyMigration(PexiloSaveManager& refSaveManager);
+    // This version's boards, by difficulty and number; none for a board it lacks.
+    using StaticBoardLookup = std::function<StaticBoardRef(PexiloDifficultyType, int)>;
 
-    void MigrateSavesFromOldVersion();
+    PexiloLegacyMigration(Engine::Files& refFiles, StaticBoardLookup refGetStaticBoard);
+
+    // Reads the best-times file and every old match file the data folder lists. A file that
+    // cannot be read, or a folder that cannot be listed, is logged and adds nothing. Writes
+    // nothing.
+    PexiloLegacyImport MigrateSavesFromOldVersion();
+    // Whether the mark says the import ran before; no when the folder cannot tell.
+    bool HasDoneMark() const;
+    // Writes the mark through a temporary file; a failure is logged.
+    void WriteDoneMark();
 
 private:
     struct OldMatchFile {
@@ -47,14 +71,9 @@ private:
     void ReadOldVerOngoingMatchObj(PexiloDifficultyType diffType, int boardIndex,
                                    const SaveGameData& saveObj);
     static void LogFailedToDeserialize(std::string_view fileName, const std::exception& e);
-    bool HasDoneMark() const;
-    void WriteDoneMark();
 
-    PexiloSaveManager& saveManager;
+    Engine::Files& files;
+    StaticBoardLookup getStaticBoard;
     PexiloOldVerConverter converter;
-    int importedOngoingCount = 0;
-    // Boards that had records of this version before the import: the import never replaces
-    // them, since they are newer than anything the earlier version kept.
-    std::set<int> finishedBefore;
-    std::set<int> ongoingBefore;
+    PexiloLegacyImport found;  // what the read in progress found
 };

@@ -8,7 +8,6 @@
 #include "Managers/AnalyticsCollector.h"
 #endif
 #include "Managers/AnalyticsRecorder.h"
-#include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloPrefsManager.h"
 
 namespace {
@@ -111,9 +110,10 @@ public:
 }  // namespace
 #endif
 
-PexiloAnalyticsManager::PexiloAnalyticsManager(PexiloGameManager& refGameManager,
+PexiloAnalyticsManager::PexiloAnalyticsManager(const std::atomic<bool>& refFirstServiceReady,
+                                               const PexiloPrefsManager& refPrefs,
                                                Engine::Files& refFiles)
-    : PexiloAnalyticsManager(refGameManager,
+    : PexiloAnalyticsManager(refFirstServiceReady, refPrefs,
 #ifdef __EMSCRIPTEN__
                              std::make_unique<NoCollector>(),
 #else
@@ -123,10 +123,12 @@ PexiloAnalyticsManager::PexiloAnalyticsManager(PexiloGameManager& refGameManager
                              std::make_unique<AnalyticsRecorder>(refFiles)) {
 }
 
-PexiloAnalyticsManager::PexiloAnalyticsManager(PexiloGameManager& refGameManager,
+PexiloAnalyticsManager::PexiloAnalyticsManager(const std::atomic<bool>& refFirstServiceReady,
+                                               const PexiloPrefsManager& refPrefs,
                                                std::unique_ptr<AnalyticsService> firstService,
                                                std::unique_ptr<AnalyticsService> secondService)
-    : _gameManager(refGameManager),
+    : firstServiceReady(refFirstServiceReady),
+      prefsManager(refPrefs),
       firstService_(std::move(firstService)),
       secondService_(std::move(secondService)) {}
 
@@ -150,7 +152,7 @@ std::string PexiloAnalyticsManager::ShortenEventName(std::string name) {
 void PexiloAnalyticsManager::SendToServices(const std::string& name,
                                             const AnalyticsParams& firstParams,
                                             const AnalyticsParams& secondParams) {
-    if (firstService_ != nullptr && _gameManager.FIREBASE_INITIALIZED.load()) {
+    if (firstService_ != nullptr && firstServiceReady.load()) {
         try {
             firstService_->LogEvent(name, firstParams);
         } catch (const std::exception& e) {
@@ -197,10 +199,7 @@ void PexiloAnalyticsManager::SendSelectBoardScreenEvent(PexiloDifficultyType dif
 }
 
 void PexiloAnalyticsManager::SendEventMatchesFinishedIfApplicable() {
-    if (_gameManager.prefsManager == nullptr) {
-        return;
-    }
-    const int finished = _gameManager.prefsManager->GetNumMatchesFinished();
+    const int finished = prefsManager.GetNumMatchesFinished();
     for (const Milestone& milestone : MILESTONES) {
         if (milestone.matchesFinished == finished) {
             SendEvent(milestone.event);

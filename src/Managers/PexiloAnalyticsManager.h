@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@
 namespace Engine {
 class Files;
 }
-class PexiloGameManager;
+class PexiloPrefsManager;
 
 // What the player does, as named events. The values are fixed; 25 to 27 are not used.
 enum class PexiloAnalyticsEvent : std::int32_t {
@@ -55,8 +56,9 @@ public:
 };
 
 // Sends named events to the two analytics services, fire and forget. The first service
-// (the remote collector) is used only once the game manager's FIREBASE_INITIALIZED is set,
-// after its dependency check; the second (the event recorder in the data folder) always.
+// (the remote collector) is used only once the ready flag it is given (the game manager's
+// FIREBASE_INITIALIZED) is set, after its dependency check; the second (the event recorder
+// in the data folder) always. The milestones of solved boards are read from the preferences.
 // Every Send… may be called from any thread: the dependency check's completion reports
 // errors from the collector's worker.
 class PexiloAnalyticsManager {
@@ -68,9 +70,11 @@ public:
 
     // The game's services: the collector at AnalyticsCollector::ConfiguredEndpoint(), and
     // the recorder in refFiles.
-    PexiloAnalyticsManager(PexiloGameManager& refGameManager, Engine::Files& refFiles);
+    PexiloAnalyticsManager(const std::atomic<bool>& refFirstServiceReady,
+                           const PexiloPrefsManager& refPrefs, Engine::Files& refFiles);
     // Other services (tests); either may be null, and then gets nothing.
-    PexiloAnalyticsManager(PexiloGameManager& refGameManager,
+    PexiloAnalyticsManager(const std::atomic<bool>& refFirstServiceReady,
+                           const PexiloPrefsManager& refPrefs,
                            std::unique_ptr<AnalyticsService> firstService,
                            std::unique_ptr<AnalyticsService> secondService);
     // Ends the collector's worker (within its grace period) and writes pending records.
@@ -110,7 +114,8 @@ private:
     void SendToServices(const std::string& name, const AnalyticsParams& firstParams,
                         const AnalyticsParams& secondParams);
 
-    PexiloGameManager& _gameManager;
+    const std::atomic<bool>& firstServiceReady;
+    const PexiloPrefsManager& prefsManager;
     std::unique_ptr<AnalyticsService> firstService_;
     std::unique_ptr<AnalyticsService> secondService_;
 };

@@ -51,24 +51,6 @@ PexiloGameManager* PexiloGameManager::INSTANCE = nullptr;
 PexiloNotification PexiloGameManager::OnLanguageChanged;
 PexiloNotification PexiloGameManager::OnToastChanged;
 
-int PexiloNotification::Add(Callback callback) {
-    const int handle = next_++;
-    callbacks_.emplace_back(handle, std::move(callback));
-    return handle;
-}
-
-void PexiloNotification::Remove(int handle) {
-    std::erase_if(callbacks_, [handle](const auto& entry) { return entry.first == handle; });
-}
-
-void PexiloNotification::Raise() const {
-    // A copy, so that a callback may add or remove callbacks.
-    const auto callbacks = callbacks_;
-    for (const auto& [handle, callback] : callbacks) {
-        callback();
-    }
-}
-
 PexiloGameManager& PexiloGameManager::GetInstanceOrInitialize() {
     if (INSTANCE != nullptr) {
         return *INSTANCE;
@@ -107,10 +89,13 @@ void PexiloGameManager::InitializeManagers() {
     if (services.prefs == nullptr || services.files == nullptr || services.resources == nullptr) {
         throw std::logic_error("The game manager needs the engine's prefs, files and resources");
     }
-    prefsManager = std::make_unique<PexiloPrefsManager>(*this, *services.prefs);
-    saveManager = std::make_unique<PexiloSaveManager>(*this, *services.files, *services.resources);
-    translationManager = std::make_unique<PexiloTranslationManager>(*this, *services.resources);
-    analyticsManager = std::make_unique<PexiloAnalyticsManager>(*this, *services.files);
+    prefsManager = std::make_unique<PexiloPrefsManager>(*services.prefs, GetDeviceLanguageString());
+    saveManager = std::make_unique<PexiloSaveManager>(*this, *prefsManager, *services.files,
+                                                      *services.resources);
+    translationManager =
+        std::make_unique<PexiloTranslationManager>(OnLanguageChanged, *services.resources);
+    analyticsManager = std::make_unique<PexiloAnalyticsManager>(FIREBASE_INITIALIZED, *prefsManager,
+                                                                *services.files);
     saveManager->InitializeReadBoards();
     // A phone may end a background app at any moment: recorded events go to disk then.
     world_ = &CurrentWorld();
@@ -253,6 +238,10 @@ void PexiloGameManager::ReportError(const std::string& errorCode, const std::exc
     if (analyticsManager != nullptr) {
         analyticsManager->SendErrorCode("ERROR__" + errorCode, info);
     }
+}
+
+void PexiloGameManager::StartOrContinueSelectedMatch() {
+    currentMatch = saveManager->StartOrContinueSelectedMatch(selectedDiff, selectedBoardNum);
 }
 
 bool PexiloGameManager::IsPendingRateTheGame() {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Managers/PexiloNotification.h"
+#include "Managers/PexiloServiceReports.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloDifficultyType.h"
 
@@ -19,25 +20,12 @@ class PexiloSaveManager;
 class PexiloTranslationManager;
 class PexiloAnalyticsManager;
 
-// A list of callbacks without arguments, called in the order they were added.
-class PexiloNotification {
-public:
-    using Callback = std::function<void()>;
-    // Returns a handle for Remove.
-    int Add(Callback callback);
-    void Remove(int handle);
-    void Raise() const;
-    std::size_t Count() const { return callbacks_.size(); }
-
-private:
-    std::vector<std::pair<int, Callback>> callbacks_;
-    int next_ = 1;
-};
-
 // The one object that lives for the whole run: it owns the preferences, save, translation
 // and analytics managers, holds the player's current choice and match, does the first
 // screen's once-per-run work, shows toasts, reports errors and decides on the rate question.
-class PexiloGameManager {
+// It hands each manager what that manager needs (engine services, the preferences, itself as
+// the sink of errors and notices); no manager reaches back to it.
+class PexiloGameManager final : public PexiloServiceReports {
 public:
     // Package identifier of the application in the platform's market.
     static const char* const APPLICATION_PACKAGE_ID;
@@ -51,7 +39,7 @@ public:
     static PexiloNotification OnLanguageChanged;
     static PexiloNotification OnToastChanged;
 
-    ~PexiloGameManager();
+    ~PexiloGameManager() override;
     PexiloGameManager(const PexiloGameManager&) = delete;
     PexiloGameManager& operator=(const PexiloGameManager&) = delete;
 
@@ -62,15 +50,19 @@ public:
     void ResetCurrentToast();
     // Shows the translated text of elementName as a toast, once per run; before the texts
     // are loaded it waits for the first screen.
-    void ShowNotice(const std::string& elementName);
+    void ShowNotice(const std::string& elementName) override;
     // Ends the toast if it is that notice's.
-    void ClearNotice(const std::string& elementName);
+    void ClearNotice(const std::string& elementName) override;
 
     void ReportError(const std::string& errorCode);
-    void ReportError(const std::string& errorCode, const std::exception& e);
+    void ReportError(const std::string& errorCode, const std::exception& e) override;
     void ReportError(const std::string& errorCode, const std::string& extraInfo);
     void ReportError(const std::string& errorCode, const std::exception* e,
                      const std::optional<std::string>& extraInfo);
+
+    // The selected board's match, with its saved state, into currentMatch; none when the
+    // selection names no board.
+    void StartOrContinueSelectedMatch();
 
     bool IsPendingRateTheGame();
     void ExecuteRateTheGame();

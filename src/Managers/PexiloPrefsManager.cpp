@@ -4,10 +4,10 @@
 #include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
-#include "Managers/PexiloGameManager.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ std::string DifficultyKey(PexiloDifficultyType refDifficulty) {
 
 }  // namespace
 
-PexiloPrefsManager::PexiloPrefsManager(PexiloGameManager& refGameManager, Engine::Prefs& refPrefs)
-    : gameManager(refGameManager),
-      prefs(refPrefs),
+PexiloPrefsManager::PexiloPrefsManager(Engine::Prefs& refPrefs, std::string deviceLanguageString)
+    : prefs(refPrefs),
+      deviceLanguage(std::move(deviceLanguageString)),
       clock_([] { return std::chrono::system_clock::now(); }) {}
 
 std::int32_t PexiloPrefsManager::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -102,9 +102,7 @@ void PexiloPrefsManager::SetSelectedLanguage(std::string_view selectedLanguage) 
 }
 
 PexiloLanguageType PexiloPrefsManager::GetSelectedLanguage() const {
-    (void)gameManager;
-    const std::string code =
-        prefs.GetString(PREF_SELECTED_LANGUAGE, PexiloGameManager::GetDeviceLanguageString());
+    const std::string code = prefs.GetString(PREF_SELECTED_LANGUAGE, deviceLanguage);
     return PexiloLanguageTypeMethods::GetTypeFromCode(code);
 }
 

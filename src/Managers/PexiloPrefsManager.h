@@ -12,7 +12,6 @@
 namespace Engine {
 class Prefs;
 }
-class PexiloGameManager;
 
 // The player's small settings and counters, each under a fixed key of the engine's
 // persistent preferences. Holds no values itself: every read and write goes to the prefs.
@@ -35,7 +34,8 @@ public:
     // The clock of the rate-question dates; tests set another.
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    PexiloPrefsManager(PexiloGameManager& refGameManager, Engine::Prefs& refPrefs);
+    // deviceLanguageString: the language code a player who never chose one gets.
+    PexiloPrefsManager(Engine::Prefs& refPrefs, std::string deviceLanguageString);
 
     void SetSelectedLanguage(std::string_view selectedLanguage);
     PexiloLanguageType GetSelectedLanguage() const;
@@ -78,7 +78,7 @@ private:
     void SetInt(std::string_view key, std::int32_t value);
     void IncrementCounter(std::string_view key);
 
-    PexiloGameManager& gameManager;
     Engine::Prefs& prefs;
+    std::string deviceLanguage;
     Clock clock_;
 };

@@ -7,7 +7,7 @@
 #include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
-#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloServiceReports.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloException.h"
 #include "Model/PexiloUtil.h"
@@ -112,9 +112,9 @@ const char* const ALL_WRITE_NOTICES[] = {
 
 }  // namespace
 
-PexiloSaveManager::PexiloSaveManager(PexiloGameManager& refGameManager, Engine::Files& refFiles,
-                                     Engine::Resources& refResources)
-    : gameManager(refGameManager), files(refFiles), resources(refResources) {
+PexiloSaveManager::PexiloSaveManager(PexiloServiceReports& refReports, PexiloPrefsManager& refPrefs,
+                                     Engine::Files& refFiles, Engine::Resources& refResources)
+    : reports(refReports), prefsManager(refPrefs), files(refFiles), resources(refResources) {
     ongoingFile = {GetOngoingMatchesFileName(SaveFileType::MAIN_FILE),
                    GetOngoingMatchesFileName(SaveFileType::TEMP_WRITE),
                    GetOngoingMatchesFileName(SaveFileType::PREV_FILE),
@@ -222,7 +222,7 @@ void PexiloSaveManager::ReadSaveFile(SaveFile& file, Add add) {
     Contents chosen = ReadContents<Record>(files, file.mainName);
     if (chosen.state == Contents::State::Unreadable) {
         file.mainUnreadable = true;
-        gameManager.ShowNotice(NOTICE_SAVE_UNREADABLE);
+        reports.ShowNotice(NOTICE_SAVE_UNREADABLE);
     }
     // A file of one empty line is an empty list saved on purpose; no bytes at all, or lines
     // of which none reads, are damage.
@@ -295,31 +295,31 @@ FinishedSaveRef PexiloSaveManager::GetSaveFinishedData(PexiloDifficultyType refD
     return it == savedFinishedMap.end() ? nullptr : it->second;
 }
 
-void PexiloSaveManager::StartOrContinueSelectedMatch() {
-    const PexiloDifficultyType diff = gameManager.selectedDiff;
-    const int boardNum = gameManager.selectedBoardNum;
-    const StaticBoardRef board = GetStaticBoardData(diff, boardNum);
+std::unique_ptr<PexiloCurrentMatch> PexiloSaveManager::StartOrContinueSelectedMatch(
+    PexiloDifficultyType refDiff, int refBoardNum) {
+    const StaticBoardRef board = GetStaticBoardData(refDiff, refBoardNum);
     if (board == nullptr) {
-        // No such board: leave no half-built match behind.
+        // No such board: no half-built match.
         Engine::LogError("StartOrContinueSelectedMatch: no board " +
-                         std::string(PexiloDifficultyTypeMethods::GetStringOfType(diff)) + " / " +
-                         std::to_string(boardNum));
-        gameManager.currentMatch.reset();
-        return;
+                         std::string(PexiloDifficultyTypeMethods::GetStringOfType(refDiff)) +
+                         " / " + std::to_string(refBoardNum));
+        return nullptr;
     }
-    const OngoingSaveRef ongoing = GetSaveOngoingData(diff, boardNum);
-    const FinishedSaveRef finished = GetSaveFinishedData(diff, boardNum);
+    const OngoingSaveRef ongoing = GetSaveOngoingData(refDiff, refBoardNum);
+    const FinishedSaveRef finished = GetSaveFinishedData(refDiff, refBoardNum);
     const int previousBest = finished != nullptr ? finished->bestTimeSecs : 0;
-    gameManager.currentMatch = PexiloCurrentMatch::BuildFromStatic(board, previousBest);
+    std::unique_ptr<PexiloCurrentMatch> match =
+        PexiloCurrentMatch::BuildFromStatic(board, previousBest);
     try {
-        gameManager.currentMatch->LoadMatchStateFromSave(ongoing.get());
+        match->LoadMatchStateFromSave(ongoing.get());
     } catch (const std::exception& e) {
         // A saved state that does not fit its board: play the board fresh rather than not at all.
         // Its line stays stored until the player edits the board.
         Engine::LogError(std::string("Saved state not loaded: ") + e.what());
         unloadableOngoingKeys.insert(board->keyInt);
-        gameManager.currentMatch = PexiloCurrentMatch::BuildFromStatic(board, previousBest);
+        match = PexiloCurrentMatch::BuildFromStatic(board, previousBest);
     }
+    return match;
 }
 
 bool PexiloSaveManager::IsSavedStateUnloadable(PexiloDifficultyType refDiff,
@@ -458,13 +458,13 @@ bool PexiloSaveManager::WriteSaveFile(SaveFile& file, const std::string& text) {
         CommitSaveFile(file, text);
     } catch (const std::exception& e) {
         file.owed = true;
-        gameManager.ReportError(file.errorCode, e);
-        gameManager.ShowNotice(NoticeForFailure(e));
+        reports.ReportError(file.errorCode, e);
+        reports.ShowNotice(NoticeForFailure(e));
         return false;
     }
     file.owed = false;
     for (const char* notice : ALL_WRITE_NOTICES) {
-        gameManager.ClearNotice(notice);
+        reports.ClearNotice(notice);
     }
     return true;
 }

@@ -8,23 +8,22 @@
 #include <vector>
 
 #include "Model/PexiloDifficultyType.h"
-#include "Model/PexiloDynamicBoardFinishedSaveRaw.h"
-#include "Model/PexiloDynamicBoardOngoingSaveRaw.h"
-#include "Model/PexiloStaticBoardRaw.h"
+#include "Model/PexiloSaveRefs.h"
 #include "Model/SaveFileType.h"
 
 namespace Engine {
 class Files;
 class Resources;
 }  // namespace Engine
-class PexiloGameManager;
-
-using OngoingSaveRef = std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>;
-using FinishedSaveRef = std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>;
-using StaticBoardRef = std::shared_ptr<PexiloStaticBoardRaw>;
+class PexiloCurrentMatch;
+class PexiloPrefsManager;
+class PexiloServiceReports;
+struct PexiloLegacyImport;
 
 // Every board and every saved match of a run. The in-memory lists and maps are the truth;
-// every change to a saved match rewrites the whole file it belongs to, atomically.
+// every change to a saved match rewrites the whole file it belongs to, atomically. Failed
+// writes and unreadable files go to the reports it is given; the preferences hold whether
+// the earlier version's data was imported.
 class PexiloSaveManager {
 public:
     static constexpr const char* ONGOING_BASE_NAME = "save_ongoing";
@@ -38,8 +37,8 @@ public:
     static constexpr const char* NOTICE_SAVE_REFUSED = "TextNoticeSaveRefused";
     static constexpr const char* NOTICE_SAVE_FAILED = "TextNoticeSaveFailed";
 
-    PexiloSaveManager(PexiloGameManager& refGameManager, Engine::Files& refFiles,
-                      Engine::Resources& refResources);
+    PexiloSaveManager(PexiloServiceReports& refReports, PexiloPrefsManager& refPrefs,
+                      Engine::Files& refFiles, Engine::Resources& refResources);
 
     // Loads the boards, both save files, then the one-time import of the earlier version.
     // A board file holding another difficulty's board leaves its difficulty without boards;
@@ -52,8 +51,10 @@ public:
     FinishedSaveRef GetSaveFinishedData(PexiloDifficultyType refDiff, int refBoardNum) const;
     int GetCountOfBoardsByDiff(PexiloDifficultyType refDiffType);
 
-    // Builds the game manager's current match from its selection, with any saved state.
-    void StartOrContinueSelectedMatch();
+    // The board's match with its saved state; a state that does not fit the board gives the
+    // board fresh (and IsSavedStateUnloadable). None, logged, when there is no such board.
+    std::unique_ptr<PexiloCurrentMatch> StartOrContinueSelectedMatch(PexiloDifficultyType refDiff,
+                                                                     int refBoardNum);
     void SaveOngoingMatch(const OngoingSaveRef& ongoingDataRaw);
     void SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw);
     void DeleteAllSaveFiles();
@@ -68,7 +69,8 @@ public:
     const std::vector<OngoingSaveRef>& SavedOngoing() const { return savedOngoingList; }
     const std::vector<FinishedSaveRef>& SavedFinished() const { return savedFinishedList; }
 
-    // The one-time import of the earlier version's data (defined with the legacy reader).
+    // The one-time import of the earlier version's data: what its reader finds is adopted
+    // where this version has nothing newer, written, and the import marked done.
     void MigrateSavesFromOldVersion();
 
 private:
@@ -106,8 +108,9 @@ private:
     void CommitSaveFile(SaveFile& file, const std::string& text);
     // Moves an unreadable main file to a name of its own, so no write replaces it.
     void SetAsideUnreadable(SaveFile& file);
-
-    friend class PexiloLegacyMigration;
+    // Adds the import's best times to boards with no finished record and its matches to
+    // boards with no ongoing record (as they were before), then writes what it added.
+    void AdoptLegacyImport(const PexiloLegacyImport& found);
 
     std::vector<StaticBoardRef> staticBoardsList;
     std::vector<OngoingSaveRef> savedOngoingList;
@@ -123,7 +126,8 @@ private:
     std::map<int, OngoingSaveRef> ongoingAwaitingFinished;
     // Boards whose stored state could not be laid on them when opened.
     std::set<int> unloadableOngoingKeys;
-    PexiloGameManager& gameManager;
+    PexiloServiceReports& reports;
+    PexiloPrefsManager& prefsManager;
     Engine::Files& files;
     Engine::Resources& resources;
 };

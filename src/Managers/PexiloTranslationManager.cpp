@@ -4,12 +4,12 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
-#include "Managers/PexiloGameManager.h"
+#include "Managers/PexiloNotification.h"
 #include "Model/PexiloException.h"
 
-PexiloTranslationManager::PexiloTranslationManager(PexiloGameManager& refGameManager,
+PexiloTranslationManager::PexiloTranslationManager(PexiloNotification& refOnLanguageChanged,
                                                    Engine::Resources& refResources)
-    : gameManager(refGameManager), resources(refResources) {}
+    : onLanguageChanged(refOnLanguageChanged), resources(refResources) {}
 
 std::string PexiloTranslationManager::GetTranslationFilename(PexiloLanguageType langType) {
     return "lang_" + std::string(PexiloLanguageTypeMethods::GetStringOfType(langType));
@@ -41,7 +41,7 @@ void PexiloTranslationManager::SetLanguageAndLoad(PexiloLanguageType newLangType
         loadedTranslationLinesMap.emplace(entry->elemName, entry);
         loadedTranslationLinesList.push_back(std::move(entry));
     }
-    PexiloGameManager::OnLanguageChanged.Raise();
+    onLanguageChanged.Raise();
 }
 
 std::string PexiloTranslationManager::GetTranslatedElement(std::string_view elementName) const {

@@ -14,7 +14,7 @@
 namespace Engine {
 class Resources;
 }
-class PexiloGameManager;
+class PexiloNotification;
 
 // Translated texts of the selected language, by element name. The language's file is the
 // text resource "lang_<language>" (lang_EN), one "elemName;;;text" entry a line; it is
@@ -38,13 +38,16 @@ public:
     // With more entries than this loaded, loading the same language again does nothing.
     static constexpr std::size_t MIN_ENTRIES_TO_SKIP_RELOAD = 4;
 
-    PexiloTranslationManager(PexiloGameManager& refGameManager, Engine::Resources& refResources);
+    // refOnLanguageChanged is raised after every load that succeeds; in the game it is
+    // PexiloGameManager::OnLanguageChanged, which the screens listen to.
+    PexiloTranslationManager(PexiloNotification& refOnLanguageChanged,
+                             Engine::Resources& refResources);
 
     // True when at least one entry is loaded.
     bool IsTranslationInitialized() const { return !loadedTranslationLinesList.empty(); }
 
-    // Loads the language's file, replacing the entries loaded before, and raises
-    // PexiloGameManager::OnLanguageChanged. Does nothing when that language is loaded with
+    // Loads the language's file, replacing the entries loaded before, and raises the
+    // language-changed notification. Does nothing when that language is loaded with
     // more than MIN_ENTRIES_TO_SKIP_RELOAD entries. A malformed line throws: the entries
     // before it stay loaded and nobody is notified. A missing file is logged, leaves nothing
     // loaded and notifies nobody.
@@ -72,7 +75,7 @@ public:
 private:
     static std::string GetTranslationFilename(PexiloLanguageType langType);
 
-    [[maybe_unused]] PexiloGameManager& gameManager;  // the owner
+    PexiloNotification& onLanguageChanged;
     Engine::Resources& resources;
     PexiloLanguageType loadedLanguage = PexiloLanguageType::EN;
     std::vector<std::shared_ptr<const PexiloTranslationLine>> loadedTranslationLinesList;

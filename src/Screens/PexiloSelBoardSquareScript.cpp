@@ -93,7 +93,7 @@ void PexiloSelBoardSquareScript::HandleClickedBoard() {
         PexiloSoundManager::INSTANCE->PlayButtonSound();
     }
     gameManager->selectedBoardNum = boardDataStaticRaw->boardNum;
-    gameManager->saveManager->StartOrContinueSelectedMatch();
+    gameManager->StartOrContinueSelectedMatch();
     Engine::World::Current().LoadScene("SceneMatch");
 }
 

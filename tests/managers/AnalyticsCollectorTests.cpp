@@ -361,7 +361,7 @@ TEST(AnalyticsCollector, DependencyCheckDecidesWhatTheManagerSendsWhere) {
         GameFixture f;
         PexiloGameManager& game = f.Game();
         game.analyticsManager = std::make_unique<PexiloAnalyticsManager>(
-            game,
+            game.FIREBASE_INITIALIZED, *game.prefsManager,
             std::make_unique<AnalyticsCollector>(reachable ? server.Url() : closed.Url(),
                                                  QuickOptions()),
             std::make_unique<AnalyticsRecorder>(f.files));

@@ -56,7 +56,8 @@ struct AnalyticsGame : GameFixture {
         first = firstService.get();
         second = secondService.get();
         game.analyticsManager = std::make_unique<PexiloAnalyticsManager>(
-            game, std::move(firstService), std::move(secondService));
+            game.FIREBASE_INITIALIZED, *game.prefsManager, std::move(firstService),
+            std::move(secondService));
     }
 
     PexiloAnalyticsManager& Analytics() { return *game.analyticsManager; }
@@ -267,7 +268,8 @@ TEST(AnalyticsManager, GameServicesWithoutEndpointRecordEventsInTheDataFolder) {
     ::unsetenv("PEXILO_ANALYTICS_URL");
     GameFixture f;
     PexiloGameManager& game = f.Game();
-    game.analyticsManager = std::make_unique<PexiloAnalyticsManager>(game, f.files);
+    game.analyticsManager = std::make_unique<PexiloAnalyticsManager>(game.FIREBASE_INITIALIZED,
+                                                                     *game.prefsManager, f.files);
     std::optional<AnalyticsStatus> status;
     game.analyticsManager->CheckDependenciesAsync([&](AnalyticsStatus s) { status = s; });
     EXPECT_EQ(status, AnalyticsStatus::NotConfigured);

@@ -209,7 +209,7 @@ TEST(GameManager, ARunOfTheGameOnARealDataFolder) {
         game->InitializeOnScreenStart();
         game->selectedDiff = PexiloDifficultyType::MEDIUM;
         game->selectedBoardNum = 2;
-        game->saveManager->StartOrContinueSelectedMatch();
+        game->StartOrContinueSelectedMatch();
         game->currentMatch->SetHardNumberOfSquare(1, 1, 6);
         game->currentMatch->totalMatchSeconds = 42.5f;
         game->saveManager->SaveOngoingMatch(game->currentMatch->BuildOngoingSaveData());
@@ -224,11 +224,11 @@ TEST(GameManager, ARunOfTheGameOnARealDataFolder) {
         game = &f.Game();
         EXPECT_FALSE(game->prefsManager->IsHintModeEnabled());
         EXPECT_FALSE(game->prefsManager->IsSoundEnabled());
-        game->saveManager->StartOrContinueSelectedMatch();  // the selection is not kept
+        game->StartOrContinueSelectedMatch();  // the selection is not kept
         EXPECT_EQ(game->currentMatch, nullptr);
         game->selectedDiff = PexiloDifficultyType::MEDIUM;
         game->selectedBoardNum = 2;
-        game->saveManager->StartOrContinueSelectedMatch();
+        game->StartOrContinueSelectedMatch();
         PexiloCurrentMatch& match = *game->currentMatch;
         EXPECT_EQ(match.GetHardNumbers()(1, 1), 6);
         EXPECT_EQ(match.totalMatchSeconds, 42.0f);

@@ -181,6 +181,53 @@ TEST(LegacyMigration, ImportsAnOldDataFolderOnceAndKeepsItsOwnSaves) {
     EXPECT_FALSE(f.Logged("LoadGame()"));
 }
 
+// The reader alone: everything the old files hold, in the order read, even what the save
+// manager would not adopt (two files of one board); it writes nothing, and a second read
+// finds the same.
+TEST(LegacyMigration, TheReaderReturnsWhatTheOldFilesHoldAndWritesNothing) {
+    LegacyFixture f;
+    f.PlantOldDataFolder();
+    const auto before = f.files.files;
+    PexiloLegacyMigration reader(f.files, [](PexiloDifficultyType diff, int boardNum) {
+        const std::string name(PexiloDifficultyTypeMethods::GetStringOfType(diff));
+        return boardNum <= 25
+                   ? PexiloStaticBoardRaw::BuildFromTextLine(
+                         name + ";" + std::to_string(boardNum) + ";10;" + FIXTURE_SOLUTION + ";;;",
+                         false)
+                   : nullptr;
+    });
+
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE(read);
+        const PexiloLegacyImport found = reader.MigrateSavesFromOldVersion();
+        EXPECT_TRUE(found.hasReadScoresFile);
+        std::vector<std::string> finished;
+        for (const auto& record : found.finishedRecords) {
+            finished.push_back(record->fullSaveString);
+        }
+        EXPECT_EQ(finished, (std::vector<std::string>{"1;1;123;;;", "1;3;45;;;", "2;2;300;;;",
+                                                      "2;1500;1500;;;", "3;2;77;;;", "5;1;200;;;",
+                                                      "4;1;30;;;", "4;2;40;;;"}));
+        std::vector<std::pair<int, int>> ongoing;  // board key, seconds
+        for (const auto& record : found.ongoingRecords) {
+            ongoing.emplace_back(record->keyInt, record->currentMatchTime);
+        }
+        const auto key = [](D diff, int board) {
+            return PexiloUtil::CalculateBoardKey(diff, board);
+        };
+        EXPECT_EQ(ongoing, (std::vector<std::pair<int, int>>{{key(D::EASY, 1), 125},
+                                                             {key(D::EASY, 2), 50},
+                                                             {key(D::EASY, 2), 60},
+                                                             {key(D::EASY, 6), 11},
+                                                             {key(D::HARD, 18), 300}}));
+        EXPECT_EQ(f.files.files, before);
+    }
+    EXPECT_FALSE(reader.HasDoneMark());
+    reader.WriteDoneMark();
+    EXPECT_TRUE(reader.HasDoneMark());
+    EXPECT_EQ(f.File(PexiloLegacyMigration::DONE_MARK_FILE_NAME), "done\n");
+}
+
 TEST(LegacyMigration, BestTimeTexts) {
     struct Case {
         std::optional<std::string> easyScores;

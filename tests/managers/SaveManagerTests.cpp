@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Managers/Testing/RecordingReports.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloUtil.h"
 #include "managers/GameFixture.h"
@@ -161,23 +164,29 @@ TEST(SaveManager, StartsOrContinuesTheSelectedMatch) {
     }
     f.Saves().SaveOngoingMatch(
         std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(D::EASY, 2, 95, pen, pencil));
+    std::unique_ptr<PexiloCurrentMatch> match = f.Saves().StartOrContinueSelectedMatch(D::EASY, 2);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->previousBestTime, 120);
+    EXPECT_EQ(match->totalMatchSeconds, 95.0f);
+    EXPECT_EQ(match->GetHardNumbers()(1, 1), 6);
+    EXPECT_EQ(match->GetHardNumbers()(1, 2), 3);
+
+    match = f.Saves().StartOrContinueSelectedMatch(D::EASY, 3);  // never played
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->previousBestTime, 0);
+    EXPECT_EQ(match->BuildHardNumbersString(), std::string(60, '0'));
+
+    EXPECT_EQ(f.Saves().StartOrContinueSelectedMatch(D::EASY, 99), nullptr);  // no such board
+
+    // The game manager's selection becomes its current match; no board leaves none.
     PexiloGameManager& game = f.Game();
     game.selectedDiff = D::EASY;
     game.selectedBoardNum = 2;
-    f.Saves().StartOrContinueSelectedMatch();
+    game.StartOrContinueSelectedMatch();
     ASSERT_NE(game.currentMatch, nullptr);
-    EXPECT_EQ(game.currentMatch->previousBestTime, 120);
     EXPECT_EQ(game.currentMatch->totalMatchSeconds, 95.0f);
-    EXPECT_EQ(game.currentMatch->GetHardNumbers()(1, 1), 6);
-    EXPECT_EQ(game.currentMatch->GetHardNumbers()(1, 2), 3);
-
-    game.selectedBoardNum = 3;  // never played
-    f.Saves().StartOrContinueSelectedMatch();
-    EXPECT_EQ(game.currentMatch->previousBestTime, 0);
-    EXPECT_EQ(game.currentMatch->BuildHardNumbersString(), std::string(60, '0'));
-
-    game.selectedBoardNum = 99;  // no such board
-    f.Saves().StartOrContinueSelectedMatch();
+    game.selectedBoardNum = 99;
+    game.StartOrContinueSelectedMatch();
     EXPECT_EQ(game.currentMatch, nullptr);
 }
 
@@ -239,4 +248,41 @@ TEST(SaveManager, DeletingAllSavesEmptiesBothFilesAndKeepsTheBoards) {
     EXPECT_EQ(f.File("save_finished.txt"), "\n");
     EXPECT_EQ(f.Saves().StaticBoards().size(), 34u);
     EXPECT_EQ(f.Restart().saveManager->SavedOngoing().size(), 0u);
+}
+
+// The save manager on its own, handed only its files, game data, preferences and a sink:
+// what the player must be told reaches that sink, and no game manager is started.
+TEST(SaveManager, WorksWithoutTheGameManagerReportingToTheSinkItIsGiven) {
+    GameFixture f;
+    f.files.files["save_finished.txt"] = "1;2;50;;;\n";
+    f.files.unreadable.insert("save_finished.txt");
+    f.files.files["save_finished_prev.txt"] = "1;2;60;;;\n";
+    PexiloPrefsManager prefs(*f.prefs, "EN");
+    RecordingReports reports;
+    PexiloSaveManager saves(reports, prefs, f.files, f.resources);
+    saves.InitializeReadBoards();
+    EXPECT_EQ(saves.GetSaveFinishedData(D::EASY, 2)->bestTimeSecs, 60);
+    EXPECT_EQ(reports.shownNotices,
+              std::vector<std::string>{PexiloSaveManager::NOTICE_SAVE_UNREADABLE});
+    EXPECT_TRUE(prefs.HasMigratedSavesFromOldVer());  // nothing to import, marked done
+
+    reports.shownNotices.clear();
+    f.files.writeBudget = 3;
+    saves.SaveOngoingMatch(Ongoing(D::EASY, 1));
+    ASSERT_EQ(reports.errors.size(), 2u);  // the owed finished file first, then the ongoing
+    EXPECT_EQ(reports.errors[0].errorCode, "ERROR_WRITE_FINISHED_MATCHES");
+    EXPECT_EQ(reports.errors[1].errorCode, "ERROR_WRITE_ONGOING_MATCHES");
+    EXPECT_EQ(reports.shownNotices,
+              (std::vector<std::string>{PexiloSaveManager::NOTICE_SAVE_DISK_FULL,
+                                        PexiloSaveManager::NOTICE_SAVE_DISK_FULL}));
+    EXPECT_TRUE(reports.clearedNotices.empty());
+
+    f.files.writeBudget.reset();
+    saves.SaveOngoingMatch(Ongoing(D::EASY, 3));
+    EXPECT_EQ(reports.errors.size(), 2u);
+    // Each file that reached the disk takes every write notice away.
+    EXPECT_EQ(reports.clearedNotices.size(), 2u * 4);
+    EXPECT_EQ(f.File("save_finished.txt"), "1;2;60;;;\n");
+    EXPECT_EQ(f.File("save_finished_unreadable.txt"), "1;2;50;;;\n");
+    EXPECT_EQ(PexiloGameManager::INSTANCE, nullptr);
 }

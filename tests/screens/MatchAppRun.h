@@ -60,7 +60,7 @@ struct MatchAppRun {
                     }
                     game.selectedDiff = difficulty;
                     game.selectedBoardNum = boardNum;
-                    game.saveManager->StartOrContinueSelectedMatch();
+                    game.StartOrContinueSelectedMatch();
                 },
                 "SceneMatch");
             PexiloGameManager::DestroyInstance();

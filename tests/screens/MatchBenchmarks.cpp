@@ -76,7 +76,7 @@ TEST(MatchBenchmark, DISABLED_TileTapToFirstFrames) {
         const Clock::time_point tap = Clock::now();
         f.game->selectedDiff = PexiloDifficultyType::EASY;
         f.game->selectedBoardNum = 1;
-        f.game->saveManager->StartOrContinueSelectedMatch();
+        f.game->StartOrContinueSelectedMatch();
         f.world->LoadScene("SceneMatch");
         frame();
         const double screen = MicrosSince(tap);

@@ -42,7 +42,7 @@ TEST(MatchScreen, StartShowsTitleToolsAndThenTheBoardWithItsFirstCellSelected) {
     f.Boot();
     f.game->selectedDiff = PexiloDifficultyType::EASY;
     f.game->selectedBoardNum = 1;
-    f.game->saveManager->StartOrContinueSelectedMatch();
+    f.game->StartOrContinueSelectedMatch();
     f.world->LoadScene("SceneMatch");
     f.Step();
     EXPECT_EQ(f.TextAt("TextTitle").text, "Easy Puzzle 1");

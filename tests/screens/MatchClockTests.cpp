@@ -175,7 +175,7 @@ TEST(MatchSaving, AStateThatDoesNotFitItsBoardStaysUntilTheBoardIsPlayed) {
     EXPECT_EQ(f.File("save_ongoing.txt"), stored);
 
     f.Step();
-    f.game->saveManager->StartOrContinueSelectedMatch();
+    f.game->StartOrContinueSelectedMatch();
     f.world->LoadScene("SceneMatch");
     f.Step();
     f.Step();
@@ -196,7 +196,7 @@ TEST(MatchSaving, ARestartedBoardReplacesItsEarlierSave) {
     const std::string saved = f.File("save_ongoing.txt");
     EXPECT_EQ(saved.rfind("1;1;30;" + std::string(60, '0') + ";0,0,", 0), 0u) << saved;
     f.Step();
-    f.game->saveManager->StartOrContinueSelectedMatch();
+    f.game->StartOrContinueSelectedMatch();
     EXPECT_EQ(f.game->currentMatch->GetHardNumbers()(1, 1), 0);
 }
 
@@ -271,7 +271,7 @@ TEST(MatchEnd, AnAlreadySolvedBoardEndsAsSoonAsItIsBuilt) {
     MatchFixture f;
     f.Boot();
     f.game->selectedBoardNum = 2;
-    f.game->saveManager->StartOrContinueSelectedMatch();
+    f.game->StartOrContinueSelectedMatch();
     // Every cell of board 2 holds its answer.
     const PexiloGrid& answers = f.game->currentMatch->boardRaw->GetAnswerNumbersArray();
     for (int line = 0; line < 10; ++line) {

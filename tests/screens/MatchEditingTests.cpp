@@ -231,7 +231,7 @@ TEST(MatchEditing, EditsBeforeTheBoardIsBuiltAreIgnored) {
     MatchFixture f;
     f.Boot();
     f.game->selectedBoardNum = 1;
-    f.game->saveManager->StartOrContinueSelectedMatch();
+    f.game->StartOrContinueSelectedMatch();
     f.world->LoadScene("SceneMatch");
     f.Step();  // started; the board comes in the next frame
     f.Screen().HandleClickKeypadNumber(5);

@@ -65,8 +65,8 @@ struct MatchFixture : ScreenFixture {
             game = &PexiloGameManager::GetInstanceOrInitialize();
             auto recorded = std::make_unique<EventNames>();
             events = recorded.get();
-            game->analyticsManager =
-                std::make_unique<PexiloAnalyticsManager>(*game, nullptr, std::move(recorded));
+            game->analyticsManager = std::make_unique<PexiloAnalyticsManager>(
+                game->FIREBASE_INITIALIZED, *game->prefsManager, nullptr, std::move(recorded));
             game->InitializePersistentRootIfNeeded();
             // The sound player finds its channel 0.1 s after it starts, and the first click
             // may come 0.3 s into the run.
@@ -81,7 +81,7 @@ struct MatchFixture : ScreenFixture {
         Boot();
         game->selectedDiff = difficulty;
         game->selectedBoardNum = boardNum;
-        game->saveManager->StartOrContinueSelectedMatch();
+        game->StartOrContinueSelectedMatch();
         world->LoadScene("SceneMatch");
         Step();
         Step();

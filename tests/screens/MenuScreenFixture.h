@@ -103,7 +103,8 @@ struct MenuScreenFixture : GameFixture {
             checked = first.get();
             events = second.get();
             game->analyticsManager = std::make_unique<PexiloAnalyticsManager>(
-                *game, std::move(first), std::move(second));
+                game->FIREBASE_INITIALIZED, *game->prefsManager, std::move(first),
+                std::move(second));
         }
         return *game;
     }

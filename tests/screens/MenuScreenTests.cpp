@@ -23,7 +23,7 @@ TEST(MainMenu, StartClearsTheChoiceAndSetsUpTheRunOnce) {
     MenuScreenFixture f;
     PexiloGameManager& game = f.Boot();
     game.selectedBoardNum = 7;
-    game.saveManager->StartOrContinueSelectedMatch();  // a match that the menu must drop
+    game.StartOrContinueSelectedMatch();  // a match that the menu must drop
     game.selectedBoardNum = 7;
 
     f.Open("SceneMainMenu");

@@ -22,7 +22,8 @@ struct StarFlight : MenuScreenFixture {
     void SolvedBoard(int boardNum, int matchesFinished) {
         Boot();
         files.files["save_finished.txt"] = "1;" + std::to_string(boardNum) + ";60;;;\n";
-        game->saveManager = std::make_unique<PexiloSaveManager>(*game, files, resources);
+        game->saveManager =
+            std::make_unique<PexiloSaveManager>(*game, *game->prefsManager, files, resources);
         game->saveManager->InitializeReadBoards();
         for (int i = 0; i < matchesFinished; ++i) {
             game->prefsManager->IncrementNumberOfMatchesFinished();

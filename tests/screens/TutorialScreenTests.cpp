@@ -46,8 +46,8 @@ struct TutorialFixture : ScreenFixture {
         game = &PexiloGameManager::GetInstanceOrInitialize();
         auto recorded = std::make_unique<EventNames>();
         events = recorded.get();
-        game->analyticsManager =
-            std::make_unique<PexiloAnalyticsManager>(*game, nullptr, std::move(recorded));
+        game->analyticsManager = std::make_unique<PexiloAnalyticsManager>(
+            game->FIREBASE_INITIALIZED, *game->prefsManager, nullptr, std::move(recorded));
         if (withSoundPlayer) {
             game->InitializePersistentRootIfNeeded();
             RunSeconds(0.35);

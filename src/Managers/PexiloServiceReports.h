@@ -1,0 +1,17 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// Where the game services send what someone must hear of: errors for the error report, and
+// notices for the player, named by their translation element and shown at most once a run.
+// The game manager is the one in the game; tests may record the calls.
+class PexiloServiceReports {
+public:
+    virtual ~PexiloServiceReports() = default;
+
+    virtual void ReportError(const std::string& errorCode, const std::exception& e) = 0;
+    virtual void ShowNotice(const std::string& elementName) = 0;
+    // Ends the toast if it is that notice's.
+    virtual void ClearNotice(const std::string& elementName) = 0;
+};

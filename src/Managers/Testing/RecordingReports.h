@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Managers/PexiloServiceReports.h"
+
+// Records what the game services report, for tests of a service without the game manager;
+// nothing is shown, logged or sent.
+class RecordingReports final : public PexiloServiceReports {
+public:
+    struct Error {
+        std::string errorCode;
+        std::string what;
+    };
+    std::vector<Error> errors;
+    std::vector<std::string> shownNotices;    // in the order asked, repeats included
+    std::vector<std::string> clearedNotices;  // likewise
+
+    void ReportError(const std::string& errorCode, const std::exception& e) override;
+    void ShowNotice(const std::string& elementName) override;
+    void ClearNotice(const std::string& elementName) override;
+};
