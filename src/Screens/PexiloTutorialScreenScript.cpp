@@ -153,7 +153,7 @@ void PexiloTutorialScreenScript::PopulateSquares() {
         PexiloStaticBoardRaw::BuildFromTextLine(TUTORIAL_BOARD_LINE, true), 0);
     session_ = std::make_unique<PexiloMatchSession>(*gameManager->currentMatch, nullptr,
                                                     PexiloSessionPolicy::ForTutorial(), 0.0f);
-    boardView.Build(*gameManager->currentMatch, nullptr);
+    boardView.Build(*gameManager->currentMatch, this);
 }
 
 void PexiloTutorialScreenScript::WriteDigit(int line, int col, int digit) {

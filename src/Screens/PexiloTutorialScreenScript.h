@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BoardView/PexiloBoardView.h"
+#include "BoardView/PexiloPlayScreenInterface.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
@@ -22,7 +23,7 @@ class PexiloMatchPlaySquareScript;
 // board drawn by a board view, with the match screen's cell views. Next, previous and return page
 // through it; next on the last page, return and the back key go to the main menu. The example match
 // sits in the game manager's current match and is never saved; its cells cannot be edited.
-class PexiloTutorialScreenScript : public Engine::Component {
+class PexiloTutorialScreenScript : public Engine::Component, public PexiloPlayScreenInterface {
 public:
     static constexpr const char* TYPE_NAME = "PexiloTutorialScreenScript";
     static constexpr std::int32_t MAX_VALID_PAGE_INDEX = 7;
@@ -56,6 +57,10 @@ public:
     void HandleClickReturnToMainMenu();
     void UpdateCheckBackKey();
     void ExitTutorialScreen();
+
+    // The example board's cells take no selection.
+    void SetSelectedSquareClicked(int /*squareLine*/, int /*squareCol*/) override {}
+    void SetSelectedSquareOnlyData(int /*squareLine*/, int /*squareCol*/) override {}
 
     // The playable cell view at (line, col); none for other cells or before the board exists.
     PexiloMatchPlaySquareScript* GetPlaySquare(int line, int col) const {
