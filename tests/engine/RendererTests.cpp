@@ -59,6 +59,7 @@ public:
         const auto it = fonts.find(std::string(name));
         return it == fonts.end() ? std::nullopt : std::optional(it->second);
     }
+    std::optional<std::string> LoadPalette(std::string_view) override { return std::nullopt; }
 
     std::map<std::string, std::string> sprites;
     std::map<std::string, std::vector<std::uint8_t>> fonts;
