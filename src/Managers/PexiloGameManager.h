@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Theme.h"
 #include "Managers/PexiloNotification.h"
 #include "Managers/PexiloServiceReports.h"
 #include "Model/PexiloCurrentMatch.h"
@@ -63,6 +64,9 @@ public:
     // The selected board's match, with its saved state, into currentMatch; none when the
     // selection names no board.
     void StartOrContinueSelectedMatch();
+
+    // Keeps the player's theme in the preferences; the screens draw in it from the next frame.
+    void SetThemeChoice(Engine::ThemeChoice choice);
 
     bool IsPendingRateTheGame();
     void ExecuteRateTheGame();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Engine/Theme.h"
 #include "Model/PexiloDifficultyType.h"
 #include "Model/PexiloLanguageType.h"
 
@@ -30,6 +31,9 @@ public:
     static constexpr const char* PREF_HAS_MIGRATED_SAVES_FROM_OLDVER =
         "PREF_HAS_MIGRATED_SAVES_FROM_OLDVER";
     static constexpr const char* PREF_IS_FIRST_EXECUTION_OF_V2 = "PREF_IS_FIRST_EXECUTION_OF_V2";
+    static constexpr const char* PREF_THEME = "PREF_THEME";
+    static constexpr const char* PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED =
+        "PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED";
 
     // The clock of the rate-question dates; tests set another.
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -62,6 +66,13 @@ public:
     void SetHasMigratedSavesFromOldVer();
     bool IsFirstExecution() const;
     void ResetFirstExecution();
+    // The theme the player chose: the device's (the default), light or dark. Kept as "system",
+    // "light" or "dark"; anything else reads as the device's.
+    Engine::ThemeChoice GetThemeChoice() const;
+    void SetThemeChoice(Engine::ThemeChoice choice);
+    // Whether placing a pen digit also clears the cell's pencil marks (on by default).
+    bool IsClearMarksOnPlacementEnabled() const;
+    void SetClearMarksOnPlacementEnabled(bool enabled);
     // Nothing to take over from the first version's preferences.
     void MigratePrefsFromOldV1() {}
 
