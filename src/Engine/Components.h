@@ -42,6 +42,8 @@ public:
     Color color = Color::Black();
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
+    // A line wider than the rectangle is drawn at a smaller size that fits (never larger).
+    bool shrinkToFit = false;
     bool raycastTarget = false;
 
     bool IsRaycastTarget() const override { return raycastTarget; }

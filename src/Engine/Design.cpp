@@ -297,8 +297,9 @@ std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
                 }
                 image->raycastTarget = c.value("raycast", true);
             } else if (type == "Text") {
-                CheckKeys(c, {"type", "text", "font", "size", "color", "align", "wrap", "raycast"},
-                          cwhere);
+                CheckKeys(
+                    c, {"type", "text", "font", "size", "color", "align", "wrap", "fit", "raycast"},
+                    cwhere);
                 auto* text = object->AddComponent<Text>();
                 text->text = c.value("text", std::string{});
                 text->font = c.value("font", text->font);
@@ -310,6 +311,7 @@ std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
                     text->alignment = ReadAlignment(c["align"], cwhere);
                 }
                 text->wrap = c.value("wrap", false);
+                text->shrinkToFit = c.value("fit", false);
                 text->raycastTarget = c.value("raycast", false);
             } else if (type == "GridLayout") {
                 CheckKeys(c,

@@ -46,6 +46,8 @@ struct DrawItem {
     float fontSize = 0.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
+    // Text: a line wider than the rectangle is drawn at the smaller size that fits it.
+    bool shrinkToFit = false;
 };
 
 using DrawList = std::vector<DrawItem>;
