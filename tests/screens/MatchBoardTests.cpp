@@ -170,13 +170,16 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
             EXPECT_LE(r.y + r.height, below) << area << " overlaps the area above it";
             below = r.y;
         }
-        // Inside the areas: the tools above the keypad, the title between its two buttons.
+        // Inside the areas: the tools above the keypad, the title between the back and the
+        // settings buttons, the settings button before the restart button.
         EXPECT_GE(f.At("ToolsRow").CanvasRect().y,
                   f.At("Keypad").CanvasRect().y + f.At("Keypad").CanvasRect().height);
         const Engine::Rect title = f.At("TextTitle").CanvasRect();
         const Engine::Rect back = f.At("ButtonBack").CanvasRect();
         EXPECT_GE(title.x, back.x + back.width);
-        EXPECT_LE(title.x + title.width, f.At("ButtonRestart").CanvasRect().x);
+        const Engine::Rect settings = f.At("ButtonSettings").CanvasRect();
+        EXPECT_LE(title.x + title.width, settings.x);
+        EXPECT_LE(settings.x + settings.width, f.At("ButtonRestart").CanvasRect().x);
         const Engine::Rect board = f.At("GridArea").CanvasRect();
         EXPECT_NEAR(board.width, board.height, 0.01f);
         EXPECT_NEAR(f.Screen().boardView.CellSize() * 10.0f, board.width, 0.01f);
@@ -200,7 +203,8 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
                 stack.push_back(child.get());
             }
         }
-        // Keys with undo and redo, title, tools, panel; the hints button is hidden.
-        EXPECT_EQ(buttons, 12 + 2 + 3 + 2);
+        // Keys with undo and redo, title (back, settings, restart), tools, panel; the hints
+        // button is hidden.
+        EXPECT_EQ(buttons, 12 + 3 + 3 + 2);
     }
 }
