@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
-# Screenshots of every screen at three phone and tablet sizes, played headless on a fresh
-# data folder with the real game data: docs/screenshots/<screen>_<size>.png.
+# Screenshots of every screen at phone and tablet sizes in both themes, played headless on a
+# fresh data folder with the real game data: docs/screenshots/<screen>_<size>.png in the light
+# theme and <screen>_dark_<size>.png in the dark one (chosen in the preferences beforehand, so
+# that both themes play the same script).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/release/src/pexilo
 out=docs/screenshots
 mkdir -p "$out"
-for size in 1080x1920 1080x2400 1536x2048; do
+shoot() {  # theme ("" or "_dark"), size
+    local theme=$1 size=$2
+    local data script
     data=$(mktemp -d)
     script=$(mktemp)
+    if [ -n "$theme" ]; then
+        echo '{"PREF_THEME": "dark"}' >"$data/prefs.json"
+    fi
     cat >"$script" <<SCRIPT
 frames 5
-screenshot $out/main_menu_$size.png
+screenshot $out/main_menu${theme}_$size.png
+tap ButtonSettings
+frames 3
+screenshot $out/settings${theme}_$size.png
+tap ButtonSettingsDone
 key down
 key down
 frames 2
-screenshot $out/main_menu_keys_$size.png
+screenshot $out/main_menu_keys${theme}_$size.png
 tap ButtonEasy
 frames 5
-screenshot $out/select_boards_$size.png
+screenshot $out/select_boards${theme}_$size.png
 key right
 key right
 key down
 frames 2
-screenshot $out/select_boards_keys_$size.png
+screenshot $out/select_boards_keys${theme}_$size.png
 tap BoardElem_1
 frames 10
 tap Key3
@@ -31,20 +42,27 @@ tap ButtonPencilOn
 tap Key5
 tap Key7
 frames 5
-screenshot $out/match_$size.png
-SCRIPT
-    if [ -f assets/scenes/SceneTutorial.json ]; then
-        cat >>"$script" <<SCRIPT
+screenshot $out/match${theme}_$size.png
+tap ButtonSettings
+frames 3
+screenshot $out/match_settings${theme}_$size.png
+key escape
 tap ButtonBack
 frames 5
 tap ButtonReturn
 frames 5
 tap ButtonHowToPlay
 wait 2
-screenshot $out/tutorial_$size.png
+screenshot $out/tutorial${theme}_$size.png
 SCRIPT
-    fi
     "$game" --headless --window "$size" --data-dir "$data" --script "$script"
     rm -rf "$data" "$script"
+}
+# 1080x1920 is the README's; the dark theme at a phone of each kind and a tablet.
+for size in 540x960 1080x1920 1080x2400 1536x2048; do
+    shoot "" "$size"
+done
+for size in 540x960 1080x2400 1536x2048; do
+    shoot _dark "$size"
 done
 ls "$out"
