@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "Engine/Components.h"
@@ -15,6 +16,7 @@
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
+#include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloUtil.h"
 
 namespace {
@@ -26,6 +28,7 @@ void PlayButtonSound() {
 }
 
 constexpr float FADED_ALPHA = 0.35f;
+constexpr const char* TEXT_CONTINUE = "TextMenuContinue";
 
 // Fades every image and text of a button and stops it taking taps.
 void FadeAndDisable(Engine::UiObject& object) {
@@ -59,6 +62,17 @@ void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScree
                   &PexiloMainMenuScreenScript::HandleClickButtonExtreme);
     table.Handler("HandleClickButtonHowToPlay",
                   &PexiloMainMenuScreenScript::HandleClickButtonHowToPlay);
+    table.Link("linkButtonContinue", &PexiloMainMenuScreenScript::linkButtonContinue);
+    table.Link("linkContinueText", &PexiloMainMenuScreenScript::linkContinueText);
+    table.Link("linkContinueBadge", &PexiloMainMenuScreenScript::linkContinueBadge);
+    table.Field("linkSpriteDiffEasy", &PexiloMainMenuScreenScript::linkSpriteDiffEasy);
+    table.Field("linkSpriteDiffMedium", &PexiloMainMenuScreenScript::linkSpriteDiffMedium);
+    table.Field("linkSpriteDiffHard", &PexiloMainMenuScreenScript::linkSpriteDiffHard);
+    table.Field("linkSpriteDiffChallenging",
+                &PexiloMainMenuScreenScript::linkSpriteDiffChallenging);
+    table.Field("linkSpriteDiffExtreme", &PexiloMainMenuScreenScript::linkSpriteDiffExtreme);
+    table.Handler("HandleClickButtonContinue",
+                  &PexiloMainMenuScreenScript::HandleClickButtonContinue);
 }
 
 void PexiloMainMenuScreenScript::Start() {
@@ -74,8 +88,46 @@ void PexiloMainMenuScreenScript::Start() {
     Invoke([this] { InitializeFirebaseCheckDependencies(); }, FIREBASE_CHECK_DELAY_SECS);
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MAIN_MENU);
     DimDifficultiesWithoutBoards();
-    keyFocus.SetRings(linkKeyFocusRings);
+    RefreshContinueButton();
+    keyFocus.SetRings(linkKeyFocusRings, 1, StartFocusIndex());
     AdjustElementsToScreenSize();
+}
+
+int PexiloMainMenuScreenScript::StartFocusIndex() const {
+    for (std::size_t i = 0; i < linkKeyFocusRings.size(); ++i) {
+        if (!linkButtonsDifficulty.empty() && linkKeyFocusRings[i] != nullptr &&
+            linkKeyFocusRings[i]->Parent() == linkButtonsDifficulty[0]) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+void PexiloMainMenuScreenScript::RefreshContinueButton() {
+    const std::optional<PexiloPrefsManager::BoardId> board = gameManager->GetContinueBoard();
+    linkButtonContinue->SetActive(board.has_value());
+    if (!board) {
+        return;
+    }
+    const std::string* sprites[] = {&linkSpriteDiffEasy, &linkSpriteDiffMedium, &linkSpriteDiffHard,
+                                    &linkSpriteDiffChallenging, &linkSpriteDiffExtreme};
+    const auto& difficulties = PexiloDifficultyTypeMethods::enumTypesArray;
+    for (std::size_t i = 0; i < difficulties.size(); ++i) {
+        if (difficulties[i] == board->diffType && !sprites[i]->empty()) {
+            linkContinueBadge->SetSprite(*sprites[i]);
+        }
+    }
+    try {
+        const PexiloTranslationManager& texts = *gameManager->translationManager;
+        std::string text = texts.GetTranslatedElement(TEXT_CONTINUE);
+        const std::string name =
+            texts.GetDifficultyName(board->diffType) + " " + std::to_string(board->boardNum);
+        const std::size_t at = text.find("{board}");
+        linkContinueText->text = at == std::string::npos ? text : text.replace(at, 7, name);
+    } catch (const std::exception& e) {
+        // Faulty translation data: the button keeps its design text and still works.
+        Engine::LogError(std::string("Continue button: ") + e.what());
+    }
 }
 
 bool PexiloMainMenuScreenScript::HasBoards(PexiloDifficultyType difficulty) const {
@@ -196,6 +248,24 @@ void PexiloMainMenuScreenScript::HandleClickButtonChallenging() {
 
 void PexiloMainMenuScreenScript::HandleClickButtonExtreme() {
     SelectDifficultyAndContinue(PexiloDifficultyType::EXTREME);
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonContinue() {
+    if (gameManager == nullptr) {
+        return;
+    }
+    const std::optional<PexiloPrefsManager::BoardId> board = gameManager->GetContinueBoard();
+    if (!board) {
+        return;
+    }
+    gameManager->selectedDiff = board->diffType;
+    gameManager->selectedBoardNum = board->boardNum;
+    gameManager->StartOrContinueSelectedMatch();
+    if (gameManager->currentMatch == nullptr) {
+        return;
+    }
+    PlayButtonSound();
+    Engine::World::Current().LoadScene("SceneMatch");
 }
 
 void PexiloMainMenuScreenScript::HandleClickButtonHowToPlay() {
