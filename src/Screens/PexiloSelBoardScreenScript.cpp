@@ -148,23 +148,19 @@ void PexiloSelBoardScreenScript::Update() {
 }
 
 void PexiloSelBoardScreenScript::UpdateKeyboard() {
-    // The go-to panel takes its keys, the other panels only the back key; the star flight,
-    // nothing.
+    // The star flight takes no keys.
     if (IsBusyWithStar()) {
         return;
     }
-    const std::vector<Engine::KeyPress>& presses = Engine::World::Current().input().KeyPresses();
-    if (linkContainerPanels->ActiveSelf()) {
-        for (const Engine::KeyPress& press : presses) {
-            if (!linkPanelGoTo->gameObject().ActiveInHierarchy()) {
-                break;  // a key before this one went to a board
-            }
-            linkPanelGoTo->HandleKey(press);
-        }
-        return;
-    }
-    for (const Engine::KeyPress& press : presses) {
+    for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
         const std::string& key = press.name;
+        if (linkContainerPanels->ActiveSelf()) {
+            // The go-to panel takes its keys, the other panels only the back key.
+            if (linkPanelGoTo->gameObject().ActiveSelf()) {
+                linkPanelGoTo->HandleKey(press);
+            }
+            continue;
+        }
         if (press.ctrl) {
             continue;
         }
@@ -182,13 +178,10 @@ void PexiloSelBoardScreenScript::UpdateKeyboard() {
             GoToPage(PageCount());
         } else if (key == "u") {
             HandleClickFirstUnsolved();
-        } else if (key == "g" || key == "s") {
-            if (key == "g") {
-                HandleClickPageNumber();
-            } else {
-                HandleClickShowStats();
-            }
-            return;  // the panel takes the keys after this one
+        } else if (key == "g") {
+            HandleClickPageNumber();
+        } else if (key == "s") {
+            HandleClickShowStats();
         } else if (key == "return" || key == "space") {
             keyFocus.Press();
             return;  // the match is on its way
