@@ -28,7 +28,6 @@ void PlayButtonSound() {
 }
 
 constexpr float FADED_ALPHA = 0.35f;
-constexpr const char* TEXT_CONTINUE = "TextMenuContinue";
 
 // Fades every image and text of a button and stops it taking taps.
 void FadeAndDisable(Engine::UiObject& object) {
@@ -117,17 +116,14 @@ void PexiloMainMenuScreenScript::RefreshContinueButton() {
             linkContinueBadge->SetSprite(*sprites[i]);
         }
     }
+    std::string name;
     try {
-        const PexiloTranslationManager& texts = *gameManager->translationManager;
-        std::string text = texts.GetTranslatedElement(TEXT_CONTINUE);
-        const std::string name =
-            texts.GetDifficultyName(board->diffType) + " " + std::to_string(board->boardNum);
-        const std::size_t at = text.find("{board}");
-        linkContinueText->text = at == std::string::npos ? text : text.replace(at, 7, name);
+        name = gameManager->translationManager->GetDifficultyName(board->diffType);
     } catch (const std::exception& e) {
-        // Faulty translation data: the button keeps its design text and still works.
+        // Faulty translation data: the board's number alone still names it.
         Engine::LogError(std::string("Continue button: ") + e.what());
     }
+    linkContinueText->text = (name.empty() ? "" : name + " ") + std::to_string(board->boardNum);
 }
 
 bool PexiloMainMenuScreenScript::HasBoards(PexiloDifficultyType difficulty) const {

@@ -53,7 +53,8 @@ public:
     std::vector<Engine::UiObject*> linkButtonsDifficulty;
     // The focus ring inside each button, in the order the arrows go through them.
     std::vector<Engine::UiObject*> linkKeyFocusRings;
-    // Shown while there is a board to continue: its name and its difficulty's picture.
+    // Shown while there is a board to continue, with its name ("Hard 2") and its
+    // difficulty's picture.
     Engine::UiObject* linkButtonContinue = nullptr;
     Engine::Text* linkContinueText = nullptr;
     Engine::Image* linkContinueBadge = nullptr;

@@ -281,7 +281,8 @@ TEST(ContinueButton, OpensTheMatchOfTheBoardOpenedLastWhileItIsUnfinished) {
     f.Open("SceneMainMenu");
     f.RunSeconds(0.3);
     ASSERT_TRUE(f.Shown("ButtonContinue"));
-    EXPECT_EQ(f.TextOf("TextContinue"), "Continue Hard 2");
+    EXPECT_EQ(f.TextOf("TextMenuContinue"), "Continue");
+    EXPECT_EQ(f.TextOf("TextContinueBoard"), "Hard 2");
     EXPECT_EQ(f.At("BadgeContinue").GetComponent<Engine::Image>()->Sprite(), "difficulty_hard");
     // The focus still starts on EASY; Up reaches Continue.
     f.Keys({"down"});
@@ -313,7 +314,7 @@ TEST(ContinueButton, ATileOpenedOnBoardSelectionIsTheOneToContinue) {
     ASSERT_EQ(f.Scene(), "SceneMatch");
     f.Open("SceneMainMenu");
     EXPECT_TRUE(f.Shown("ButtonContinue"));
-    EXPECT_EQ(f.TextOf("TextContinue"), "Continue Medium 3");
+    EXPECT_EQ(f.TextOf("TextContinueBoard"), "Medium 3");
     f.TapOn("ButtonContinue");
     EXPECT_EQ(f.Scene(), "SceneMatch");
     EXPECT_EQ(f.game->selectedBoardNum, 3);

@@ -443,8 +443,8 @@ TEST_F(GameEndToEnd, ContinueOpensTheBoardPlayedLast) {
                   "tap BoardElem_2\nwait 0.2\ntap " +
                       cell + "\ntap Key" + solution[first] +
                       "\ntap ButtonBack\nwait 0.2\ntap ButtonReturn\nwait 0.2\n"
-                      "expect-active ButtonContinue true\nexpect-text TextContinue Continue "
-                      "Easy 2\ntap ButtonContinue\nwait 0.2\nexpect-scene SceneMatch\n"
+                      "expect-active ButtonContinue true\nexpect-text TextContinueBoard Easy 2\n"
+                      "tap ButtonContinue\nwait 0.2\nexpect-scene SceneMatch\n"
                       "expect-text " +
                       digit + " " + solution[first] + "\nquit\n",
                   output),
@@ -453,8 +453,8 @@ TEST_F(GameEndToEnd, ContinueOpensTheBoardPlayedLast) {
 
     std::string solve = SolveBoardScript(2);
     solve.replace(0, solve.find('\n') + 1, "");  // Continue opens it, not its tile
-    ASSERT_EQ(Run("expect-text TextContinue Continue Easy 2\ntap ButtonContinue\nwait 0.2\n" +
-                      solve + "tap ButtonReturn\nwait 0.2\nexpect-active ButtonContinue false\n",
+    ASSERT_EQ(Run("expect-text TextContinueBoard Easy 2\ntap ButtonContinue\nwait 0.2\n" + solve +
+                      "tap ButtonReturn\nwait 0.2\nexpect-active ButtonContinue false\n",
                   output),
               0)
         << output;
