@@ -664,6 +664,7 @@ void PexiloSelBoardScreenScript::ShowRateTheGameIfApplicable() {
 }
 
 void PexiloSelBoardScreenScript::ShowRateGamePanelWithAnim() {
+    HideAllPanels();  // one panel at a time
     linkContainerPanels->SetActive(true);
     linkPanelRateTheGame->SetActive(true);
     if (linkPanelRateTheGame->ChildCount() == 0) {

@@ -266,6 +266,10 @@ TEST(FindingBoards, StatisticsPanelShowsTheDifficultysFigures) {
     EXPECT_EQ(f.TextOf(STATS + "/RowSolved/Value"), "0 / 2");
     EXPECT_EQ(f.TextOf(STATS + "/RowBest/Value"), "\xE2\x80\x93");
     EXPECT_EQ(f.TextOf(STATS + "/RowMedian/Value"), "\xE2\x80\x93");
+    // The rate question takes the place of any other panel.
+    f.Screen().ShowRateGamePanelWithAnim();
+    EXPECT_FALSE(f.Shown(STATS));
+    EXPECT_TRUE(f.Shown("PanelRateTheGame"));
 }
 
 TEST(ContinueButton, OpensTheMatchOfTheBoardOpenedLastWhileItIsUnfinished) {
