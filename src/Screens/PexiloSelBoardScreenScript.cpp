@@ -518,11 +518,11 @@ void PexiloSelBoardScreenScript::HandleClickShowStats() {
         return;
     }
     PlayButtonSound();
-    const PexiloDifficultyType difficulty = gameManager->selectedDiff;
-    std::string name = linkTitleDifficultyText->text;
     linkContainerPanels->SetActive(true);
     linkPanelStats->gameObject().SetActive(true);
-    linkPanelStats->Fill(name, gameManager->GetDifficultyStats(difficulty),
+    // The title holds the difficulty's name as the translation gives it.
+    linkPanelStats->Fill(linkTitleDifficultyText->text,
+                         gameManager->GetDifficultyStats(gameManager->selectedDiff),
                          gameManager->translationManager.get());
 }
 
