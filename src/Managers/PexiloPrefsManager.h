@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,14 @@ public:
     static constexpr const char* PREF_HAS_MIGRATED_SAVES_FROM_OLDVER =
         "PREF_HAS_MIGRATED_SAVES_FROM_OLDVER";
     static constexpr const char* PREF_IS_FIRST_EXECUTION_OF_V2 = "PREF_IS_FIRST_EXECUTION_OF_V2";
+    static constexpr const char* PREF_LAST_OPENED_BOARD_KEY = "PREF_LAST_OPENED_BOARD_KEY";
 
-    // The clock of the rate-question dates; tests set another.
+    struct BoardId {
+        PexiloDifficultyType diffType;
+        int boardNum;
+    };
+
+    // The clock of the rate-question dates and the solves' days; tests set another.
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     // deviceLanguageString: the language code a player who never chose one gets.
@@ -62,6 +69,12 @@ public:
     void SetHasMigratedSavesFromOldVer();
     bool IsFirstExecution() const;
     void ResetFirstExecution();
+    // The board whose match was opened last; none before the first, or for a stored value
+    // that names no board number of a difficulty.
+    void SetLastOpenedBoard(PexiloDifficultyType diffType, int boardNum);
+    std::optional<BoardId> GetLastOpenedBoard() const;
+    // The device's local date now, by the clock below.
+    std::chrono::year_month_day TodayLocal() const;
     // Nothing to take over from the first version's preferences.
     void MigratePrefsFromOldV1() {}
 

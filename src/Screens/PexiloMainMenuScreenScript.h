@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Engine/Component.h"
+#include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Managers/AnalyticsService.h"
 #include "Model/PexiloDifficultyType.h"
@@ -14,7 +16,9 @@ class PexiloGameManager;
 // tutorial), and the back key, which saves the preferences and sends the game to the
 // background. A difficulty without boards is faded and does nothing. By keyboard, the arrows
 // (or Tab) move a focus over the buttons and Return or Space presses it; the focus starts on
-// EASY, so that Return alone opens its boards. Its start creates the
+// EASY, so that Return alone opens its boards. Above the difficulties, Continue opens the
+// match of the board opened last while that board is unfinished (the focus reaches it with Up
+// from EASY). Its start creates the
 // persistent root with the sound player and, 0.2 s later, starts the analytics services' dependency
 // check.
 class PexiloMainMenuScreenScript : public Engine::Component {
@@ -39,6 +43,7 @@ public:
     void HandleClickButtonChallenging();
     void HandleClickButtonExtreme();
     void HandleClickButtonHowToPlay();
+    void HandleClickButtonContinue();
 
     PexiloGameManager* gameManager = nullptr;
     bool hasTriedInitializeFirebase = false;
@@ -48,6 +53,16 @@ public:
     std::vector<Engine::UiObject*> linkButtonsDifficulty;
     // The focus ring inside each button, in the order the arrows go through them.
     std::vector<Engine::UiObject*> linkKeyFocusRings;
+    // Shown while there is a board to continue, with its name ("Hard 2") and its
+    // difficulty's picture.
+    Engine::UiObject* linkButtonContinue = nullptr;
+    Engine::Text* linkContinueText = nullptr;
+    Engine::Image* linkContinueBadge = nullptr;
+    std::string linkSpriteDiffEasy;
+    std::string linkSpriteDiffMedium;
+    std::string linkSpriteDiffHard;
+    std::string linkSpriteDiffChallenging;
+    std::string linkSpriteDiffExtreme;
     PexiloKeyFocus keyFocus;
 
 private:
@@ -58,4 +73,7 @@ private:
     bool HasBoards(PexiloDifficultyType difficulty) const;
     // A difficulty whose boards did not load shows faded and takes no taps.
     void DimDifficultiesWithoutBoards();
+    void RefreshContinueButton();
+    // The ring of EASY's button, where the focus starts.
+    int StartFocusIndex() const;
 };
