@@ -204,4 +204,84 @@ BENCHMARK(BM_StartUpWithTheImport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// The solves of a player who solved every board of every difficulty twice: 15000 lines.
+std::string ManySolves() {
+    std::string text;
+    for (int round = 0; round < 2; ++round) {
+        for (int d = 1; d <= 5; ++d) {
+            for (int b = 1; b <= BOARDS_PER_FILE; ++b) {
+                char line[48];
+                std::snprintf(line, sizeof line, "%d;%d;%d;2025-%02d-%02d;;;\n", d, b,
+                              100 + (b * 37 + round * 11) % 900, 1 + b % 12, 1 + b % 28);
+                text += line;
+            }
+        }
+    }
+    return text;
+}
+
+std::string AllFinished() {
+    std::string finished;
+    for (int d = 1; d <= 5; ++d) {
+        for (int b = 1; b <= BOARDS_PER_FILE; ++b) {
+            finished += std::to_string(d) + ";" + std::to_string(b) + ";" +
+                        std::to_string(100 + b % 900) + ";;;\n";
+        }
+    }
+    return finished;
+}
+
+// The statistics panel's figures of one difficulty, over 15000 solves and 7500 best times.
+void BM_DifficultyStatistics(benchmark::State& state) {
+    auto memory = std::make_unique<Engine::MemoryFiles>();
+    memory->files["save_finished.txt"] = AllFinished();
+    memory->files["save_stats.txt"] = ManySolves();
+    Game game(std::move(memory));
+    PexiloGameManager& gm = PexiloGameManager::GetInstanceOrInitialize();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gm.GetDifficultyStats(PexiloDifficultyType::HARD).medianSecs);
+    }
+    state.counters["solves"] = static_cast<double>(gm.saveManager->SavedSolves().size());
+    PexiloGameManager::DestroyInstance();
+}
+BENCHMARK(BM_DifficultyStatistics)->Unit(benchmark::kMicrosecond);
+
+// The start-up of that player: boards, 7500 best times and 15000 solves.
+void BM_StartUpLoadingWithManySolves(benchmark::State& state) {
+    auto memory = std::make_unique<Engine::MemoryFiles>();
+    memory->files["save_finished.txt"] = AllFinished();
+    memory->files["save_stats.txt"] = ManySolves();
+    Game game(std::move(memory));
+    for (auto _ : state) {
+        PexiloGameManager& gm = PexiloGameManager::GetInstanceOrInitialize();
+        benchmark::DoNotOptimize(gm.saveManager->SavedSolves().size());
+        state.PauseTiming();
+        PexiloGameManager::DestroyInstance();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpLoadingWithManySolves)->Unit(benchmark::kMillisecond);
+
+// One more solve written through the real disk, with its syncs, over 15000 in the file.
+void BM_SaveSolveToDisk(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "pexilo_bench_solves";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        Engine::DiskFiles disk(folder.string());
+        disk.WriteAllText("save_stats.txt", ManySolves());
+    }
+    Game game(std::make_unique<Engine::DiskFiles>(folder.string()));
+    PexiloSaveManager& saves = *PexiloGameManager::GetInstanceOrInitialize().saveManager;
+    const auto solve = PexiloSolveRecord::BuildFromTextLine("3;7;321;2025-06-01;;;");
+    for (auto _ : state) {
+        saves.SaveSolve(solve);
+    }
+    state.counters["bytes"] =
+        static_cast<double>(std::filesystem::file_size(folder / "save_stats.txt"));
+    PexiloGameManager::DestroyInstance();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveSolveToDisk)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
-// Save lines are outside input: any bytes must parse to a record or to none, and a record
-// must lay onto a board without crashing or putting an impossible digit into a cell.
+// Save lines are outside input: any bytes must parse to a record or to none, a record must
+// read back from its own line, and an ongoing record must lay onto a board without crashing
+// or putting an impossible digit into a cell.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "Engine/Log.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloException.h"
+#include "Model/PexiloSolveRecord.h"
 
 namespace {
 
@@ -30,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (PexiloDynamicBoardFinishedSaveRaw::BuildFromTextLine(finished->fullSaveString)
                 ->fullSaveString != finished->fullSaveString) {
             std::abort();  // the canonical line must read back as itself
+        }
+    }
+    if (const auto solve = PexiloSolveRecord::BuildFromTextLine(line)) {
+        const auto again = PexiloSolveRecord::BuildFromTextLine(solve->fullSaveString);
+        if (again == nullptr || again->fullSaveString != solve->fullSaveString ||
+            !solve->date.ok() || solve->seconds < 0) {
+            std::abort();
         }
     }
     const auto ongoing = PexiloDynamicBoardOngoingSaveRaw::BuildFromTextLine(line);

@@ -14,7 +14,7 @@ struct NamedKey {
     SDL_Keycode code;
 };
 
-constexpr std::array<NamedKey, 16> SPECIAL_KEYS{{
+constexpr std::array<NamedKey, 18> SPECIAL_KEYS{{
     {"back", SDLK_AC_BACK},
     {"escape", SDLK_ESCAPE},
     {"left", SDLK_LEFT},
@@ -28,6 +28,8 @@ constexpr std::array<NamedKey, 16> SPECIAL_KEYS{{
     {"tab", SDLK_TAB},
     {"pageup", SDLK_PAGEUP},
     {"pagedown", SDLK_PAGEDOWN},
+    {"home", SDLK_HOME},
+    {"end", SDLK_END},
     {"0", SDLK_0},
     {"0", SDLK_KP_0},
     {"return", SDLK_KP_ENTER},

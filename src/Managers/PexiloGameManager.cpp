@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
@@ -27,6 +28,8 @@ constexpr float TOAST_BASE_SECS = 3.0f;
 constexpr float TOAST_CHARS_PER_SEC = 25.0f;
 constexpr std::size_t EXTRA_INFO_MAX = 30;
 constexpr std::size_t EXTRA_INFO_CUT = 28;
+// Where a board notice's text names the board.
+constexpr std::string_view BOARD_PLACEHOLDER = "{board}";
 
 // Length in UTF-16 code units, as the toast timing counts it.
 std::size_t Utf16Length(const std::string& utf8) {
@@ -195,11 +198,38 @@ void PexiloGameManager::ClearNotice(const std::string& elementName) {
     }
 }
 
+void PexiloGameManager::ShowBoardNotice(const std::string& elementName,
+                                        PexiloDifficultyType diffType, int boardNum) {
+    if (translationManager == nullptr || !translationManager->IsTranslationInitialized()) {
+        pendingBoardNotices_.push_back({elementName, diffType, boardNum});
+        return;
+    }
+    std::string text;
+    try {
+        text = translationManager->GetTranslatedElement(elementName);
+        const std::string name =
+            translationManager->GetDifficultyName(diffType) + " " + std::to_string(boardNum);
+        for (std::size_t at = 0; (at = text.find(BOARD_PLACEHOLDER, at)) != std::string::npos;
+             at += name.size()) {
+            text.replace(at, BOARD_PLACEHOLDER.size(), name);
+        }
+    } catch (const std::exception& e) {
+        Engine::LogError("Notice " + elementName + " has no text: " + e.what());
+        return;
+    }
+    ShowToast(text);
+}
+
 void PexiloGameManager::ShowPendingNotices() {
     std::vector<std::string> pending;
     pending.swap(pendingNotices_);
     for (const std::string& name : pending) {
         ShowNotice(name);
+    }
+    std::vector<BoardNotice> pendingBoards;
+    pendingBoards.swap(pendingBoardNotices_);
+    for (const BoardNotice& notice : pendingBoards) {
+        ShowBoardNotice(notice.elementName, notice.diffType, notice.boardNum);
     }
 }
 
@@ -249,6 +279,32 @@ void PexiloGameManager::ReportError(const std::string& errorCode, const std::exc
 
 void PexiloGameManager::StartOrContinueSelectedMatch() {
     currentMatch = saveManager->StartOrContinueSelectedMatch(selectedDiff, selectedBoardNum);
+    if (currentMatch != nullptr && !PexiloUtil::IsTutorialMatch(selectedDiff, selectedBoardNum)) {
+        prefsManager->SetLastOpenedBoard(selectedDiff, selectedBoardNum);
+    }
+}
+
+std::optional<PexiloPrefsManager::BoardId> PexiloGameManager::GetContinueBoard() const {
+    const std::optional<PexiloPrefsManager::BoardId> last = prefsManager->GetLastOpenedBoard();
+    if (!last || PexiloUtil::IsTutorialMatch(last->diffType, last->boardNum) ||
+        saveManager->GetStaticBoardData(last->diffType, last->boardNum) == nullptr) {
+        return std::nullopt;
+    }
+    if (saveManager->GetSaveOngoingData(last->diffType, last->boardNum) != nullptr) {
+        return last;
+    }
+    const FinishedSaveRef finished =
+        saveManager->GetSaveFinishedData(last->diffType, last->boardNum);
+    if (finished != nullptr && finished->bestTimeSecs >= PexiloUtil::MIN_VALID_BEST_TIME_SECS) {
+        return std::nullopt;  // solved, and not played again since
+    }
+    return last;
+}
+
+PexiloDifficultyStats PexiloGameManager::GetDifficultyStats(PexiloDifficultyType diffType) const {
+    return PexiloSolveStats::ForDifficulty(diffType, saveManager->GetCountOfBoardsByDiff(diffType),
+                                           saveManager->SavedSolves(), saveManager->SavedFinished(),
+                                           prefsManager->TodayLocal());
 }
 
 bool PexiloGameManager::IsPendingRateTheGame() {

@@ -8,15 +8,16 @@
 
 #include "Engine/Theme.h"
 #include "Managers/PexiloNotification.h"
+#include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloServiceReports.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloDifficultyType.h"
+#include "Model/PexiloSolveStats.h"
 
 namespace Engine {
 class UiObject;
 class World;
 }  // namespace Engine
-class PexiloPrefsManager;
 class PexiloSaveManager;
 class PexiloTranslationManager;
 class PexiloAnalyticsManager;
@@ -54,6 +55,10 @@ public:
     void ShowNotice(const std::string& elementName) override;
     // Ends the toast if it is that notice's.
     void ClearNotice(const std::string& elementName) override;
+    // Shows elementName's text with the board's name in it, every time; before the texts are
+    // loaded it waits for the first screen.
+    void ShowBoardNotice(const std::string& elementName, PexiloDifficultyType diffType,
+                         int boardNum) override;
 
     void ReportError(const std::string& errorCode);
     void ReportError(const std::string& errorCode, const std::exception& e) override;
@@ -62,8 +67,13 @@ public:
                      const std::optional<std::string>& extraInfo);
 
     // The selected board's match, with its saved state, into currentMatch; none when the
-    // selection names no board.
+    // selection names no board. The board is remembered as the one opened last.
     void StartOrContinueSelectedMatch();
+    // The board opened last while it is unfinished: it has stored progress, or it has never
+    // been solved. None when no board was opened or that board is solved or gone.
+    std::optional<PexiloPrefsManager::BoardId> GetContinueBoard() const;
+    // The statistics of a difficulty as of the device's local date today.
+    PexiloDifficultyStats GetDifficultyStats(PexiloDifficultyType diffType) const;
 
     // Keeps the player's theme in the preferences; the screens draw in it from the next frame.
     void SetThemeChoice(Engine::ThemeChoice choice);
@@ -96,9 +106,15 @@ private:
     void UpdateToastState();
     void ShowPendingNotices();
 
-    std::vector<std::string> shownNotices_;     // element names, in the order shown
-    std::vector<std::string> pendingNotices_;   // asked for before the texts were loaded
-    std::optional<std::string> noticeOnToast_;  // the notice the current toast shows
-    Engine::World* world_ = nullptr;            // the world whose pauses this manager listens to
+    std::vector<std::string> shownNotices_;    // element names, in the order shown
+    std::vector<std::string> pendingNotices_;  // asked for before the texts were loaded
+    struct BoardNotice {
+        std::string elementName;
+        PexiloDifficultyType diffType;
+        int boardNum;
+    };
+    std::vector<BoardNotice> pendingBoardNotices_;  // likewise
+    std::optional<std::string> noticeOnToast_;      // the notice the current toast shows
+    Engine::World* world_ = nullptr;  // the world whose pauses this manager listens to
     int pauseListener_ = 0;
 };

@@ -1,8 +1,12 @@
 #include "Managers/PexiloMatchRecordKeeper.h"
 
+#include <algorithm>
+
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
+#include "Model/PexiloCurrentMatch.h"
+#include "Model/PexiloUtil.h"
 
 bool PexiloMatchRecordKeeper::HasOngoingRecord(PexiloDifficultyType diffType, int boardNum) const {
     return saves_.GetSaveOngoingData(diffType, boardNum) != nullptr;
@@ -26,4 +30,11 @@ void PexiloMatchRecordKeeper::SaveFinished(
 void PexiloMatchRecordKeeper::CountFinishedMatch() {
     prefs_.IncrementNumberOfMatchesFinished();
     analytics_.SendEventMatchesFinishedIfApplicable();
+    if (match_.hasFinished && match_.boardRaw != nullptr) {
+        // Timed as the best time is: never below the least valid time.
+        const int seconds =
+            std::max(match_.WholeMatchSeconds(), PexiloUtil::MIN_VALID_BEST_TIME_SECS);
+        saves_.SaveSolve(std::make_shared<const PexiloSolveRecord>(
+            match_.boardRaw->diffType, match_.boardRaw->boardNum, seconds, prefs_.TodayLocal()));
+    }
 }

@@ -3,16 +3,18 @@
 #include "Session/PexiloMatchKeeper.h"
 
 class PexiloAnalyticsManager;
+class PexiloCurrentMatch;
 class PexiloPrefsManager;
 class PexiloSaveManager;
 
 // The match session's keeper on the game's services: records go to the save manager, a
-// finished match counts in the preferences and in analytics.
+// finished match counts in the preferences and in analytics, and is recorded as a solve of
+// its board, with the match's time and today's local date, for the statistics.
 class PexiloMatchRecordKeeper : public PexiloMatchKeeper {
 public:
     PexiloMatchRecordKeeper(PexiloSaveManager& saves, PexiloPrefsManager& prefs,
-                            PexiloAnalyticsManager& analytics)
-        : saves_(saves), prefs_(prefs), analytics_(analytics) {}
+                            PexiloAnalyticsManager& analytics, const PexiloCurrentMatch& match)
+        : saves_(saves), prefs_(prefs), analytics_(analytics), match_(match) {}
 
     bool HasOngoingRecord(PexiloDifficultyType diffType, int boardNum) const override;
     bool IsSavedStateUnloadable(PexiloDifficultyType diffType, int boardNum) const override;
@@ -26,4 +28,5 @@ private:
     PexiloSaveManager& saves_;
     PexiloPrefsManager& prefs_;
     PexiloAnalyticsManager& analytics_;
+    const PexiloCurrentMatch& match_;
 };

@@ -1,5 +1,6 @@
 #include "Managers/PexiloPrefsManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
+#include "Model/PexiloUtil.h"
 
 namespace {
 
@@ -254,6 +256,31 @@ bool PexiloPrefsManager::IsClearMarksOnPlacementEnabled() const {
 
 void PexiloPrefsManager::SetClearMarksOnPlacementEnabled(bool enabled) {
     SetInt(PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED, enabled ? 1 : 0);
+}
+
+void PexiloPrefsManager::SetLastOpenedBoard(PexiloDifficultyType diffType, int boardNum) {
+    SetInt(PREF_LAST_OPENED_BOARD_KEY, PexiloUtil::CalculateBoardKey(diffType, boardNum));
+}
+
+std::optional<PexiloPrefsManager::BoardId> PexiloPrefsManager::GetLastOpenedBoard() const {
+    const std::int32_t key = GetInt(PREF_LAST_OPENED_BOARD_KEY, -1);
+    const std::int32_t diffValue = key / PexiloUtil::BOARD_KEY_DIFFICULTY_STEP;
+    const std::int32_t boardNum = key % PexiloUtil::BOARD_KEY_DIFFICULTY_STEP;
+    const auto& difficulties = PexiloDifficultyTypeMethods::enumTypesArray;
+    const auto it = std::find_if(difficulties.begin(), difficulties.end(), [&](auto diff) {
+        return static_cast<std::int32_t>(diff) == diffValue;
+    });
+    if (key < 0 || boardNum < 1 || it == difficulties.end()) {
+        return std::nullopt;
+    }
+    return BoardId{*it, boardNum};
+}
+
+std::chrono::year_month_day PexiloPrefsManager::TodayLocal() const {
+    const WallClock w = LocalWallClock(clock_());
+    return std::chrono::year_month_day{std::chrono::year{w.year},
+                                       std::chrono::month{static_cast<unsigned>(w.month)},
+                                       std::chrono::day{static_cast<unsigned>(w.day)}};
 }
 
 void PexiloPrefsManager::SaveNow() {

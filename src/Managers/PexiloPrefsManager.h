@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,14 @@ public:
     static constexpr const char* PREF_THEME = "PREF_THEME";
     static constexpr const char* PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED =
         "PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED";
+    static constexpr const char* PREF_LAST_OPENED_BOARD_KEY = "PREF_LAST_OPENED_BOARD_KEY";
 
-    // The clock of the rate-question dates; tests set another.
+    struct BoardId {
+        PexiloDifficultyType diffType;
+        int boardNum;
+    };
+
+    // The clock of the rate-question dates and the solves' days; tests set another.
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     // deviceLanguageString: the language code a player who never chose one gets.
@@ -73,6 +80,12 @@ public:
     // Whether placing a pen digit also clears the cell's pencil marks (on by default).
     bool IsClearMarksOnPlacementEnabled() const;
     void SetClearMarksOnPlacementEnabled(bool enabled);
+    // The board whose match was opened last; none before the first, or for a stored value
+    // that names no board number of a difficulty.
+    void SetLastOpenedBoard(PexiloDifficultyType diffType, int boardNum);
+    std::optional<BoardId> GetLastOpenedBoard() const;
+    // The device's local date now, by the clock below.
+    std::chrono::year_month_day TodayLocal() const;
     // Nothing to take over from the first version's preferences.
     void MigratePrefsFromOldV1() {}
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t ONGOING_CHARS_PER_RECORD = 300;
 constexpr std::size_t FINISHED_CHARS_PER_RECORD = 30;
+constexpr std::size_t SOLVE_CHARS_PER_RECORD = 30;
 constexpr std::size_t MIN_BOARD_LINE_CHARS = 6;
 
 std::size_t DiffIndex(PexiloDifficultyType diffType) {
@@ -123,6 +124,9 @@ PexiloSaveManager::PexiloSaveManager(PexiloServiceReports& refReports, PexiloPre
                     GetFinishedMatchesFileName(SaveFileType::TEMP_WRITE),
                     GetFinishedMatchesFileName(SaveFileType::PREV_FILE),
                     "ERROR_WRITE_FINISHED_MATCHES"};
+    statsFile = {GetStatsFileName(SaveFileType::MAIN_FILE),
+                 GetStatsFileName(SaveFileType::TEMP_WRITE),
+                 GetStatsFileName(SaveFileType::PREV_FILE), "ERROR_WRITE_STATS"};
 }
 
 std::string PexiloSaveManager::GetStaticBoardsFilename(PexiloDifficultyType diffType) {
@@ -142,6 +146,11 @@ std::string PexiloSaveManager::GetFinishedMatchesFileName(SaveFileType fileType)
            ".txt";
 }
 
+std::string PexiloSaveManager::GetStatsFileName(SaveFileType fileType) {
+    return std::string(STATS_BASE_NAME) + std::string(PexiloUtil::GetFilenameSuffix(fileType)) +
+           ".txt";
+}
+
 void PexiloSaveManager::InitializeReadBoards() {
     if (!staticBoardsList.empty()) {
         return;
@@ -149,6 +158,7 @@ void PexiloSaveManager::InitializeReadBoards() {
     ReadAllStaticBoardsToMemory();
     ReadAllOngoingMatchesToMemory();
     ReadAllFinishedMatchesToMemory();
+    ReadAllSolvesToMemory();
     MigrateSavesFromOldVersion();
 }
 
@@ -251,6 +261,11 @@ void PexiloSaveManager::ReadAllOngoingMatchesToMemory() {
 void PexiloSaveManager::ReadAllFinishedMatchesToMemory() {
     ReadSaveFile<PexiloDynamicBoardFinishedSaveRaw>(
         finishedFile, [this](const FinishedSaveRef& record) { AddFinishedMatch(record); });
+}
+
+void PexiloSaveManager::ReadAllSolvesToMemory() {
+    ReadSaveFile<PexiloSolveRecord>(
+        statsFile, [this](const SolveRef& record) { savedSolvesList.push_back(record); });
 }
 
 int PexiloSaveManager::GetCountOfBoardsByDiff(PexiloDifficultyType refDiffType) {
@@ -394,8 +409,19 @@ void PexiloSaveManager::SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw
     WriteOwedFiles();
 }
 
+void PexiloSaveManager::SaveSolve(const SolveRef& solve) {
+    if (solve == nullptr || PexiloUtil::IsTutorialMatch(solve->diffType, solve->boardNum)) {
+        return;
+    }
+    savedSolvesList.push_back(solve);
+    statsFile.owed = true;
+    WriteOwedFiles();
+}
+
 void PexiloSaveManager::DeleteAllSaveFiles() {
     Engine::LogInfo("Deleting all save files");
+    savedSolvesList.clear();
+    statsFile.owed = true;
     savedOngoingList.clear();
     savedOngoingMap.clear();
     savedFinishedList.clear();
@@ -411,6 +437,9 @@ void PexiloSaveManager::WriteOwedFiles() {
     if (finishedFile.owed) {
         WriteFinishedMatchesFileNow();
     }
+    if (statsFile.owed) {
+        WriteStatsFileNow();
+    }
     if (ongoingFile.owed) {
         WriteOngoingMatchesFileNow();
     }
@@ -423,6 +452,8 @@ bool PexiloSaveManager::WriteOngoingMatchesFileNow() {
         const OngoingSaveRef oldest = savedOngoingList.front();
         RemoveOngoingMatch(oldest);
         ++removed;
+        // The player's progress on that board is gone: say which board it was.
+        reports.ShowBoardNotice(NOTICE_BOARD_DROPPED, oldest->diffType, oldest->boardNum);
     }
     if (removed >= 9) {
         Engine::LogError("ERROR deleting old ongoing matches?");
@@ -451,6 +482,10 @@ bool PexiloSaveManager::WriteFinishedMatchesFileNow() {
         ongoingFile.owed = true;
     }
     return true;
+}
+
+bool PexiloSaveManager::WriteStatsFileNow() {
+    return WriteSaveFile(statsFile, JoinLines(savedSolvesList, SOLVE_CHARS_PER_RECORD));
 }
 
 bool PexiloSaveManager::WriteSaveFile(SaveFile& file, const std::string& text) {

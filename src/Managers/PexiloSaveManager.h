@@ -28,6 +28,7 @@ class PexiloSaveManager {
 public:
     static constexpr const char* ONGOING_BASE_NAME = "save_ongoing";
     static constexpr const char* FINISHED_BASE_NAME = "save_finished";
+    static constexpr const char* STATS_BASE_NAME = "save_stats";
     // No board needs a save line this long; a longer one is damage and is not kept.
     static constexpr std::size_t MAX_SAVE_LINE_CHARS = 64 * 1024;
     // Notices shown to the player (translation element names).
@@ -36,11 +37,13 @@ public:
     static constexpr const char* NOTICE_SAVE_BLOCKED = "TextNoticeSaveBlocked";
     static constexpr const char* NOTICE_SAVE_REFUSED = "TextNoticeSaveRefused";
     static constexpr const char* NOTICE_SAVE_FAILED = "TextNoticeSaveFailed";
+    // Told each time an unfinished board is dropped to keep the ongoing list short.
+    static constexpr const char* NOTICE_BOARD_DROPPED = "TextNoticeBoardDropped";
 
     PexiloSaveManager(PexiloServiceReports& refReports, PexiloPrefsManager& refPrefs,
                       Engine::Files& refFiles, Engine::Resources& refResources);
 
-    // Loads the boards, both save files, then the one-time import of the earlier version.
+    // Loads the boards, the save files, then the one-time import of the earlier version.
     // A board file holding another difficulty's board leaves its difficulty without boards;
     // throws PexiloException when no difficulty has any.
     void InitializeReadBoards();
@@ -57,6 +60,8 @@ public:
                                                                      int refBoardNum);
     void SaveOngoingMatch(const OngoingSaveRef& ongoingDataRaw);
     void SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw);
+    // One more solve for the statistics; the tutorial's board is not recorded.
+    void SaveSolve(const SolveRef& solve);
     void DeleteAllSaveFiles();
     // Whether the board's stored state could not be laid on it when it was opened: that
     // line stays stored until the player edits the board.
@@ -64,10 +69,13 @@ public:
     // Whether a file holds records that have not reached the disk yet.
     bool IsOngoingFileOwed() const { return ongoingFile.owed; }
     bool IsFinishedFileOwed() const { return finishedFile.owed; }
+    bool IsStatsFileOwed() const { return statsFile.owed; }
 
     const std::vector<StaticBoardRef>& StaticBoards() const { return staticBoardsList; }
     const std::vector<OngoingSaveRef>& SavedOngoing() const { return savedOngoingList; }
     const std::vector<FinishedSaveRef>& SavedFinished() const { return savedFinishedList; }
+    // Every recorded solve, oldest first.
+    const std::vector<SolveRef>& SavedSolves() const { return savedSolvesList; }
 
     // The one-time import of the earlier version's data: what its reader finds is adopted
     // where this version has nothing newer, written, and the import marked done.
@@ -79,8 +87,10 @@ private:
     void AddReadStaticBoards(std::vector<StaticBoardRef> readBoards);
     void ReadAllOngoingMatchesToMemory();
     void ReadAllFinishedMatchesToMemory();
+    void ReadAllSolvesToMemory();
     static std::string GetOngoingMatchesFileName(SaveFileType fileType);
     static std::string GetFinishedMatchesFileName(SaveFileType fileType);
+    static std::string GetStatsFileName(SaveFileType fileType);
     void AddOngoingMatch(const OngoingSaveRef& refOngoingMatch);
     void AddFinishedMatch(const FinishedSaveRef& refFinishedMatch);
     void RemoveOngoingMatch(const OngoingSaveRef& entryToRemove);
@@ -98,11 +108,13 @@ private:
     };
     template <class Record, class Add>
     void ReadSaveFile(SaveFile& file, Add add);
-    // Writes every file that is owed, the finished one first.
+    // Writes every file that is owed: the finished one first, then the solves, then the
+    // ongoing one.
     void WriteOwedFiles();
-    // Both answer whether the file reached the disk; a failure is reported, not thrown.
+    // Each answers whether the file reached the disk; a failure is reported, not thrown.
     bool WriteOngoingMatchesFileNow();
     bool WriteFinishedMatchesFileNow();
+    bool WriteStatsFileNow();
     // Commits the text; a failure is reported, told to the player and leaves the file owed.
     bool WriteSaveFile(SaveFile& file, const std::string& text);
     void CommitSaveFile(SaveFile& file, const std::string& text);
@@ -115,12 +127,14 @@ private:
     std::vector<StaticBoardRef> staticBoardsList;
     std::vector<OngoingSaveRef> savedOngoingList;
     std::vector<FinishedSaveRef> savedFinishedList;
+    std::vector<SolveRef> savedSolvesList;
     std::map<int, StaticBoardRef> staticBoardsMap;
     std::map<int, OngoingSaveRef> savedOngoingMap;
     std::map<int, FinishedSaveRef> savedFinishedMap;
     std::array<int, 5> cachedBoardsCount{};
     SaveFile ongoingFile;
     SaveFile finishedFile;
+    SaveFile statsFile;
     // Solved boards whose finished record has not reached the disk yet, with the ongoing
     // record each had then: that record stays until the finished file is written.
     std::map<int, OngoingSaveRef> ongoingAwaitingFinished;

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "Engine/Log.h"
 #include "Model/PexiloDynamicBoardFinishedSaveRaw.h"
 #include "Model/PexiloDynamicBoardOngoingSaveRaw.h"
+#include "Model/PexiloSolveRecord.h"
 #include "Model/PexiloUtil.h"
 
 namespace {
@@ -200,4 +202,82 @@ std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>
 PexiloDynamicBoardFinishedSaveRaw::BuildCopyWithNewBestTime(int newBestTimeSecs) const {
     return std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(diffType, boardNum,
                                                                      newBestTimeSecs);
+}
+
+// ---- solves ----
+
+PexiloSolveRecord::PexiloSolveRecord(PexiloDifficultyType diffTypeParam, int boardNumParam,
+                                     int secondsParam, std::chrono::year_month_day dateParam)
+    : diffType(diffTypeParam),
+      boardNum(boardNumParam),
+      keyInt(PexiloUtil::CalculateBoardKey(diffTypeParam, boardNumParam)),
+      seconds(secondsParam),
+      date(dateParam),
+      fullSaveString(BuildFullSaveString()) {}
+
+std::string PexiloSolveRecord::BuildFullSaveString() const {
+    std::string out;
+    out.reserve(32);
+    AppendHead(out, diffType, boardNum, seconds);
+    out += FormatDate(date);
+    out += ";;;";
+    return out;
+}
+
+bool PexiloSolveRecord::ParseDate(std::string_view text, std::chrono::year_month_day& out) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return false;
+    }
+    const auto digits = [&](std::size_t from, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return false;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || year < 1) {
+        return false;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) {
+        return false;
+    }
+    out = date;
+    return true;
+}
+
+std::string PexiloSolveRecord::FormatDate(std::chrono::year_month_day date) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+std::shared_ptr<const PexiloSolveRecord> PexiloSolveRecord::BuildFromTextLine(
+    std::string_view textLine) {
+    const std::optional<SplitSaveLine> split = SplitChecked(textLine, 4);
+    if (!split) {
+        return nullptr;
+    }
+    const std::optional<SaveLineHead> head = ParseHead(*split, textLine);
+    if (!head) {
+        return nullptr;
+    }
+    std::chrono::year_month_day date;
+    if (head->timeSecs < 0 || !ParseDate(split->fields[3], date)) {
+        constexpr std::size_t shown = 60;
+        Engine::LogWarning("Solve line skipped, bad time or date: " +
+                           std::string(textLine.substr(0, shown)));
+        return nullptr;
+    }
+    return std::make_shared<const PexiloSolveRecord>(head->diffType, head->boardNum, head->timeSecs,
+                                                     date);
 }

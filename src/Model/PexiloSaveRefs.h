@@ -4,6 +4,7 @@
 
 #include "Model/PexiloDynamicBoardFinishedSaveRaw.h"
 #include "Model/PexiloDynamicBoardOngoingSaveRaw.h"
+#include "Model/PexiloSolveRecord.h"
 #include "Model/PexiloStaticBoardRaw.h"
 
 // How boards and save records are shared: records are immutable, so a list, a map and a
@@ -11,3 +12,4 @@
 using OngoingSaveRef = std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>;
 using FinishedSaveRef = std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>;
 using StaticBoardRef = std::shared_ptr<PexiloStaticBoardRaw>;
+using SolveRef = std::shared_ptr<const PexiloSolveRecord>;

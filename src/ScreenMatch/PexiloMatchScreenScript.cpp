@@ -153,7 +153,8 @@ void PexiloMatchScreenScript::Start() {
     const Engine::Platform* platform = Engine::World::Current().services.platform;
     const bool savesEveryEdit = platform != nullptr && platform->MayEndWithoutNotice();
     keeper_ = std::make_unique<PexiloMatchRecordKeeper>(
-        *gameManager->saveManager, *gameManager->prefsManager, *gameManager->analyticsManager);
+        *gameManager->saveManager, *gameManager->prefsManager, *gameManager->analyticsManager,
+        *gameManager->currentMatch);
     session_ = std::make_unique<PexiloMatchSession>(*gameManager->currentMatch, keeper_.get(),
                                                     PexiloSessionPolicy::ForMatch(savesEveryEdit),
                                                     Engine::Time::realtimeSinceStartup());

@@ -12,10 +12,10 @@ Engine::Button* ButtonOf(Engine::UiObject* ring) {
 
 }  // namespace
 
-void PexiloKeyFocus::SetRings(std::vector<Engine::UiObject*> rings, int columns) {
+void PexiloKeyFocus::SetRings(std::vector<Engine::UiObject*> rings, int columns, int startIndex) {
     rings_ = std::move(rings);
     columns_ = columns > 0 ? columns : 1;
-    index_ = 0;
+    index_ = startIndex >= 0 && startIndex < static_cast<int>(rings_.size()) ? startIndex : 0;
     shown_ = false;
     Refresh();
 }
@@ -68,6 +68,14 @@ void PexiloKeyFocus::Move(int dLine, int dCol) {
         }
     }
     Refresh();
+}
+
+void PexiloKeyFocus::FocusOn(int index) {
+    if (!Pressable(index)) {
+        return;
+    }
+    index_ = index;
+    Show();
 }
 
 bool PexiloKeyFocus::Press() {

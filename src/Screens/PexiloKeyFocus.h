@@ -12,8 +12,8 @@ class UiObject;
 class PexiloKeyFocus {
 public:
     // The rings, one per button, line by line; a ring's parent is its button. The focus
-    // starts on the first button, hidden.
-    void SetRings(std::vector<Engine::UiObject*> rings, int columns = 1);
+    // starts on the button at startIndex (or the nearest that takes taps), hidden.
+    void SetRings(std::vector<Engine::UiObject*> rings, int columns = 1, int startIndex = 0);
 
     int Index() const { return index_; }
     bool IsShown() const { return shown_; }
@@ -25,6 +25,9 @@ public:
     // takes taps, within the grid; stays where there is none. A hidden focus is only shown,
     // so that the first press shows where it is.
     void Move(int dLine, int dCol);
+    // Moves the focus to the button at index and shows it; nothing for an index out of the
+    // grid or a button that takes no taps.
+    void FocusOn(int index);
     // Presses the focused button as a tap does, and shows the focus; false when no button
     // takes taps.
     bool Press();

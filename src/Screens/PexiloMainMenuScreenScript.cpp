@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "Engine/Components.h"
@@ -16,6 +17,7 @@
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSettingsPanel.h"
 #include "Managers/PexiloSoundManager.h"
+#include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloUtil.h"
 
 namespace {
@@ -61,6 +63,17 @@ void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScree
                   &PexiloMainMenuScreenScript::HandleClickButtonExtreme);
     table.Handler("HandleClickButtonHowToPlay",
                   &PexiloMainMenuScreenScript::HandleClickButtonHowToPlay);
+    table.Link("linkButtonContinue", &PexiloMainMenuScreenScript::linkButtonContinue);
+    table.Link("linkContinueText", &PexiloMainMenuScreenScript::linkContinueText);
+    table.Link("linkContinueBadge", &PexiloMainMenuScreenScript::linkContinueBadge);
+    table.Field("linkSpriteDiffEasy", &PexiloMainMenuScreenScript::linkSpriteDiffEasy);
+    table.Field("linkSpriteDiffMedium", &PexiloMainMenuScreenScript::linkSpriteDiffMedium);
+    table.Field("linkSpriteDiffHard", &PexiloMainMenuScreenScript::linkSpriteDiffHard);
+    table.Field("linkSpriteDiffChallenging",
+                &PexiloMainMenuScreenScript::linkSpriteDiffChallenging);
+    table.Field("linkSpriteDiffExtreme", &PexiloMainMenuScreenScript::linkSpriteDiffExtreme);
+    table.Handler("HandleClickButtonContinue",
+                  &PexiloMainMenuScreenScript::HandleClickButtonContinue);
 }
 
 void PexiloMainMenuScreenScript::Start() {
@@ -76,8 +89,43 @@ void PexiloMainMenuScreenScript::Start() {
     Invoke([this] { InitializeFirebaseCheckDependencies(); }, FIREBASE_CHECK_DELAY_SECS);
     gameManager->analyticsManager->SendEvent(PexiloAnalyticsEvent::SCREEN_MAIN_MENU);
     DimDifficultiesWithoutBoards();
-    keyFocus.SetRings(linkKeyFocusRings);
+    RefreshContinueButton();
+    keyFocus.SetRings(linkKeyFocusRings, 1, StartFocusIndex());
     AdjustElementsToScreenSize();
+}
+
+int PexiloMainMenuScreenScript::StartFocusIndex() const {
+    for (std::size_t i = 0; i < linkKeyFocusRings.size(); ++i) {
+        if (!linkButtonsDifficulty.empty() && linkKeyFocusRings[i] != nullptr &&
+            linkKeyFocusRings[i]->Parent() == linkButtonsDifficulty[0]) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+void PexiloMainMenuScreenScript::RefreshContinueButton() {
+    const std::optional<PexiloPrefsManager::BoardId> board = gameManager->GetContinueBoard();
+    linkButtonContinue->SetActive(board.has_value());
+    if (!board) {
+        return;
+    }
+    const std::string* sprites[] = {&linkSpriteDiffEasy, &linkSpriteDiffMedium, &linkSpriteDiffHard,
+                                    &linkSpriteDiffChallenging, &linkSpriteDiffExtreme};
+    const auto& difficulties = PexiloDifficultyTypeMethods::enumTypesArray;
+    for (std::size_t i = 0; i < difficulties.size(); ++i) {
+        if (difficulties[i] == board->diffType && !sprites[i]->empty()) {
+            linkContinueBadge->SetSprite(*sprites[i]);
+        }
+    }
+    std::string name;
+    try {
+        name = gameManager->translationManager->GetDifficultyName(board->diffType);
+    } catch (const std::exception& e) {
+        // Faulty translation data: the board's number alone still names it.
+        Engine::LogError(std::string("Continue button: ") + e.what());
+    }
+    linkContinueText->text = (name.empty() ? "" : name + " ") + std::to_string(board->boardNum);
 }
 
 bool PexiloMainMenuScreenScript::HasBoards(PexiloDifficultyType difficulty) const {
@@ -205,6 +253,24 @@ void PexiloMainMenuScreenScript::HandleClickButtonChallenging() {
 
 void PexiloMainMenuScreenScript::HandleClickButtonExtreme() {
     SelectDifficultyAndContinue(PexiloDifficultyType::EXTREME);
+}
+
+void PexiloMainMenuScreenScript::HandleClickButtonContinue() {
+    if (gameManager == nullptr) {
+        return;
+    }
+    const std::optional<PexiloPrefsManager::BoardId> board = gameManager->GetContinueBoard();
+    if (!board) {
+        return;
+    }
+    gameManager->selectedDiff = board->diffType;
+    gameManager->selectedBoardNum = board->boardNum;
+    gameManager->StartOrContinueSelectedMatch();
+    if (gameManager->currentMatch == nullptr) {
+        return;
+    }
+    PlayButtonSound();
+    Engine::World::Current().LoadScene("SceneMatch");
 }
 
 void PexiloMainMenuScreenScript::HandleClickButtonHowToPlay() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Engine/Component.h"
+#include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Managers/AnalyticsService.h"
 #include "Model/PexiloDifficultyType.h"
@@ -13,11 +15,13 @@ class PexiloSettingsPanel;
 
 // The main menu: one button per difficulty (to the board selection), how-to-play (to the
 // tutorial), the settings panel, and the back key, which closes the panel when it is open and
-// otherwise saves the preferences and sends the game to the background. A difficulty without boards
-// is faded and does nothing. By keyboard, the arrows (or Tab) move a focus over the buttons and
-// Return or Space presses it; the focus starts on EASY, so that Return alone opens its boards. Its
-// start creates the persistent root with the sound player and, 0.2 s later, starts the analytics
-// services' dependency check.
+// otherwise saves the preferences and sends the game to the background. A difficulty without
+// boards is faded and does nothing. By keyboard, the arrows (or Tab) move a focus over the
+// buttons and Return or Space presses it; the focus starts on EASY, so that Return alone opens
+// its boards. Above the difficulties, Continue opens the match of the board opened last while
+// that board is unfinished (the focus reaches it with Up from EASY). Its start creates the
+// persistent root with the sound player and, 0.2 s later, starts the analytics services'
+// dependency check.
 class PexiloMainMenuScreenScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMainMenuScreenScript";
@@ -40,6 +44,7 @@ public:
     void HandleClickButtonChallenging();
     void HandleClickButtonExtreme();
     void HandleClickButtonHowToPlay();
+    void HandleClickButtonContinue();
 
     PexiloGameManager* gameManager = nullptr;
     bool hasTriedInitializeFirebase = false;
@@ -51,6 +56,16 @@ public:
     std::vector<Engine::UiObject*> linkKeyFocusRings;
     // Keys and the back key are the panel's while it is open.
     PexiloSettingsPanel* linkSettingsPanel = nullptr;
+    // Shown while there is a board to continue, with its name ("Hard 2") and its
+    // difficulty's picture.
+    Engine::UiObject* linkButtonContinue = nullptr;
+    Engine::Text* linkContinueText = nullptr;
+    Engine::Image* linkContinueBadge = nullptr;
+    std::string linkSpriteDiffEasy;
+    std::string linkSpriteDiffMedium;
+    std::string linkSpriteDiffHard;
+    std::string linkSpriteDiffChallenging;
+    std::string linkSpriteDiffExtreme;
     PexiloKeyFocus keyFocus;
 
 private:
@@ -61,4 +76,7 @@ private:
     bool HasBoards(PexiloDifficultyType difficulty) const;
     // A difficulty whose boards did not load shows faded and takes no taps.
     void DimDifficultiesWithoutBoards();
+    void RefreshContinueButton();
+    // The ring of EASY's button, where the focus starts.
+    int StartFocusIndex() const;
 };

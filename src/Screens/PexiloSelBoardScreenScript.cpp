@@ -19,6 +19,7 @@
 #include "Model/PexiloDebugOptions.h"
 #include "Model/PexiloUtil.h"
 #include "Screens/PexiloRateStarsAnimScript.h"
+#include "Screens/PexiloSelBoardPanels.h"
 #include "Screens/PexiloSelBoardSquareScript.h"
 
 namespace {
@@ -68,6 +69,10 @@ void PexiloSelBoardScreenScript::Describe(Engine::ClassTable<PexiloSelBoardScree
     table.Link("linkPanelRateTheGame", &S::linkPanelRateTheGame);
     table.Link("linkBigStarMatchEndAnim", &S::linkBigStarMatchEndAnim);
     table.Link("linkTemplateBoardToast", &S::linkTemplateBoardToast);
+    table.Link("linkPageNumberText", &S::linkPageNumberText);
+    table.Link("linkButtonFirstUnsolved", &S::linkButtonFirstUnsolved);
+    table.Link("linkPanelStats", &S::linkPanelStats);
+    table.Link("linkPanelGoTo", &S::linkPanelGoTo);
     table.Field("linkSpriteDiffEasy", &S::linkSpriteDiffEasy);
     table.Field("linkSpriteDiffMedium", &S::linkSpriteDiffMedium);
     table.Field("linkSpriteDiffHard", &S::linkSpriteDiffHard);
@@ -80,6 +85,10 @@ void PexiloSelBoardScreenScript::Describe(Engine::ClassTable<PexiloSelBoardScree
     table.Handler("HandleClickSetSoundOff", &S::HandleClickSetSoundOff);
     table.Handler("HandleClickRateYes", &S::HandleClickRateYes);
     table.Handler("HandleClickRateLater", &S::HandleClickRateLater);
+    table.Handler("HandleClickFirstUnsolved", &S::HandleClickFirstUnsolved);
+    table.Handler("HandleClickPageNumber", &S::HandleClickPageNumber);
+    table.Handler("HandleClickShowStats", &S::HandleClickShowStats);
+    table.Handler("HandleClickClosePanel", &S::HandleClickClosePanel);
 }
 
 void PexiloSelBoardScreenScript::Start() {
@@ -139,12 +148,19 @@ void PexiloSelBoardScreenScript::Update() {
 }
 
 void PexiloSelBoardScreenScript::UpdateKeyboard() {
-    // The rate panel takes only the back key; the star flight, nothing.
-    if (IsBusyWithStar() || linkContainerPanels->ActiveSelf()) {
+    // The star flight takes no keys.
+    if (IsBusyWithStar()) {
         return;
     }
     for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
         const std::string& key = press.name;
+        if (linkContainerPanels->ActiveSelf()) {
+            // The go-to panel takes its keys, the other panels only the back key.
+            if (linkPanelGoTo->gameObject().ActiveSelf()) {
+                linkPanelGoTo->HandleKey(press);
+            }
+            continue;
+        }
         if (press.ctrl) {
             continue;
         }
@@ -156,6 +172,16 @@ void PexiloSelBoardScreenScript::UpdateKeyboard() {
             HandleClickNextPage();
         } else if (key == "pageup") {
             HandleClickPrevPage();
+        } else if (key == "home") {
+            GoToPage(1);
+        } else if (key == "end") {
+            GoToPage(PageCount());
+        } else if (key == "u") {
+            HandleClickFirstUnsolved();
+        } else if (key == "g") {
+            HandleClickPageNumber();
+        } else if (key == "s") {
+            HandleClickShowStats();
         } else if (key == "return" || key == "space") {
             keyFocus.Press();
             return;  // the match is on its way
@@ -273,8 +299,45 @@ int PexiloSelBoardScreenScript::GetMiddleElement() const {
     return std::max(1, count > 0 ? std::min(middle, count) : middle);
 }
 
+PexiloBoardPages PexiloSelBoardScreenScript::Pages() const {
+    return {gameManager->saveManager->GetCountOfBoardsByDiff(gameManager->selectedDiff),
+            numVisibleBoards};
+}
+
+int PexiloSelBoardScreenScript::PageCount() const {
+    return gameManager != nullptr ? Pages().PageCount() : 0;
+}
+
+int PexiloSelBoardScreenScript::CurrentPage() const {
+    return gameManager != nullptr ? Pages().PageOf(GetMiddleElement()) : 0;
+}
+
+void PexiloSelBoardScreenScript::RefreshPageNumber() {
+    // Before the tiles are made there is no page yet.
+    linkPageNumberText->text =
+        numVisibleBoards > 0 ? std::to_string(CurrentPage()) + " / " + std::to_string(PageCount())
+                             : std::string();
+}
+
+int PexiloSelBoardScreenScript::FirstUnsolvedBoard() const {
+    const PexiloDifficultyType difficulty = gameManager->selectedDiff;
+    const PexiloSaveManager& saves = *gameManager->saveManager;
+    const int count = gameManager->saveManager->GetCountOfBoardsByDiff(difficulty);
+    for (int number = 1; number <= count; ++number) {
+        const FinishedSaveRef finished = saves.GetSaveFinishedData(difficulty, number);
+        if ((finished == nullptr ||
+             finished->bestTimeSecs < PexiloUtil::MIN_VALID_BEST_TIME_SECS) &&
+            saves.GetStaticBoardData(difficulty, number) != nullptr) {
+            return number;
+        }
+    }
+    return -1;
+}
+
 void PexiloSelBoardScreenScript::RefreshBoardsInfo() {
     RefreshNextPrevPageButtons();
+    RefreshPageNumber();
+    linkButtonFirstUnsolved->SetActive(FirstUnsolvedBoard() > 0);
     const PexiloDifficultyType difficulty = gameManager->selectedDiff;
     const int middle = GetMiddleElement();
     const int half = numVisibleBoards / 2;
@@ -336,6 +399,8 @@ PexiloSelBoardSquareScript* PexiloSelBoardScreenScript::GetVisibleBoardElemByBoa
 void PexiloSelBoardScreenScript::HideAllPanels() {
     linkContainerPanels->SetActive(false);
     linkPanelRateTheGame->SetActive(false);
+    linkPanelStats->gameObject().SetActive(false);
+    linkPanelGoTo->gameObject().SetActive(false);
 }
 
 void PexiloSelBoardScreenScript::RefreshSoundButton() {
@@ -354,6 +419,8 @@ void PexiloSelBoardScreenScript::UpdateCheckBackKey() {
     }
     if (linkPanelRateTheGame->ActiveInHierarchy()) {
         CloseRateGamePanelReject();
+    } else if (linkContainerPanels->ActiveSelf()) {
+        HideAllPanels();
     } else {
         ExitSelectBoardsScreen();
     }
@@ -399,6 +466,69 @@ void PexiloSelBoardScreenScript::HandleClickNextPage() {
     gameManager->prefsManager->SetMiddleElementBoardNumber(std::min(from + numVisibleBoards, count),
                                                            difficulty);
     RefreshBoardsInfo();
+}
+
+void PexiloSelBoardScreenScript::ShowPageAround(int middle) {
+    PlayButtonSound();
+    gameManager->prefsManager->SetMiddleElementBoardNumber(middle, gameManager->selectedDiff);
+    RefreshBoardsInfo();
+}
+
+void PexiloSelBoardScreenScript::GoToPage(int page) {
+    if (gameManager == nullptr || IsBusyWithStar() || numVisibleBoards == 0) {
+        return;
+    }
+    HideAllPanels();
+    ShowPageAround(Pages().MiddleOfPage(page));
+}
+
+void PexiloSelBoardScreenScript::GoToBoard(int boardNum) {
+    if (gameManager == nullptr || IsBusyWithStar() || numVisibleBoards == 0) {
+        return;
+    }
+    HideAllPanels();
+    const PexiloBoardPages pages = Pages();
+    const int middle = pages.MiddleOfBoard(boardNum);
+    ShowPageAround(middle);
+    keyFocus.FocusOn(boardNum - pages.FirstShown(middle));
+}
+
+void PexiloSelBoardScreenScript::HandleClickFirstUnsolved() {
+    if (gameManager == nullptr) {
+        return;
+    }
+    if (const int board = FirstUnsolvedBoard(); board > 0) {
+        GoToBoard(board);
+    }
+}
+
+void PexiloSelBoardScreenScript::HandleClickPageNumber() {
+    if (gameManager == nullptr || IsBusyWithStar() || numVisibleBoards == 0) {
+        return;
+    }
+    PlayButtonSound();
+    linkContainerPanels->SetActive(true);
+    linkPanelGoTo->gameObject().SetActive(true);
+    linkPanelGoTo->Open(
+        gameManager->saveManager->GetCountOfBoardsByDiff(gameManager->selectedDiff));
+}
+
+void PexiloSelBoardScreenScript::HandleClickShowStats() {
+    if (gameManager == nullptr || IsBusyWithStar()) {
+        return;
+    }
+    PlayButtonSound();
+    linkContainerPanels->SetActive(true);
+    linkPanelStats->gameObject().SetActive(true);
+    // The title holds the difficulty's name as the translation gives it.
+    linkPanelStats->Fill(linkTitleDifficultyText->text,
+                         gameManager->GetDifficultyStats(gameManager->selectedDiff),
+                         gameManager->translationManager.get());
+}
+
+void PexiloSelBoardScreenScript::HandleClickClosePanel() {
+    PlayButtonSound();
+    HideAllPanels();
 }
 
 void PexiloSelBoardScreenScript::HandleClickReturnToMainMenu() {
@@ -534,6 +664,7 @@ void PexiloSelBoardScreenScript::ShowRateTheGameIfApplicable() {
 }
 
 void PexiloSelBoardScreenScript::ShowRateGamePanelWithAnim() {
+    HideAllPanels();  // one panel at a time
     linkContainerPanels->SetActive(true);
     linkPanelRateTheGame->SetActive(true);
     if (linkPanelRateTheGame->ChildCount() == 0) {

@@ -8,10 +8,13 @@
 #include "Engine/Design.h"
 #include "Engine/Routine.h"
 #include "Model/PexiloDifficultyType.h"
+#include "Screens/PexiloBoardPages.h"
 #include "Screens/PexiloKeyFocus.h"
 
 class PexiloGameManager;
+class PexiloSelBoardGoToPanel;
 class PexiloSelBoardSquareScript;
+class PexiloSelBoardStatsPanel;
 
 // The board selection screen: a page of board tiles of the selected difficulty, paged by
 // two buttons around a remembered middle board number; a sound switch and a way back to the
@@ -20,6 +23,12 @@ class PexiloSelBoardSquareScript;
 // the arrows move a focus over the tiles (from the first one) and Return or Space opens its
 // board; Page Down and Page Up turn the pages, Tab and Shift+Tab go to the next and the
 // previous difficulty.
+//
+// Finding a board: the page number ("3 / 63") between the page buttons opens the go-to
+// panel (a board number, or the first or last page), a button opens the page of the first
+// board not solved yet with the focus on its tile, and another the difficulty's statistics.
+// By keyboard: Home and End for the first and last page, U for the first unsolved board, G
+// for the go-to panel, S for the statistics; the back key closes a panel.
 class PexiloSelBoardScreenScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloSelBoardScreenScript";
@@ -59,6 +68,19 @@ public:
     void HandleClickReturnToMainMenu();
     void HandleClickSetSoundOn();
     void HandleClickSetSoundOff();
+    void HandleClickFirstUnsolved();
+    void HandleClickPageNumber();
+    void HandleClickShowStats();
+    void HandleClickClosePanel();
+
+    // The page that shows the board, with the focus on its tile; closes the go-to panel.
+    void GoToBoard(int boardNum);
+    // The page (clamped to those there are); closes the go-to panel.
+    void GoToPage(int page);
+    int PageCount() const;
+    int CurrentPage() const;
+    // The lowest board number of the difficulty without a valid best time; -1 for none.
+    int FirstUnsolvedBoard() const;
 
     // The match-end star and the rate-the-game panel.
     Engine::Routine AnimateMatchEndStarToBoardNum();
@@ -85,6 +107,10 @@ public:
     Engine::UiObject* linkContainerPanels = nullptr;
     Engine::UiObject* linkPanelRateTheGame = nullptr;
     Engine::UiObject* linkBigStarMatchEndAnim = nullptr;
+    Engine::Text* linkPageNumberText = nullptr;
+    Engine::UiObject* linkButtonFirstUnsolved = nullptr;
+    PexiloSelBoardStatsPanel* linkPanelStats = nullptr;
+    PexiloSelBoardGoToPanel* linkPanelGoTo = nullptr;
     const Engine::Template* linkTemplateBoardToast = nullptr;
     std::string linkSpriteDiffEasy;
     std::string linkSpriteDiffMedium;
@@ -98,6 +124,10 @@ public:
 private:
     // The remembered middle board number of the selected difficulty, at most its count.
     int GetMiddleElement() const;
+    PexiloBoardPages Pages() const;
+    // Remembers the middle board number and shows its page, with the button's sound.
+    void ShowPageAround(int middle);
+    void RefreshPageNumber();
     void PlayButtonSound() const;
     const std::string* SpriteOfDifficulty(PexiloDifficultyType difficulty) const;
     // Ends the star flight without a tile to land on.

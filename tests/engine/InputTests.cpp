@@ -125,6 +125,8 @@ TEST(Input, KeyEventsBecomePressesWithTheirModifiers) {
         {SDLK_y, KMOD_LCTRL | KMOD_LALT, SDL_SCANCODE_Y, "ctrl+y"},
         {SDLK_LEFT, KMOD_NONE, SDL_SCANCODE_LEFT, "left"},
         {SDLK_PAGEDOWN, KMOD_NONE, SDL_SCANCODE_PAGEDOWN, "pagedown"},
+        {SDLK_HOME, KMOD_NONE, SDL_SCANCODE_HOME, "home"},
+        {SDLK_END, KMOD_LSHIFT, SDL_SCANCODE_END, "shift+end"},
         {SDLK_TAB, KMOD_LSHIFT, SDL_SCANCODE_TAB, "shift+tab"},
         // AZERTY: the key over the 1 gives "&" unshifted; it still writes a 1.
         {SDLK_AMPERSAND, KMOD_NONE, SDL_SCANCODE_1, "1"},

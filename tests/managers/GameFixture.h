@@ -36,6 +36,14 @@ inline FinishedSaveRef Finished(PexiloDifficultyType diff, int board, int best) 
     return std::make_shared<const PexiloDynamicBoardFinishedSaveRaw>(diff, board, best);
 }
 
+inline SolveRef Solved(PexiloDifficultyType diff, int board, int seconds, int year, unsigned month,
+                       unsigned day) {
+    return std::make_shared<const PexiloSolveRecord>(
+        diff, board, seconds,
+        std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{month},
+                                    std::chrono::day{day}});
+}
+
 // The real game manager on an in-memory data folder and game data: 25 EASY, 3 MEDIUM and
 // 2 boards of each other difficulty, and a small translation file.
 struct GameFixture : WorldFixture {

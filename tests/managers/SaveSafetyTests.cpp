@@ -46,7 +46,7 @@ struct NoticeFixture : GameFixture {
 }  // namespace
 
 // Which records a run starts with, for main and backup files as phones and desktops leave
-// them. The same rules hold for both kinds of save file: {a} and {b} stand for a record line
+// them. The same rules hold for every kind of save file: {a} and {b} stand for a record line
 // of the kind, {long} for a line longer than any board needs.
 TEST(SaveSafety, MainFileOrItsBackup) {
     struct Case {
@@ -68,13 +68,19 @@ TEST(SaveSafety, MainFileOrItsBackup) {
         {"an over-long line is skipped", "{long}{a}", false, "{b}", "{a}"},
         {"some good lines keep the file", "{a}garbage\n", false, "{b}", "{a}"},
     };
+    enum class Kind { Ongoing, Finished, Solves };
     for (const Case& c : cases) {
-        for (const bool ongoing : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (ongoing ? " (ongoing)" : " (finished)"));
-            const auto expand = [ongoing](std::string text) {
+        for (const Kind kind : {Kind::Ongoing, Kind::Finished, Kind::Solves}) {
+            const char* const kindNames[] = {" (ongoing)", " (finished)", " (solves)"};
+            SCOPED_TRACE(std::string(c.name) + kindNames[static_cast<int>(kind)]);
+            const auto expand = [kind](std::string text) {
+                const char* const a[] = {"1;1;60;10;0,3;;;\n", "1;1;60;;;\n",
+                                         "1;1;60;2025-03-01;;;\n"};
+                const char* const b[] = {"1;2;70;10;0,3;;;\n", "1;2;70;;;\n",
+                                         "1;2;70;2025-03-02;;;\n"};
                 const std::pair<std::string, std::string> tokens[] = {
-                    {"{a}", ongoing ? "1;1;60;10;0,3;;;\n" : "1;1;60;;;\n"},
-                    {"{b}", ongoing ? "1;2;70;10;0,3;;;\n" : "1;2;70;;;\n"},
+                    {"{a}", a[static_cast<int>(kind)]},
+                    {"{b}", b[static_cast<int>(kind)]},
                     {"{long}", "1;3;80;" + std::string(70 * 1024, '0') + ";0;;;\n"}};
                 for (const auto& [token, line] : tokens) {
                     for (std::size_t at; (at = text.find(token)) != std::string::npos;) {
@@ -83,7 +89,19 @@ TEST(SaveSafety, MainFileOrItsBackup) {
                 }
                 return text;
             };
-            const std::string base = ongoing ? "save_ongoing" : "save_finished";
+            const char* const bases[] = {"save_ongoing", "save_finished", "save_stats"};
+            const std::string base = bases[static_cast<int>(kind)];
+            const auto loadedOf = [kind](PexiloSaveManager& saves) {
+                switch (kind) {
+                    case Kind::Ongoing:
+                        return Lines(saves.SavedOngoing());
+                    case Kind::Finished:
+                        return Lines(saves.SavedFinished());
+                    case Kind::Solves:
+                        break;
+                }
+                return Lines(saves.SavedSolves());
+            };
             GameFixture f;
             if (c.main) {
                 f.files.files[base + ".txt"] = expand(*c.main);
@@ -95,24 +113,29 @@ TEST(SaveSafety, MainFileOrItsBackup) {
                 f.files.files[base + "_prev.txt"] = expand(*c.prev);
             }
             LogCapture log;
-            const std::string loaded =
-                ongoing ? Lines(f.Saves().SavedOngoing()) : Lines(f.Saves().SavedFinished());
-            EXPECT_EQ(loaded, expand(c.loaded));
+            EXPECT_EQ(loadedOf(f.Saves()), expand(c.loaded));
             if (c.main && c.main->find("{long}") != std::string::npos) {
                 const std::string skipped = "Save line skipped in " + base + ".txt, 71692 chara";
                 EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
                                         [&](const auto& l) { return l.rfind(skipped, 0) == 0; }));
             }
             // What was loaded survives the next save and the run after it.
-            if (ongoing) {
-                f.Saves().SaveOngoingMatch(Ongoing(D::MEDIUM, 1));
-                EXPECT_EQ(Lines(f.Restart().saveManager->SavedOngoing()),
-                          expand(c.loaded) + "2;1;60;10;0,3;;;\n");
-            } else {
-                f.Saves().SaveFinishedMatch(Finished(D::MEDIUM, 1, 9));
-                EXPECT_EQ(Lines(f.Restart().saveManager->SavedFinished()),
-                          expand(c.loaded) + "2;1;9;;;\n");
+            std::string added;
+            switch (kind) {
+                case Kind::Ongoing:
+                    f.Saves().SaveOngoingMatch(Ongoing(D::MEDIUM, 1));
+                    added = "2;1;60;10;0,3;;;\n";
+                    break;
+                case Kind::Finished:
+                    f.Saves().SaveFinishedMatch(Finished(D::MEDIUM, 1, 9));
+                    added = "2;1;9;;;\n";
+                    break;
+                case Kind::Solves:
+                    f.Saves().SaveSolve(Solved(D::MEDIUM, 1, 9, 2025, 4, 1));
+                    added = "2;1;9;2025-04-01;;;\n";
+                    break;
             }
+            EXPECT_EQ(loadedOf(*f.Restart().saveManager), expand(c.loaded) + added);
         }
     }
 }
@@ -178,6 +201,60 @@ TEST(SaveSafety, ReplayedBoardKeepsItsNewProgressWhenTheBestTimeLands) {
     f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1, 20));
     EXPECT_EQ(f.File("save_finished.txt"), "1;1;99;;;\n");
     EXPECT_EQ(f.File("save_ongoing.txt"), "1;1;20;10;0,3;;;\n");
+}
+
+// A solve whose line cannot be written waits in memory, told like any failed save, and the
+// next save of any kind writes it; an unreadable statistics file is set aside, never
+// overwritten, and its backup's solves carry on.
+TEST(SaveSafety, SolvesFollowTheSaveFilesRules) {
+    NoticeFixture f;
+    f.Started();
+    f.Saves().SaveSolve(Solved(D::EASY, 1, 60, 2025, 3, 1));
+    f.files.writeBudget = 5;  // a full disk
+    f.Saves().SaveSolve(Solved(D::EASY, 2, 70, 2025, 3, 2));
+    EXPECT_TRUE(f.Saves().IsStatsFileOwed());
+    EXPECT_EQ(f.File("save_stats.txt"), "1;1;60;2025-03-01;;;\n");
+    EXPECT_EQ(f.Toast(), "disk full");
+    EXPECT_EQ(f.Saves().SavedSolves().size(), 2u);
+
+    f.files.writeBudget.reset();
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 3));
+    EXPECT_FALSE(f.Saves().IsStatsFileOwed());
+    EXPECT_EQ(f.File("save_stats.txt"), "1;1;60;2025-03-01;;;\n1;2;70;2025-03-02;;;\n");
+    EXPECT_EQ(f.File("save_stats_prev.txt"), "1;1;60;2025-03-01;;;\n");
+    EXPECT_EQ(f.Toast(), "<none>");
+
+    f.files.unreadable.insert("save_stats.txt");
+    PexiloGameManager& next = f.Restart();
+    EXPECT_EQ(Lines(next.saveManager->SavedSolves()), "1;1;60;2025-03-01;;;\n");
+    next.saveManager->SaveSolve(Solved(D::HARD, 1, 80, 2025, 3, 3));
+    EXPECT_EQ(f.File("save_stats_unreadable.txt"), "1;1;60;2025-03-01;;;\n1;2;70;2025-03-02;;;\n");
+    EXPECT_EQ(f.File("save_stats.txt"), "1;1;60;2025-03-01;;;\n3;1;80;2025-03-03;;;\n");
+}
+
+// Saving the twentieth unfinished board drops the oldest, and the player is told which one,
+// each time: a notice that carries the board's name is news of its own.
+TEST(SaveSafety, ADroppedUnfinishedBoardIsToldByName) {
+    NoticeFixture f;
+    f.resources.texts["lang_EN"] +=
+        "TextTransDiffEasy;;;Easy\nTextTransDiffMedium;;;Medium\n"
+        "TextNoticeBoardDropped;;;{board} was dropped ({board})\n";
+    for (int board = 1; board <= 19; ++board) {
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, board));
+    }
+    EXPECT_EQ(f.Toast(), "<none>");
+    f.Saves().SaveOngoingMatch(Ongoing(D::MEDIUM, 1));
+    // Before the texts are loaded it waits for the first screen.
+    EXPECT_EQ(f.Toast(), "<none>");
+    f.Started();
+    EXPECT_EQ(f.Toast(), "Easy 1 was dropped (Easy 1)");
+    f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 20));
+    EXPECT_EQ(f.Toast(), "Easy 2 was dropped (Easy 2)");
+    // Saving a board already in the list drops nothing.
+    f.Game().ResetCurrentToast();
+    f.Saves().SaveOngoingMatch(Ongoing(D::MEDIUM, 1, 90));
+    EXPECT_EQ(f.Toast(), "<none>");
+    EXPECT_EQ(f.Saves().SavedOngoing().size(), 19u);
 }
 
 // One toast per cause and run, in the game's words; a save that succeeds takes it away.

@@ -89,6 +89,12 @@ TEST_F(SaveCheckTest, EachLineMustBeAWholeRecordOfAShippedBoard) {
         {"finished cut short", "save_finished.txt", "1;2;40;;", false},
         {"finished of no board", "save_finished.txt", "1;99;40;;;", false},
         {"backup read as strictly", "save_finished_prev.txt", "1;2;x;;;", false},
+        {"whole solve", "save_stats.txt", "1;2;40;2025-03-01;;;", true},
+        {"solve time below the least", "save_stats.txt", "1;2;4;2025-03-01;;;", false},
+        {"solve of no day", "save_stats.txt", "1;2;40;2025-02-30;;;", false},
+        {"solve cut in its date", "save_stats.txt", "1;2;40;2025-0", false},
+        {"solve cut in its end marks", "save_stats.txt", "1;2;40;2025-03-01;;", false},
+        {"solve of no board", "save_stats.txt", "1;99;40;2025-03-01;;;", false},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +126,17 @@ TEST_F(SaveCheckTest, ASecondRecordOfOneBoardIsDamage) {
     Write("save_finished.txt", "1;2;40;;;\n1;2;50;;;\n");
     EXPECT_EQ(Check(), SaveCheck::EXIT_DAMAGED);
     EXPECT_NE(out_.str().find("damaged\tsave_finished.txt\t2\tsecond record"), std::string::npos)
+        << out_.str();
+}
+
+// A board may be solved again and again: each solve is a record of its own, printed in order.
+TEST_F(SaveCheckTest, SolvesOfOneBoardAreRecordsOfTheirOwn) {
+    Write("save_stats.txt", "1;2;40;2025-03-01;;;\n1;2;35;2025-03-02;;;\n");
+    ASSERT_EQ(Check(), SaveCheck::EXIT_OK) << out_.str();
+    EXPECT_NE(out_.str().find("record\tsave_stats.txt\tsolve\t2\t40\t2025-03-01\n"
+                              "record\tsave_stats.txt\tsolve\t2\t35\t2025-03-02\n"
+                              "file\tsave_stats.txt\t2\n"),
+              std::string::npos)
         << out_.str();
 }
 

@@ -359,3 +359,138 @@ TEST_F(GameEndToEnd, UndoAndRedoByButtonsAndKeysAndTheBoardComesBackAsLeft) {
     EXPECT_EQ(line.rfind("1;1;", 0), 0u) << line;
     EXPECT_NE(line.find(";3700"), std::string::npos) << line;
 }
+
+// Finding a board with the shipped 1500: the page number, the go-to panel by touch and by
+// keys, the first unsolved board after solving the first one, and the page kept for the next
+// run.
+TEST_F(GameEndToEnd, FindingABoardByPageNumberGoToAndFirstUnsolved) {
+    const std::string page = "Canvas/PageArea/ButtonPageNumber/PageNumber";
+    std::string output;
+    ASSERT_EQ(
+        Run("tap ButtonEasy\nwait 0.2\nexpect-text " + page + " 1 / 63\n" +
+                "tap ButtonPageNext\nexpect-text " + page + " 2 / 63\n" +
+                "tap ButtonPageNumber\nexpect-active PanelGoTo true\n"
+                "tap GoKey7\ntap GoKey3\ntap GoKey4\nexpect-text EntryText 734\n"
+                "tap GoKeyGo\nexpect-active PanelGoTo false\nexpect-text " +
+                page +
+                " 31 / 63\nexpect-text Canvas/PageArea/Tiles/BoardElem_14/Tile/BoardNum 734\n" +
+                "expect-active Canvas/PageArea/Tiles/BoardElem_14/Tile/KeyFocus true\n"
+                "key g\nkey 1\nkey 5\nkey 0\nkey 0\nkey return\nexpect-text " +
+                page + " 63 / 63\nkey home\nexpect-text " + page + " 1 / 63\n" +
+                SolveBoardScript(1) + "tap ButtonPageNext\nexpect-text " + page +
+                " 2 / 63\ntap ButtonFirstUnsolved\nexpect-text " + page +
+                " 1 / 63\nexpect-active Canvas/PageArea/Tiles/BoardElem_2/Tile/KeyFocus true\n"
+                "key end\nquit\n",
+            output),
+        0)
+        << output;
+    // The page is the remembered middle board: the next run opens on the last page.
+    ASSERT_EQ(Run("tap ButtonEasy\nwait 0.2\nexpect-text " + page + " 63 / 63\n", output), 0)
+        << output;
+}
+
+// A solve lands in save_stats.txt with its time and today's date, and the statistics panel
+// shows it; a best time of an earlier version counts too.
+TEST_F(GameEndToEnd, StatisticsOfASolvedBoard) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "save_finished.txt") << "1;9;400;;;\n";
+    const fs::path dump = dir / "stats.json";
+    std::string output;
+    ASSERT_EQ(Run("tap ButtonEasy\nwait 0.2\n" + SolveBoardScript(1) +
+                      "tap ButtonStats\nexpect-active PanelStats true\ndump " + dump.string() +
+                      "\nkey escape\nexpect-active PanelStats false\n"
+                      "expect-scene SceneSelectBoards\n",
+                  output),
+              0)
+        << output;
+
+    std::ifstream stats(dir / "data" / "save_stats.txt");
+    std::string line;
+    std::getline(stats, line);
+    ASSERT_EQ(line.rfind("1;1;", 0), 0u) << line;
+    const int seconds = std::stoi(line.substr(4));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    EXPECT_EQ(line, "1;1;" + std::to_string(seconds) + ";" + today + ";;;");
+
+    auto tree = Dump(dump);
+    const auto value = [&](const std::string& row) {
+        return tree["Canvas/Panels/PanelStats/" + row + "/Value"]["components"][0].value(
+            "text", std::string("<none>"));
+    };
+    EXPECT_EQ(value("RowSolved"), "2 / 1500");
+    EXPECT_EQ(value("RowBest"),
+              PexiloUtil::FormatHoursMinutesSecondsString(std::min(seconds, 400)));
+    EXPECT_EQ(value("RowMedian"),
+              PexiloUtil::FormatHoursMinutesSecondsString((seconds + 400 + 1) / 2));
+    EXPECT_EQ(value("RowCurrentStreak"), "1 day");
+    EXPECT_EQ(value("RowLongestStreak"), "1 day");
+}
+
+// Continue on the main menu opens the board played last, in this run and the next; solved,
+// it is gone.
+TEST_F(GameEndToEnd, ContinueOpensTheBoardPlayedLast) {
+    const std::string solution = EasySolution(2);
+    ASSERT_EQ(solution.size(), 100u);
+    const std::size_t first = solution.find_first_not_of('x');
+    const std::string cell = "PSq_" + std::to_string(first / 10) + "_" + std::to_string(first % 10);
+    const std::string digit = "Canvas/Bkg/GridArea/GridFg/" + cell + "/PlaySquare/Digit";
+    std::string output;
+    ASSERT_EQ(Run("expect-active ButtonContinue false\ntap ButtonEasy\nwait 0.2\n"
+                  "tap BoardElem_2\nwait 0.2\ntap " +
+                      cell + "\ntap Key" + solution[first] +
+                      "\ntap ButtonBack\nwait 0.2\ntap ButtonReturn\nwait 0.2\n"
+                      "expect-active ButtonContinue true\nexpect-text TextContinueBoard Easy 2\n"
+                      "tap ButtonContinue\nwait 0.2\nexpect-scene SceneMatch\n"
+                      "expect-text " +
+                      digit + " " + solution[first] + "\nquit\n",
+                  output),
+              0)
+        << output;
+
+    std::string solve = SolveBoardScript(2);
+    solve.replace(0, solve.find('\n') + 1, "");  // Continue opens it, not its tile
+    ASSERT_EQ(Run("expect-text TextContinueBoard Easy 2\ntap ButtonContinue\nwait 0.2\n" + solve +
+                      "tap ButtonReturn\nwait 0.2\nexpect-active ButtonContinue false\n",
+                  output),
+              0)
+        << output;
+}
+
+// Nineteen boards in progress, and a twentieth played: the oldest is dropped and the toast
+// on board selection names it.
+TEST_F(GameEndToEnd, TheDroppedUnfinishedBoardIsNamedInAToast) {
+    std::ofstream ongoing(
+        (fs::create_directories(dir / "data"), dir / "data" / "save_ongoing.txt"));
+    for (int board = 1; board <= 19; ++board) {
+        const std::string solution = EasySolution(board);
+        const auto cells = static_cast<std::size_t>(
+            std::count_if(solution.begin(), solution.end(), [](char c) { return c != 'x'; }));
+        std::string pencil = "0";
+        for (std::size_t i = 1; i < cells; ++i) {
+            pencil += ",0";
+        }
+        ongoing << "1;" << board << ";60;" << std::string(cells, '0') << ";" << pencil << ";;;\n";
+    }
+    ongoing.close();
+    const std::string solution = EasySolution(20);
+    const std::size_t first = solution.find_first_not_of('x');
+    std::string output;
+    ASSERT_EQ(Run("tap ButtonEasy\nwait 0.2\nexpect-active "
+                  "Canvas/PageArea/Tiles/BoardElem_1/Tile/Unsolved true\n"
+                  "tap BoardElem_20\nwait 0.2\ntap PSq_" +
+                      std::to_string(first / 10) + "_" + std::to_string(first % 10) + "\ntap Key" +
+                      solution[first] +
+                      "\ntap ButtonBack\nwait 0.2\nexpect-scene SceneSelectBoards\n"
+                      "expect-active Canvas/Toast/ToastPanel true\n"
+                      "expect-text ToastText Easy 1 was dropped: only the 19 boards played last "
+                      "are kept in progress.\n"
+                      "expect-active Canvas/PageArea/Tiles/BoardElem_1/Tile/Unsolved false\n"
+                      "expect-active Canvas/PageArea/Tiles/BoardElem_20/Tile/Unsolved true\n",
+                  output),
+              0)
+        << output;
+}

@@ -73,13 +73,26 @@ void ExpectLaidOut(Engine::UiObject& root, const Engine::Rect& area) {
 
 TEST(MenuLayout, MainMenuFitsEveryAspect) {
     for (const ScreenSize& size : SIZES) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        MenuScreenFixture f;
-        f.world->SetScreenSize(size.width, size.height);
-        f.Open("SceneMainMenu");
-        ExpectLaidOut(f.At("Canvas"), {0, 0, size.width, size.height});
-        // The difficulty buttons lie between the title and how to play.
-        EXPECT_FALSE(Overlap(f.At("TitleGroup").CanvasRect(), f.At("ButtonEasy").CanvasRect()));
+        for (const bool withContinue : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                         (withContinue ? " with Continue" : ""));
+            MenuScreenFixture f;
+            if (withContinue) {
+                f.files.files["save_ongoing.txt"] = "5;2;60;0;0;;;\n";
+                f.Boot().prefsManager->SetLastOpenedBoard(PexiloDifficultyType::EXTREME, 2);
+            }
+            f.world->SetScreenSize(size.width, size.height);
+            f.Open("SceneMainMenu");
+            ASSERT_EQ(f.Shown("ButtonContinue"), withContinue);
+            ExpectLaidOut(f.At("Canvas"), {0, 0, size.width, size.height});
+            // The difficulty buttons, and Continue above them, lie between the title and how
+            // to play.
+            const Engine::Rect title = f.At("TitleGroup").CanvasRect();
+            EXPECT_FALSE(Overlap(title, f.At("ButtonEasy").CanvasRect()));
+            EXPECT_FALSE(Overlap(title, f.At("ButtonContinue").CanvasRect()));
+            EXPECT_FALSE(
+                Overlap(f.At("ButtonHowToPlay").CanvasRect(), f.At("ButtonExtreme").CanvasRect()));
+        }
     }
 }
 
@@ -113,10 +126,24 @@ TEST(MenuLayout, BoardSelectionFitsEveryAspectWithAsManyTilesAsRowsAllow) {
         }
         ExpectLaidOut(f.At("Canvas"), {0, 0, c.size.width, c.size.height});
 
-        // The rate panel, over the screen, holds its own parts.
+        // Each panel, over the screen, holds its own parts.
         screen->ShowRateGamePanelWithAnim();
         Engine::UiObject& panel = f.At("PanelRateTheGame");
         ExpectLaidOut(panel, {0, 0, c.size.width, c.size.height});
         ExpectLaidOut(panel, panel.CanvasRect());
+        for (const char* name : {"PanelStats", "PanelGoTo"}) {
+            SCOPED_TRACE(name);
+            screen->HideAllPanels();
+            if (std::string(name) == "PanelStats") {
+                screen->HandleClickShowStats();
+            } else {
+                screen->HandleClickPageNumber();
+            }
+            f.Step();
+            Engine::UiObject& shown = f.At(name);
+            ASSERT_TRUE(shown.ActiveInHierarchy());
+            ExpectLaidOut(shown, {0, 0, c.size.width, c.size.height});
+            ExpectLaidOut(shown, shown.CanvasRect());
+        }
     }
 }

@@ -16,6 +16,7 @@
 #include "Model/PexiloDynamicBoardFinishedSaveRaw.h"
 #include "Model/PexiloDynamicBoardOngoingSaveRaw.h"
 #include "Model/PexiloException.h"
+#include "Model/PexiloSolveRecord.h"
 #include "Model/PexiloStaticBoardRaw.h"
 #include "Model/PexiloUtil.h"
 #include "Model/SaveFileType.h"
@@ -28,6 +29,9 @@ namespace fs = std::filesystem;
 // The save manager's file names: a base name per kind, then the rotation's suffix.
 constexpr const char* ONGOING_BASE_NAME = "save_ongoing";
 constexpr const char* FINISHED_BASE_NAME = "save_finished";
+constexpr const char* STATS_BASE_NAME = "save_stats";
+
+enum class Kind { Ongoing, Finished, Solves };
 constexpr std::size_t SHOWN_CHARS = 60;
 
 // The parsers warn about every line they skip; here the reason is printed instead.
@@ -165,10 +169,25 @@ std::string FinishedFault(const PexiloDynamicBoardFinishedSaveRaw& record, std::
     return {};
 }
 
+std::string SolveFault(const PexiloSolveRecord& record, std::string_view line,
+                       const Boards& boards) {
+    if (boards.Find(record.keyInt) == nullptr) {
+        return "no such board";
+    }
+    if (record.seconds < PexiloUtil::MIN_VALID_BEST_TIME_SECS) {
+        return "time below " + std::to_string(PexiloUtil::MIN_VALID_BEST_TIME_SECS);
+    }
+    if (record.fullSaveString != line) {
+        return "not the line its record writes";
+    }
+    return {};
+}
+
 // Checks one save file and prints its findings; answers whether it is whole. A temporary
 // file may end in a line cut short by a kill: that is reported as torn, not damaged, since
-// it never replaced a main file.
-bool CheckFile(const fs::path& path, bool ongoing, bool temporary, const Boards& boards,
+// it never replaced a main file. A board has one ongoing and one finished record at most;
+// it may have any number of solves.
+bool CheckFile(const fs::path& path, Kind kind, bool temporary, const Boards& boards,
                std::ostream& out) {
     const std::string name = path.filename().string();
     const std::optional<std::string> text = ReadWhole(path);
@@ -199,7 +218,7 @@ bool CheckFile(const fs::path& path, bool ongoing, bool temporary, const Boards&
         std::string fault;
         std::string shown;
         int key = -1;
-        if (ongoing) {
+        if (kind == Kind::Ongoing) {
             const auto record = PexiloDynamicBoardOngoingSaveRaw::BuildFromTextLine(line);
             if (record == nullptr) {
                 fault = "does not parse";
@@ -209,7 +228,7 @@ bool CheckFile(const fs::path& path, bool ongoing, bool temporary, const Boards&
                         std::to_string(record->currentMatchTime) + "\t" +
                         record->stringHardNumbers + "\t" + record->stringSoftNumbers;
             }
-        } else {
+        } else if (kind == Kind::Finished) {
             const auto record = PexiloDynamicBoardFinishedSaveRaw::BuildFromTextLine(line);
             if (record == nullptr) {
                 fault = "does not parse";
@@ -218,8 +237,17 @@ bool CheckFile(const fs::path& path, bool ongoing, bool temporary, const Boards&
                 shown = "finished\t" + std::to_string(key) + "\t" +
                         std::to_string(record->bestTimeSecs);
             }
+        } else {
+            const auto record = PexiloSolveRecord::BuildFromTextLine(line);
+            if (record == nullptr) {
+                fault = "does not parse";
+            } else if (fault = SolveFault(*record, line, boards); fault.empty()) {
+                shown = "solve\t" + std::to_string(record->keyInt) + "\t" +
+                        std::to_string(record->seconds) + "\t" +
+                        PexiloSolveRecord::FormatDate(record->date);
+            }
         }
-        if (fault.empty() && !keys.insert(key).second) {
+        if (fault.empty() && kind != Kind::Solves && !keys.insert(key).second) {
             fault = "second record of board " + std::to_string(key);
         }
         if (!fault.empty()) {
@@ -239,8 +267,9 @@ bool CheckFile(const fs::path& path, bool ongoing, bool temporary, const Boards&
 
 const char* Usage() {
     return "usage: pexilo-savecheck --assets DIR DATA_DIR\n"
-           "  Checks save_ongoing*.txt and save_finished*.txt of DATA_DIR against the boards\n"
-           "  of DIR/boards and prints every record. Exit 1 when a file is damaged.\n";
+           "  Checks save_ongoing*.txt, save_finished*.txt and save_stats*.txt of DATA_DIR\n"
+           "  against the boards of DIR/boards and prints every record. Exit 1 when a file is\n"
+           "  damaged.\n";
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -273,16 +302,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return EXIT_USAGE;
     }
     bool whole = true;
-    for (const bool ongoing : {true, false}) {
-        const std::string base = ongoing ? ONGOING_BASE_NAME : FINISHED_BASE_NAME;
+    const std::pair<Kind, const char*> kinds[] = {{Kind::Ongoing, ONGOING_BASE_NAME},
+                                                  {Kind::Finished, FINISHED_BASE_NAME},
+                                                  {Kind::Solves, STATS_BASE_NAME}};
+    for (const auto& [kind, base] : kinds) {
         for (const SaveFileType type :
              {SaveFileType::MAIN_FILE, SaveFileType::PREV_FILE, SaveFileType::TEMP_WRITE}) {
             const fs::path path =
                 fs::path(dataDir) /
-                (base + std::string(PexiloUtil::GetFilenameSuffix(type)) + ".txt");
+                (std::string(base) + std::string(PexiloUtil::GetFilenameSuffix(type)) + ".txt");
             if (fs::exists(path, error)) {
-                whole = CheckFile(path, ongoing, type == SaveFileType::TEMP_WRITE, boards, out) &&
-                        whole;
+                whole =
+                    CheckFile(path, kind, type == SaveFileType::TEMP_WRITE, boards, out) && whole;
             }
         }
     }

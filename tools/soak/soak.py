@@ -36,8 +36,9 @@ POOL = [("EASY", 1), ("EASY", 2), ("EASY", 3), ("MEDIUM", 1), ("MEDIUM", 2)]
 
 ONGOING = "save_ongoing.txt"
 FINISHED = "save_finished.txt"
-MAIN_FILES = (ONGOING, FINISHED)
-TEMP_FILES = ("save_ongoing_temp.txt", "save_finished_temp.txt")
+STATS = "save_stats.txt"
+MAIN_FILES = (ONGOING, FINISHED, STATS)
+TEMP_FILES = ("save_ongoing_temp.txt", "save_finished_temp.txt", "save_stats_temp.txt")
 PREFS_FILES = ("prefs.json", "prefs_prev.json")
 PREFS_TEMP = "prefs_temp.json"
 
@@ -107,6 +108,7 @@ def load_pool(assets):
 class Records:
     ongoing: dict = field(default_factory=dict)  # key -> (time, pen, pencil)
     finished: dict = field(default_factory=dict)  # key -> best time
+    solves: list = field(default_factory=list)  # (key, seconds, date), oldest first
 
 
 @dataclass
@@ -119,6 +121,7 @@ class FolderCheck:
         rec = Records()
         rec.ongoing = self.files.get(ONGOING, Records()).ongoing
         rec.finished = self.files.get(FINISHED, Records()).finished
+        rec.solves = self.files.get(STATS, Records()).solves
         return rec
 
 
@@ -133,6 +136,8 @@ def check_folder(checker, assets, folder):
             rec = result.files.setdefault(f[1], Records())
             if f[2] == "ongoing":
                 rec.ongoing[int(f[3])] = (int(f[4]), f[5], f[6])
+            elif f[2] == "solve":
+                rec.solves.append((int(f[3]), int(f[4]), f[5]))
             else:
                 rec.finished[int(f[3])] = int(f[4])
         elif f[0] == "damaged":
@@ -452,7 +457,8 @@ def sanitizer_finding(stderr_path):
 def lost_records(before, after):
     """Records of a saved state (read from main files before the kill) that the main files
     no longer hold: an unfinished board must keep a record with a time not lower, unless
-    it was solved; a solved board keeps its record with a best time not higher."""
+    it was solved; a solved board keeps its record with a best time not higher; the solves
+    only ever grow at their end."""
     lost = []
     for key, (t, _, _) in before.ongoing.items():
         now = after.ongoing.get(key)
@@ -467,6 +473,9 @@ def lost_records(before, after):
             lost.append("finished %d (best %d) gone" % (key, t))
         elif now > t:
             lost.append("finished %d best %d rose to %d" % (key, t, now))
+    if after.solves[:len(before.solves)] != before.solves:
+        lost.append("solves: %d on disk before, %d after, not the same first ones"
+                    % (len(before.solves), len(after.solves)))
     return lost
 
 

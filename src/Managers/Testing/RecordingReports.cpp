@@ -11,3 +11,10 @@ void RecordingReports::ShowNotice(const std::string& elementName) {
 void RecordingReports::ClearNotice(const std::string& elementName) {
     clearedNotices.push_back(elementName);
 }
+
+void RecordingReports::ShowBoardNotice(const std::string& elementName,
+                                       PexiloDifficultyType diffType, int boardNum) {
+    boardNotices.push_back(elementName + " " +
+                           std::string(PexiloDifficultyTypeMethods::GetStringOfType(diffType)) +
+                           " " + std::to_string(boardNum));
+}

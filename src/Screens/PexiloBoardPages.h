@@ -1,0 +1,31 @@
+#pragma once
+
+#include <algorithm>
+
+// The pages of board selection: tilesPerPage tiles show the boards from FirstShown(middle)
+// on, around a remembered middle board number, as the page buttons move it. Page p holds the
+// boards (p - 1) * tilesPerPage + 1 to p * tilesPerPage; the last page, whose middle would
+// lie past the last board, ends at the last board and so may show some of the page before.
+struct PexiloBoardPages {
+    int boardCount = 0;
+    int tilesPerPage = 1;
+
+    int Tiles() const { return std::max(tilesPerPage, 1); }
+    int FirstShown(int middle) const { return std::max(1, middle - Tiles() / 2 + 1); }
+    int LastShown(int middle) const {
+        return std::min(boardCount, FirstShown(middle) + Tiles() - 1);
+    }
+    int PageCount() const { return std::max(1, (boardCount + Tiles() - 1) / Tiles()); }
+    // The page the shown boards end on.
+    int PageOf(int middle) const {
+        return std::clamp((LastShown(middle) + Tiles() - 1) / Tiles(), 1, PageCount());
+    }
+    // The middle board number that shows the page (clamped to the pages there are).
+    int MiddleOfPage(int page) const {
+        const int p = std::clamp(page, 1, PageCount());
+        return std::max(1, std::min((p - 1) * Tiles() + Tiles() / 2, boardCount));
+    }
+    int MiddleOfBoard(int boardNum) const {
+        return MiddleOfPage((std::max(boardNum, 1) - 1) / Tiles() + 1);
+    }
+};
