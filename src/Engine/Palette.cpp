@@ -135,6 +135,9 @@ Palette Palette::Parse(const std::string& jsonText) {
                 desc.contains("design") ? ReadEntryColor(desc, "design", where) : entry.light;
             entry.matchesAlpha =
                 desc[desc.contains("design") ? "design" : "light"].get<std::string>().size() == 9;
+            if (entry.matchesAlpha && entry.design.a == 255) {
+                throw PaletteError(where + ": an opaque design colour is written \"#RRGGBB\"");
+            }
             if (!entry.matchesAlpha && (entry.light.a != 255 || entry.dark.a != 255)) {
                 throw PaletteError(where +
                                    ": a colour matched at any alpha keeps that alpha, so its "

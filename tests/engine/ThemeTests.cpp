@@ -91,6 +91,8 @@ TEST(Palette, AFaultyPaletteIsRefusedWithTheEntryNamed) {
          "unknown property 'shade'"},
         {R"({"fill": {"a": {"light": "#FFFFFF", "dark": "#00000080"}}, "text": {}})",
          "values are opaque"},
+        {R"({"fill": {"a": {"light": "#FFFFFFFF", "dark": "#000000"}}, "text": {}})",
+         "an opaque design colour is written \"#RRGGBB\""},
         {R"({"fill": {"a": {"light": "#FFFFFF", "dark": "#000000"},
                       "b": {"design": "#FFFFFF", "light": "#EEEEEE", "dark": "#111111"}},
              "text": {}})",
