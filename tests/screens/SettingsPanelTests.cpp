@@ -57,6 +57,20 @@ TEST(SettingsPanel, TheMenusGearOpensItAndEverySwitchShowsAndWritesItsPreference
     EXPECT_TRUE(f.Shown("Canvas/Panels"));  // the dimmed backdrop
     EXPECT_EQ(f.TextOf(Panel("TextSettingsClearMarks")), "Clear marks when a digit is placed");
     EXPECT_EQ(f.TextOf(Panel("ThemeDark/Selected/TextSettingsThemeDark")), "Dark");
+    // Every control is a touch target of at least 130 x 130.
+    int controls = 0;
+    const std::function<void(Engine::UiObject&)> visit = [&](Engine::UiObject& o) {
+        if (o.GetComponent<Engine::Button>() != nullptr) {
+            ++controls;
+            EXPECT_GE(o.CanvasRect().width, 130.0f) << o.Path();
+            EXPECT_GE(o.CanvasRect().height, 130.0f) << o.Path();
+        }
+        for (const auto& child : o.Children()) {
+            visit(*child);
+        }
+    };
+    visit(f.At(PANEL));
+    EXPECT_EQ(controls, 2 + 3 + 1);  // two switches, three themes, done
 
     PexiloPrefsManager& prefs = *f.game->prefsManager;
     const struct {
