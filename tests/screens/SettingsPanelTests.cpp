@@ -261,19 +261,21 @@ TEST(SettingsPanel, TheHeadlessGameSwitchesToDarkAndKeepsItForTheNextRun) {
         return std::string("<none>");
     };
 
-    const ProcessResult first = run("first",
-                                    "frames 3\n"
-                                    "dump " +
-                                        (dir / "light.json").string() +
-                                        "\n"
-                                        "tap ButtonSettings\n"
-                                        "tap ThemeDark\n"
-                                        "dump " +
-                                        (dir / "dark.json").string() +
-                                        "\n"
-                                        "tap ButtonSettingsDone\n"
-                                        "quit\n");
+    const std::string script = "frames 3\ndump " + (dir / "light.json").string() +
+                               "\ntap ButtonSettings\ntap ThemeDark\ndump " +
+                               (dir / "dark.json").string() + "\ntap ButtonSettingsDone\n";
+    // Then every screen and what their code colours, dark: wrong digits, a panel, the
+    // tutorial's blinks.
+    const ProcessResult first =
+        run("first", script +
+                         "tap ButtonEasy\nframes 5\ntap BoardElem_1\nframes 10\n"
+                         "tap PSq_1_1\ntap Key9\ntap PSq_1_2\ntap Key9\nwait 1\n"
+                         "tap ButtonRestart\nframes 2\ntap ButtonRestartCancel\n"
+                         "key escape\nframes 5\nkey escape\nframes 5\n"
+                         "tap ButtonHowToPlay\nwait 3\ntap ButtonPageNext\nwait 3\n"
+                         "tap ButtonPageNext\nwait 3\ntap ButtonPageNext\nwait 3\nquit\n");
     ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(first.output.find("is not in the palette"), std::string::npos) << first.output;
     const nlohmann::json light = dump("light.json");
     const nlohmann::json dark = dump("dark.json");
     EXPECT_EQ(light["theme"], "light");
