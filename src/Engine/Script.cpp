@@ -27,6 +27,7 @@ constexpr Signature COMMANDS[] = {
     {"press-at", 2, 2},      {"move-to", 2, 2},      {"release", 0, 0}, {"drag", 5, 5},
     {"key", 1, 1},           {"screenshot", 1, 1},   {"dump", 1, 1},    {"expect-scene", 1, 1},
     {"expect-active", 2, 2}, {"expect-text", 1, -1}, {"quit", 0, 0},    {"window", 1, 1},
+    {"press", 1, 1},
 };
 
 constexpr const char* SYSTEM_EVENTS[] = {"hidden",   "shown",      "minimized",
@@ -252,8 +253,8 @@ void ScriptRunner::Start(const Command& c, World& world, const ScreenshotFn& scr
         const Vec2 p = c.name == "tap" ? CenterOf(c, world, c.args[0]) : point(0);
         steps_ = {{Step::Kind::Down, p, {}}, {Step::Kind::Up, p, {}}, {}};
         lastPosition_ = p;
-    } else if (c.name == "press-at") {
-        lastPosition_ = point(0);
+    } else if (c.name == "press-at" || c.name == "press") {
+        lastPosition_ = c.name == "press" ? CenterOf(c, world, c.args[0]) : point(0);
         steps_ = {{Step::Kind::Down, lastPosition_, {}}};
     } else if (c.name == "move-to") {
         lastPosition_ = point(0);

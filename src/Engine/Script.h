@@ -25,7 +25,7 @@ private:
 };
 
 // Drives the game from a text of commands, one a line ('#' starts a comment): frames,
-// wait, tap, tap-at, press-at, move-to, release, drag, key, window, screenshot, dump,
+// wait, tap, tap-at, press, press-at, move-to, release, drag, key, window, screenshot, dump,
 // expect-scene, expect-active, expect-text, quit. "window" stands for an event of the
 // platform: the window hidden, shown, minimized or restored, the app sent to the background
 // or brought to the foreground. Input is injected as touches of finger 0;

@@ -82,6 +82,7 @@ TEST_F(ScriptTest, KeysDragsAndSceneChanges) {
         // A drag from Add to Key7 is no click on either.
         "drag 220 1560 860 1560 0.3\nexpect-text Label back\n"
         "press-at 860 1560\nmove-to 870 1570\nrelease\nexpect-text Label pressed 7\n"
+        "press Add\nwait 0.6\nrelease\nexpect-text Label items 1\n"
         "wait 0.5\ntap Other\nexpect-scene SceneOther\nexpect-text Title Other\n");
     EXPECT_EQ(run.status, 0) << run.output;
 }
