@@ -132,6 +132,13 @@ void PexiloMatchPlaySquareScript::SetSelectionCues(bool inSelectedRun, bool hold
 }
 
 void PexiloMatchPlaySquareScript::ShowCues() {
+    // A validation pass asks three times per cell; only a change touches the objects.
+    const unsigned cues = (wrong_ ? 1u : 0u) | (inValidRun_ ? 2u : 0u) |
+                          (inSelectedRun_ ? 4u : 0u) | (holdsSelectedDigit_ ? 8u : 0u);
+    if (cues == shownCues_) {
+        return;
+    }
+    shownCues_ = cues;
     if (Engine::Image* image = SquareImage()) {
         image->color =
             inSelectedRun_ ? PexiloBoardColors::SELECTED_RUNS_TINT : PexiloBoardColors::NO_TINT;

@@ -91,4 +91,5 @@ private:
     bool inValidRun_ = false;
     bool inSelectedRun_ = false;
     bool holdsSelectedDigit_ = false;
+    unsigned shownCues_ = ~0u;  // the cues last shown, as ShowCues packs them; none yet
 };
