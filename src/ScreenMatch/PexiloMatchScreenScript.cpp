@@ -633,12 +633,9 @@ void PexiloMatchScreenScript::RefreshSelectionCues() {
         return onLine && along >= 1 && along <= run->length;
     };
     const int size = boardView.BoardSize();
-    const std::vector<PexiloMatchPlaySquareScript*>& squares = boardView.PlaySquares();
     for (int line = 0; line < size; ++line) {
         for (int col = 0; col < size; ++col) {
-            PexiloMatchPlaySquareScript* square =
-                squares[static_cast<std::size_t>(line) * static_cast<std::size_t>(size) +
-                        static_cast<std::size_t>(col)];
+            PexiloMatchPlaySquareScript* square = boardView.GetPlaySquare(line, col);
             if (square == nullptr) {
                 continue;
             }
