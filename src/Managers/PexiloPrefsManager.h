@@ -28,6 +28,7 @@ public:
     static constexpr const char* PREF_LAST_USER_COUNTRY_CODE = "PREF_LAST_USER_COUNTRY_CODE";
     static constexpr const char* PREF_BOARD_MIDDLE_ELEM_NUMBER_ = "PREF_BOARD_MIDDLE_ELEM_NUMBER_";
     static constexpr const char* PREF_HINT_MODE_ENABLED = "PREF_HINT_MODE_ENABLED";
+    static constexpr const char* PREF_CLEAR_MARKS_ON_PLACEMENT = "PREF_CLEAR_MARKS_ON_PLACEMENT";
     static constexpr const char* PREF_HAS_MIGRATED_SAVES_FROM_OLDVER =
         "PREF_HAS_MIGRATED_SAVES_FROM_OLDVER";
     static constexpr const char* PREF_IS_FIRST_EXECUTION_OF_V2 = "PREF_IS_FIRST_EXECUTION_OF_V2";
@@ -65,6 +66,10 @@ public:
     void SetLastCountryCode(std::string_view newCountryCode);
     void ToggleHintModeEnabled();
     bool IsHintModeEnabled() const;
+    // Whether a pen digit takes that digit's pencil marks from the other cells of its runs.
+    // On unless the player turned it off.
+    bool IsClearMarksOnPlacementEnabled() const;
+    void SetClearMarksOnPlacementEnabled(bool enabled);
     bool HasMigratedSavesFromOldVer() const;
     void SetHasMigratedSavesFromOldVer();
     bool IsFirstExecution() const;

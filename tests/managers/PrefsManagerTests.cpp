@@ -11,6 +11,7 @@ TEST(PrefsManager, FreshInstallationDefaults) {
     PexiloPrefsManager& p = *f.Game().prefsManager;
     EXPECT_TRUE(p.IsSoundEnabled());
     EXPECT_TRUE(p.IsHintModeEnabled());
+    EXPECT_TRUE(p.IsClearMarksOnPlacementEnabled());
     EXPECT_TRUE(p.IsFirstExecution());
     EXPECT_FALSE(p.HasFinishedRateTheGame());
     EXPECT_EQ(p.GetNumMatchesFinished(), 0);
@@ -31,6 +32,8 @@ TEST(PrefsManager, WritesGoStraightToThePreferences) {
     EXPECT_TRUE(p.IsHintModeEnabled());
     p.SetSoundEnabled(false);
     EXPECT_EQ(f.prefs->GetInt(PexiloPrefsManager::PREF_IS_SOUND_ENABLED, -1), 0);
+    p.SetClearMarksOnPlacementEnabled(false);
+    EXPECT_EQ(f.prefs->GetInt(PexiloPrefsManager::PREF_CLEAR_MARKS_ON_PLACEMENT, -1), 0);
     p.SetMiddleElementBoardNumber(25, D::MEDIUM);
     EXPECT_EQ(f.prefs->GetInt("PREF_BOARD_MIDDLE_ELEM_NUMBER_MEDIUM", -1), 25);
     EXPECT_EQ(p.GetMiddleElementBoardNumber(D::MEDIUM), 25);
@@ -43,6 +46,7 @@ TEST(PrefsManager, WritesGoStraightToThePreferences) {
     // Everything survives a restart.
     PexiloPrefsManager& next = *f.Restart().prefsManager;
     EXPECT_FALSE(next.IsSoundEnabled());
+    EXPECT_FALSE(next.IsClearMarksOnPlacementEnabled());
     EXPECT_EQ(next.GetNumMatchesFinished(), 2);
     EXPECT_EQ(next.GetMiddleElementBoardNumber(D::MEDIUM), 25);
 }
