@@ -34,6 +34,41 @@ void BM_SessionPenMoveAndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionPenMoveAndUndo);
 
+// The same with the pen digit clearing its pencil marks from its runs, which hold them.
+void BM_SessionPenMoveClearingMarksAndUndo(benchmark::State& state) {
+    auto match = PexiloCurrentMatch::BuildFromStatic(
+        PexiloStaticBoardRaw::BuildFromTextLine(BOARD_10_A, false), 0);
+    NullKeeper keeper;
+    PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
+    session.SetClearsMarksOnPlacement(true);
+    session.Apply(PexiloMove::CandidatesAll());
+    const PexiloCellRef cell = session.PlayableCells()[0];
+    int digit = 0;
+    for (auto _ : state) {
+        digit = digit % 9 + 1;
+        const PexiloMoveResult move = session.Apply(PexiloMove::Pen(cell.line, cell.col, digit));
+        const PexiloMoveResult undo = session.Undo();
+        benchmark::DoNotOptimize(move.changedCells.size());
+        benchmark::DoNotOptimize(undo.changed);
+    }
+}
+BENCHMARK(BM_SessionPenMoveClearingMarksAndUndo);
+
+// Every empty cell's candidates as one step, and its undo.
+void BM_SessionCandidatesAllAndUndo(benchmark::State& state) {
+    auto match = PexiloCurrentMatch::BuildFromStatic(
+        PexiloStaticBoardRaw::BuildFromTextLine(BOARD_10_A, false), 0);
+    NullKeeper keeper;
+    PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
+    for (auto _ : state) {
+        const PexiloMoveResult move = session.Apply(PexiloMove::CandidatesAll());
+        const PexiloMoveResult undo = session.Undo();
+        benchmark::DoNotOptimize(move.changedCells.size());
+        benchmark::DoNotOptimize(undo.changed);
+    }
+}
+BENCHMARK(BM_SessionCandidatesAllAndUndo);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -58,12 +58,22 @@ key home
 frames 2
 tap BoardElem_1
 frames 10
-tap Key3
-tap ButtonPencilOn
-tap Key5
-tap Key7
-frames 5
+# EASY 1: 1 + 2 make 3 across (a valid run), a 9 below the 1 breaks 3 down (a wrong digit);
+# every empty cell's candidates, then the selection on (3,3) with its runs tinted.
+tap PSq_1_1
+tap Key1
+tap PSq_1_2
+tap Key2
+tap PSq_2_1
+tap Key9
+key shift+c
+tap PSq_3_3
+frames 30
 screenshot $out/match${theme}_$size.png
+tap ButtonPause
+frames 5
+screenshot $out/match_paused${theme}_$size.png
+tap ButtonResume
 tap ButtonSettings
 frames 3
 screenshot $out/match_settings${theme}_$size.png

@@ -1,6 +1,7 @@
 #include "BoardView/PexiloMatchPlaySquareScript.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "BoardView/PexiloPlayScreenInterface.h"
 #include "Engine/Time.h"
@@ -18,6 +19,10 @@ constexpr int TUTORIAL_ZERO_VALUE = 100;
 void PexiloMatchPlaySquareScript::Describe(Engine::ClassTable<PexiloMatchPlaySquareScript>& table) {
     table.Link("linkSquareText", &PexiloMatchPlaySquareScript::linkSquareText);
     table.Link("linkContainerPencil", &PexiloMatchPlaySquareScript::linkContainerPencil);
+    table.Link("linkValidTint", &PexiloMatchPlaySquareScript::linkValidTint);
+    table.Link("linkValidCheck", &PexiloMatchPlaySquareScript::linkValidCheck);
+    table.Link("linkWrongBar", &PexiloMatchPlaySquareScript::linkWrongBar);
+    table.Link("linkSameDigitMark", &PexiloMatchPlaySquareScript::linkSameDigitMark);
     table.Field("linkSpriteWhiteBkgForTutorial",
                 &PexiloMatchPlaySquareScript::linkSpriteWhiteBkgForTutorial);
 }
@@ -30,7 +35,18 @@ void PexiloMatchPlaySquareScript::InitializeSquare(const PexiloCurrentMatch* mat
     validColor = linkSquareText->color;
     squareLine = line;
     squareCol = col;
+    // The cues' colours come from one table, whatever the design's images say.
+    const auto paint = [](Engine::Image* image, Engine::Color color) {
+        if (image != nullptr) {
+            image->color = color;
+        }
+    };
+    paint(linkValidTint, PexiloBoardColors::VALID_RUN_TINT);
+    paint(linkValidCheck, PexiloBoardColors::VALID_RUN_CHECK);
+    paint(linkWrongBar, PexiloBoardColors::WRONG_DIGIT);
+    paint(linkSameDigitMark, PexiloBoardColors::SAME_DIGIT_MARK);
     RefreshSquareText();
+    ShowCues();
 }
 
 void PexiloMatchPlaySquareScript::RefreshSquareText() {
@@ -77,33 +93,73 @@ void PexiloMatchPlaySquareScript::SetSquareValidationStatus(
     PexiloLineColSolutionStatus newValidationStatus) {
     using Status = PexiloLineColSolutionStatus;
     SetDigitScale(1.0f);
-    Engine::Image* image = SquareImage();
     switch (newValidationStatus) {
         case Status::INCOMPLETE:
         case Status::VALID:
+            // The first run of the pass sets the colour; a wrong one before it keeps its own.
             if (currentValidationStatus == Status::NOT_INITIALIZED) {
                 linkSquareText->color = validColor;
+                wrong_ = false;
             }
-            if (newValidationStatus == Status::VALID && image != nullptr) {
-                image->color = VALID_RUN_COLOR;
-            }
+            inValidRun_ = inValidRun_ || newValidationStatus == Status::VALID;
             break;
         case Status::WRONG_NOBLINK:
             linkSquareText->color = WRONG_COLOR;
+            wrong_ = true;
             break;
         case Status::WRONG_BLINK:
             linkSquareText->color = WRONG_COLOR;
+            wrong_ = true;
             currentAnimWrong.Stop();
             currentAnimWrong = StartRoutine(AnimFontBigToNormal());
             break;
         case Status::NOT_INITIALIZED:
             // A pass begins: the cell is tinted again only if one of its runs is valid.
-            if (image != nullptr) {
-                image->color = NO_TINT;
-            }
+            inValidRun_ = false;
             break;
     }
     currentValidationStatus = newValidationStatus;
+    ShowCues();
+}
+
+void PexiloMatchPlaySquareScript::SetSelectionCues(bool inSelectedRun, bool holdsSelectedDigit) {
+    if (inSelectedRun == inSelectedRun_ && holdsSelectedDigit == holdsSelectedDigit_) {
+        return;
+    }
+    inSelectedRun_ = inSelectedRun;
+    holdsSelectedDigit_ = holdsSelectedDigit;
+    ShowCues();
+}
+
+void PexiloMatchPlaySquareScript::ShowCues() {
+    // A validation pass asks three times per cell; only a change touches the objects.
+    const unsigned cues = (wrong_ ? 1u : 0u) | (inValidRun_ ? 2u : 0u) |
+                          (inSelectedRun_ ? 4u : 0u) | (holdsSelectedDigit_ ? 8u : 0u);
+    if (cues == shownCues_) {
+        return;
+    }
+    shownCues_ = cues;
+    if (Engine::Image* image = SquareImage()) {
+        image->color =
+            inSelectedRun_ ? PexiloBoardColors::SELECTED_RUNS_TINT : PexiloBoardColors::NO_TINT;
+    }
+    const auto show = [](Engine::Image* image, bool shown) {
+        if (image != nullptr && image->gameObject().ActiveSelf() != shown) {
+            image->gameObject().SetActive(shown);
+        }
+    };
+    show(linkValidTint, inValidRun_);
+    show(linkValidCheck, inValidRun_);
+    // Inside the digit's object: shown only with a digit, and pulsing with it.
+    show(linkWrongBar, wrong_);
+    show(linkSameDigitMark, holdsSelectedDigit_);
+}
+
+void PexiloMatchPlaySquareScript::Dump(nlohmann::json& out) const {
+    out["wrong"] = wrong_;
+    out["validRun"] = inValidRun_;
+    out["selectedRun"] = inSelectedRun_;
+    out["sameDigit"] = holdsSelectedDigit_;
 }
 
 Engine::Routine PexiloMatchPlaySquareScript::AnimFontBigToNormal() {
@@ -134,7 +190,7 @@ void PexiloMatchPlaySquareScript::BlinkSquareForTutorial(
 Engine::Routine PexiloMatchPlaySquareScript::BlinkSquareForTutorialRoutine(bool isValidNumber) {
     if (Engine::Image* image = SquareImage()) {
         image->SetSprite(linkSpriteWhiteBkgForTutorial);
-        image->color = isValidNumber ? TUTORIAL_VALID_COLOR : WRONG_COLOR;
+        image->color = isValidNumber ? PexiloBoardColors::TUTORIAL_VALID : WRONG_COLOR;
     }
     linkSquareText->color = isValidNumber ? Engine::Color::Black() : Engine::Color::White();
     co_await Engine::WaitForSeconds{TUTORIAL_BLINK_SECS};
@@ -143,7 +199,7 @@ Engine::Routine PexiloMatchPlaySquareScript::BlinkSquareForTutorialRoutine(bool 
 
 void PexiloMatchPlaySquareScript::TutorialStopSquareAnim() {
     if (Engine::Image* image = SquareImage()) {
-        image->color = NO_TINT;
+        image->color = PexiloBoardColors::NO_TINT;
     }
     linkSquareText->color = validColor;
 }

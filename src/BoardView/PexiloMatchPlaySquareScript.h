@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BoardView/PexiloAnimInstructionType.h"
+#include "BoardView/PexiloBoardColors.h"
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
@@ -13,10 +14,13 @@
 class PexiloCurrentMatch;
 class PexiloPlayScreenInterface;
 
-// The view of one playable cell: its pen digit, or its pencil marks in a 3 x 3 grid, the
-// digit's colour from the last validation pass, and a tint while one of its runs is valid.
-// Its own image is the cell's press target; a press reports to the screen whose board view
-// built it.
+// The view of one playable cell: its pen digit, or its pencil marks in a 3 x 3 grid, and its
+// cues. From the last validation pass: a wrong digit in the wrong colour with a bar under it,
+// and a tint with a check mark while one of its runs is complete and right. From the
+// selection: a tint when it lies in one of the selected cell's runs, a ring when it holds the
+// selected cell's pen digit. Its own image is the cell's press target (and carries the
+// selection's tint); a press reports to the screen whose board view built it. The cue links
+// are optional: a design without them shows the digit's colour alone.
 class PexiloMatchPlaySquareScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMatchPlaySquareScript";
@@ -25,10 +29,7 @@ public:
     static constexpr float ANIM_TIME_SECS = 0.7f;
     static constexpr float ANIM_HOLD_SECS = 0.1f;
     static constexpr float TUTORIAL_BLINK_SECS = 1.5f;
-    static constexpr Engine::Color WRONG_COLOR = Engine::Color::Hex(0xD64545);
-    static constexpr Engine::Color VALID_RUN_COLOR = Engine::Color::Hex(0xEAF4EE);
-    static constexpr Engine::Color NO_TINT = {1, 1, 1, 0};
-    static constexpr Engine::Color TUTORIAL_VALID_COLOR = {0.5f, 0.94f, 0.6f, 1};
+    static constexpr Engine::Color WRONG_COLOR = PexiloBoardColors::WRONG_DIGIT;
 
     const char* TypeName() const override { return TYPE_NAME; }
     static void Describe(Engine::ClassTable<PexiloMatchPlaySquareScript>& table);
@@ -44,8 +45,18 @@ public:
     void RefreshSquareText();
     void HandleClickedSquare();
     void HandleDraggingOverSquare();
-    // Applies one run's status to the digit's colour and scale (and the valid-run tint).
+    // Applies one run's status to the digit's colour, scale and cues. A pass over the board
+    // starts each cell with NOT_INITIALIZED, then gives it the status of both its runs.
     void SetSquareValidationStatus(PexiloLineColSolutionStatus newValidationStatus);
+    // The selection's cues; the selected cell itself lies in its runs and holds no mark.
+    void SetSelectionCues(bool inSelectedRun, bool holdsSelectedDigit);
+
+    bool IsShownWrong() const { return wrong_; }
+    bool IsInValidRun() const { return inValidRun_; }
+    bool IsInSelectedRun() const { return inSelectedRun_; }
+    bool HoldsSelectedDigit() const { return holdsSelectedDigit_; }
+    // The cues as dump fields: "wrong", "validRun", "selectedRun", "sameDigit".
+    void Dump(nlohmann::json& out) const override;
 
     // For the tutorial's example board.
     void BlinkSquareForTutorial(PexiloAnimInstructionType instructionType);
@@ -56,6 +67,10 @@ public:
     PexiloPlayScreenInterface* linkScreenScript = nullptr;
     Engine::Text* linkSquareText = nullptr;
     Engine::UiObject* linkContainerPencil = nullptr;
+    Engine::Image* linkValidTint = nullptr;      // over the cell while a run is valid
+    Engine::Image* linkValidCheck = nullptr;     // in its corner then
+    Engine::Image* linkWrongBar = nullptr;       // under a wrong digit, inside the digit's object
+    Engine::Image* linkSameDigitMark = nullptr;  // the ring of the selected cell's digit
     std::string linkSpriteWhiteBkgForTutorial;
     int squareLine = -1;
     int squareCol = -1;
@@ -69,5 +84,12 @@ private:
     Engine::Routine BlinkSquareForTutorialRoutine(bool isValidNumber);
     bool IsMatchFinished() const;
     void SetDigitScale(float scale);
+    void ShowCues();
     Engine::Image* SquareImage() const { return gameObject().GetComponent<Engine::Image>(); }
+
+    bool wrong_ = false;
+    bool inValidRun_ = false;
+    bool inSelectedRun_ = false;
+    bool holdsSelectedDigit_ = false;
+    unsigned shownCues_ = ~0u;  // the cues last shown, as ShowCues packs them; none yet
 };

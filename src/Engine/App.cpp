@@ -294,6 +294,8 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
             LogError(e.what());
             return 2;
         }
+        script_->SetSystemEventHandler(
+            [this](const std::string& name) { HandleScriptedSystemEvent(name); });
     }
 
     if (setup) {
@@ -394,10 +396,16 @@ void App::NotifyQuit() {
 }
 
 void App::HandleBackground(bool background) {
-    if (background == inBackground_) {
+    SetBackgroundCause(APP_IN_BACKGROUND, background);
+}
+
+void App::SetBackgroundCause(BackgroundCause cause, bool holds) {
+    const bool wasInBackground = backgroundCauses_ != 0;
+    backgroundCauses_ = holds ? backgroundCauses_ | cause : backgroundCauses_ & ~cause;
+    const bool background = backgroundCauses_ != 0;
+    if (background == wasInBackground) {
         return;
     }
-    inBackground_ = background;
     world_->NotifyApplicationPause(background);
     if (background && services_->prefs) {
         services_->prefs->SaveIfChanged();
@@ -415,39 +423,78 @@ void App::PollEvents() {
     const Vec2 windowSize{static_cast<float>(windowW), static_cast<float>(windowH)};
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        switch (event.type) {
-            case SDL_QUIT:
-                RequestQuit(exitStatus_);
-                break;
-            case SDL_APP_TERMINATING:
-                // The system ends the app and may not return to the loop: keep state now.
-                NotifyQuit();
-                RequestQuit(exitStatus_);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                HandleBackground(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                HandleBackground(false);
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    HandleBackground(true);
-                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    HandleBackground(false);
-                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-                           sdlRenderer_ != nullptr) {
-                    int w = 0;
-                    int h = 0;
-                    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-                    world_->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
-                }
-                break;
-            default:
-                world_->input().HandleSdlEvent(event, world_->ScreenSize(), windowSize);
-                break;
-        }
+        HandleEvent(event, windowSize);
     }
+}
+
+void App::HandleEvent(const SDL_Event& event, Vec2 windowSize) {
+    switch (event.type) {
+        case SDL_QUIT:
+            RequestQuit(exitStatus_);
+            break;
+        case SDL_APP_TERMINATING:
+            // The system ends the app and may not return to the loop: keep state now.
+            NotifyQuit();
+            RequestQuit(exitStatus_);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            HandleBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            HandleBackground(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetBackgroundCause(WINDOW_MINIMIZED, true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetBackgroundCause(WINDOW_MINIMIZED, false);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetBackgroundCause(WINDOW_HIDDEN, true);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetBackgroundCause(WINDOW_HIDDEN, false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (sdlRenderer_ != nullptr) {
+                        int w = 0;
+                        int h = 0;
+                        SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+                        world_->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            world_->input().HandleSdlEvent(event, world_->ScreenSize(), windowSize);
+            break;
+    }
+}
+
+void App::HandleScriptedSystemEvent(const std::string& name) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    if (name == "background") {
+        event.type = SDL_APP_WILLENTERBACKGROUND;
+    } else if (name == "foreground") {
+        event.type = SDL_APP_DIDENTERFOREGROUND;
+    } else if (name == "hidden") {
+        event.window.event = SDL_WINDOWEVENT_HIDDEN;
+    } else if (name == "shown") {
+        event.window.event = SDL_WINDOWEVENT_SHOWN;
+    } else if (name == "minimized") {
+        event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    } else if (name == "restored") {
+        event.window.event = SDL_WINDOWEVENT_RESTORED;
+    } else {
+        return;  // the script's parser accepts only the names above
+    }
+    HandleEvent(event, world_->ScreenSize());
 }
 
 void App::RunFrame() {

@@ -12,6 +12,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace Engine {
 
@@ -96,6 +97,18 @@ private:
     int Finish();
     bool InitSdl();
     void PollEvents();
+    // One event from SDL (or a script's stand-in for one).
+    void HandleEvent(const SDL_Event& event, Vec2 windowSize);
+    // A script's "window" command as the SDL event it stands for.
+    void HandleScriptedSystemEvent(const std::string& name);
+    // The game counts as in the background while any cause holds; the world hears of each
+    // change of the whole.
+    enum BackgroundCause : unsigned {
+        APP_IN_BACKGROUND = 1,  // the system's or the page's notice
+        WINDOW_HIDDEN = 2,
+        WINDOW_MINIMIZED = 4,
+    };
+    void SetBackgroundCause(BackgroundCause cause, bool holds);
     void RunFrame();
     // Lets the game keep its state before the app ends; once per run.
     void NotifyQuit();
@@ -113,7 +126,7 @@ private:
     FrameStats stats_;
     bool quit_ = false;
     int exitStatus_ = 0;
-    bool inBackground_ = false;
+    unsigned backgroundCauses_ = 0;
     bool quitNotified_ = false;
     std::int64_t frameIndex_ = 0;
     std::chrono::steady_clock::time_point loopStart_{};

@@ -135,14 +135,45 @@ void GridLayout::Dump(nlohmann::json& out) const {
     out["columns"] = columns;
 }
 
+void Button::OnPointerDown(const PointerEvent&) {
+    held_ = false;
+    holdCall_.Cancel();
+    if (onHold) {
+        holdCall_ = Invoke(
+            [this] {
+                if (interactable && onHold) {
+                    held_ = true;
+                    onHold();
+                }
+            },
+            HOLD_SECS);
+    }
+}
+
+void Button::OnPointerUp(const PointerEvent&) {
+    holdCall_.Cancel();
+}
+
 void Button::OnPointerClick(const PointerEvent&) {
+    if (held_) {
+        held_ = false;
+        return;
+    }
     if (interactable && onClick) {
         onClick();
     }
 }
 
+void Button::OnDisable() {
+    holdCall_.Cancel();
+    held_ = false;
+}
+
 void Button::Dump(nlohmann::json& out) const {
     out["handler"] = handlerName;
+    if (!holdHandlerName.empty()) {
+        out["holdHandler"] = holdHandlerName;
+    }
     if (const int* i = std::get_if<int>(&argument)) {
         out["argument"] = *i;
     } else if (const std::string* s = std::get_if<std::string>(&argument)) {

@@ -75,21 +75,32 @@ public:
 };
 
 // Calls its handler when pressed and released on it. The handler is bound by a design
-// (a controller's handler by name) or set in code.
+// (a controller's handler by name) or set in code. A button with a hold handler calls that
+// one instead once a press has lasted HOLD_SECS, and the release that follows clicks nothing.
 class Button : public Component {
 public:
     using Argument = std::variant<std::monostate, int, std::string>;
+    static constexpr float HOLD_SECS = 0.5f;
 
     const char* TypeName() const override { return "Button"; }
     bool interactable = true;
     std::function<void()> onClick;
+    std::function<void()> onHold;  // none: a long press is a click
     // What the design bound, for dumps.
     std::string handlerName;
+    std::string holdHandlerName;
     Argument argument;
 
     bool HandlesPointer() const override { return true; }
+    void OnPointerDown(const PointerEvent&) override;
+    void OnPointerUp(const PointerEvent&) override;
     void OnPointerClick(const PointerEvent&) override;
+    void OnDisable() override;
     void Dump(nlohmann::json& out) const override;
+
+private:
+    CallHandle holdCall_;
+    bool held_ = false;  // this press reached its hold: its release clicks nothing
 };
 
 const char* AlignmentName(TextAlignment alignment);

@@ -344,7 +344,8 @@ std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
                     grid->childAlignment = ReadAlignment(c["childAlignment"], cwhere);
                 }
             } else if (type == "Button") {
-                CheckKeys(c, {"type", "target", "handler", "arg", "interactable"}, cwhere);
+                CheckKeys(c, {"type", "target", "handler", "holdHandler", "arg", "interactable"},
+                          cwhere);
                 auto* button = object->AddComponent<Button>();
                 button->interactable = c.value("interactable", true);
                 if (c.contains("handler")) {
@@ -398,21 +399,26 @@ void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiO
                 ctx.Fail("a button with a handler needs a \"target\" object path");
             }
             UiObject& target = ctx.ResolveObject(desc["target"].get<std::string>());
-            bool bound = false;
-            for (const auto& c : target.Components()) {
-                const ClassInfo* info = ComponentRegistry::Instance().Find(*c);
-                if (info == nullptr) {
-                    continue;
+            const auto bind = [&](const std::string& name) {
+                for (const auto& c : target.Components()) {
+                    const ClassInfo* info = ComponentRegistry::Instance().Find(*c);
+                    if (info == nullptr) {
+                        continue;
+                    }
+                    const auto it = info->handlers.find(name);
+                    if (it != info->handlers.end()) {
+                        return it->second(*c, button->argument, ctx);
+                    }
                 }
-                const auto it = info->handlers.find(handler);
-                if (it != info->handlers.end()) {
-                    button->onClick = it->second(*c, button->argument, ctx);
-                    bound = true;
-                    break;
+                ctx.Fail("no handler '" + name + "' on " + target.Path());
+            };
+            button->onClick = bind(handler);
+            if (desc.contains("holdHandler")) {
+                if (!desc["holdHandler"].is_string()) {
+                    ctx.Fail("a button's hold handler is a name");
                 }
-            }
-            if (!bound) {
-                ctx.Fail("no handler '" + handler + "' on " + target.Path());
+                button->holdHandlerName = desc["holdHandler"].get<std::string>();
+                button->onHold = bind(button->holdHandlerName);
             }
             continue;
         }

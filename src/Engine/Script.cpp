@@ -1,5 +1,6 @@
 #include "Engine/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,8 +26,12 @@ constexpr Signature COMMANDS[] = {
     {"frames", 1, 1},        {"wait", 1, 1},         {"tap", 1, 1},     {"tap-at", 2, 2},
     {"press-at", 2, 2},      {"move-to", 2, 2},      {"release", 0, 0}, {"drag", 5, 5},
     {"key", 1, 1},           {"screenshot", 1, 1},   {"dump", 1, 1},    {"expect-scene", 1, 1},
-    {"expect-active", 2, 2}, {"expect-text", 1, -1}, {"quit", 0, 0},
+    {"expect-active", 2, 2}, {"expect-text", 1, -1}, {"quit", 0, 0},    {"window", 1, 1},
+    {"press", 1, 1},
 };
+
+constexpr const char* SYSTEM_EVENTS[] = {"hidden",   "shown",      "minimized",
+                                         "restored", "background", "foreground"};
 
 float Number(const ScriptRunner::Command& c, std::size_t i) {
     const std::string& text = c.args[i];
@@ -117,6 +122,12 @@ ScriptRunner ScriptRunner::Parse(const std::string& text) {
         if (std::string why; c.name == "key" && !KeyPress::Parse(c.args[0], &why)) {
             throw ScriptError(lineNumber, why);
         }
+        if (c.name == "window" && std::find(std::begin(SYSTEM_EVENTS), std::end(SYSTEM_EVENTS),
+                                            c.args[0]) == std::end(SYSTEM_EVENTS)) {
+            throw ScriptError(lineNumber, "unknown window event '" + c.args[0] +
+                                              "' (hidden, shown, minimized, restored, "
+                                              "background, foreground)");
+        }
         if (c.name == "expect-active" && c.args[1] != "true" && c.args[1] != "false") {
             throw ScriptError(lineNumber, "expect-active takes true or false");
         }
@@ -196,6 +207,9 @@ void ScriptRunner::BeforeFrame(World& world) {
         case Step::Kind::Key:
             input.InjectKey(step.key);
             break;
+        case Step::Kind::System:
+            systemEvent_(step.key);
+            break;
         case Step::Kind::Idle:
             break;
     }
@@ -239,8 +253,8 @@ void ScriptRunner::Start(const Command& c, World& world, const ScreenshotFn& scr
         const Vec2 p = c.name == "tap" ? CenterOf(c, world, c.args[0]) : point(0);
         steps_ = {{Step::Kind::Down, p, {}}, {Step::Kind::Up, p, {}}, {}};
         lastPosition_ = p;
-    } else if (c.name == "press-at") {
-        lastPosition_ = point(0);
+    } else if (c.name == "press-at" || c.name == "press") {
+        lastPosition_ = c.name == "press" ? CenterOf(c, world, c.args[0]) : point(0);
         steps_ = {{Step::Kind::Down, lastPosition_, {}}};
     } else if (c.name == "move-to") {
         lastPosition_ = point(0);
@@ -255,6 +269,11 @@ void ScriptRunner::Start(const Command& c, World& world, const ScreenshotFn& scr
         dragPending_ = true;
     } else if (c.name == "key") {
         steps_ = {{Step::Kind::Key, {}, c.args[0]}, {}};
+    } else if (c.name == "window") {
+        if (!systemEvent_) {
+            throw ScriptError(c.line, "window events need the app");
+        }
+        steps_ = {{Step::Kind::System, {}, c.args[0]}, {}};
     } else if (c.name == "screenshot") {
         if (!screenshot || !screenshot(c.args[0])) {
             throw ScriptError(c.line, "cannot write screenshot '" + c.args[0] + "'");

@@ -25,8 +25,10 @@ private:
 };
 
 // Drives the game from a text of commands, one a line ('#' starts a comment): frames,
-// wait, tap, tap-at, press-at, move-to, release, drag, key, screenshot, dump,
-// expect-scene, expect-active, expect-text, quit. Input is injected as touches of finger 0;
+// wait, tap, tap-at, press, press-at, move-to, release, drag, key, window, screenshot, dump,
+// expect-scene, expect-active, expect-text, quit. "window" stands for an event of the
+// platform: the window hidden, shown, minimized or restored, the app sent to the background
+// or brought to the foreground. Input is injected as touches of finger 0;
 // a key may carry modifier prefixes ("key ctrl+shift+z").
 // A release (of tap, release, drag) and a key are followed by one more frame, so that a
 // scene they ask for is loaded before the next command looks.
@@ -46,6 +48,10 @@ public:
 
     // Writes the current frame as a PNG; false on failure.
     using ScreenshotFn = std::function<bool(const std::string& path)>;
+    // Delivers a "window" command's event ("hidden", "background", ...) as the platform would.
+    using SystemEventFn = std::function<void(const std::string& name)>;
+    // Without one, a "window" command is a script error when it runs.
+    void SetSystemEventHandler(SystemEventFn handler) { systemEvent_ = std::move(handler); }
 
     // Called at the start of every frame, after the platform's events: injects this
     // frame's input.
@@ -66,9 +72,9 @@ public:
 private:
     // One frame's worth of injected input.
     struct Step {
-        enum class Kind { Idle, Down, Move, Up, Key } kind = Kind::Idle;
-        Vec2 position;  // canvas units
-        std::string key;
+        enum class Kind { Idle, Down, Move, Up, Key, System } kind = Kind::Idle;
+        Vec2 position;    // canvas units
+        std::string key;  // Key: the key; System: the event
     };
 
     void Start(const Command& command, World& world, const ScreenshotFn& screenshot);
@@ -90,6 +96,7 @@ private:
     bool finished_ = false;
     int exitStatus_ = 0;
     std::string message_;
+    SystemEventFn systemEvent_;
 };
 
 }  // namespace Engine

@@ -216,6 +216,14 @@ bool PexiloPrefsManager::IsHintModeEnabled() const {
     return GetInt(PREF_HINT_MODE_ENABLED, 1) > 0;
 }
 
+bool PexiloPrefsManager::IsClearMarksOnPlacementEnabled() const {
+    return GetInt(PREF_CLEAR_MARKS_ON_PLACEMENT, 1) > 0;
+}
+
+void PexiloPrefsManager::SetClearMarksOnPlacementEnabled(bool enabled) {
+    SetInt(PREF_CLEAR_MARKS_ON_PLACEMENT, enabled ? 1 : 0);
+}
+
 bool PexiloPrefsManager::HasMigratedSavesFromOldVer() const {
     return GetInt(PREF_HAS_MIGRATED_SAVES_FROM_OLDVER, 0) > 0;
 }
@@ -248,14 +256,6 @@ void PexiloPrefsManager::SetThemeChoice(Engine::ThemeChoice choice) {
             prefs.SetString(PREF_THEME, THEME_NAMES[i]);
         }
     }
-}
-
-bool PexiloPrefsManager::IsClearMarksOnPlacementEnabled() const {
-    return GetInt(PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED, 1) > 0;
-}
-
-void PexiloPrefsManager::SetClearMarksOnPlacementEnabled(bool enabled) {
-    SetInt(PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED, enabled ? 1 : 0);
 }
 
 void PexiloPrefsManager::SetLastOpenedBoard(PexiloDifficultyType diffType, int boardNum) {

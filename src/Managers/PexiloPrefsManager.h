@@ -29,12 +29,11 @@ public:
     static constexpr const char* PREF_LAST_USER_COUNTRY_CODE = "PREF_LAST_USER_COUNTRY_CODE";
     static constexpr const char* PREF_BOARD_MIDDLE_ELEM_NUMBER_ = "PREF_BOARD_MIDDLE_ELEM_NUMBER_";
     static constexpr const char* PREF_HINT_MODE_ENABLED = "PREF_HINT_MODE_ENABLED";
+    static constexpr const char* PREF_CLEAR_MARKS_ON_PLACEMENT = "PREF_CLEAR_MARKS_ON_PLACEMENT";
     static constexpr const char* PREF_HAS_MIGRATED_SAVES_FROM_OLDVER =
         "PREF_HAS_MIGRATED_SAVES_FROM_OLDVER";
     static constexpr const char* PREF_IS_FIRST_EXECUTION_OF_V2 = "PREF_IS_FIRST_EXECUTION_OF_V2";
     static constexpr const char* PREF_THEME = "PREF_THEME";
-    static constexpr const char* PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED =
-        "PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED";
     static constexpr const char* PREF_LAST_OPENED_BOARD_KEY = "PREF_LAST_OPENED_BOARD_KEY";
 
     struct BoardId {
@@ -69,6 +68,10 @@ public:
     void SetLastCountryCode(std::string_view newCountryCode);
     void ToggleHintModeEnabled();
     bool IsHintModeEnabled() const;
+    // Whether a pen digit takes that digit's pencil marks from the other cells of its runs.
+    // On unless the player turned it off.
+    bool IsClearMarksOnPlacementEnabled() const;
+    void SetClearMarksOnPlacementEnabled(bool enabled);
     bool HasMigratedSavesFromOldVer() const;
     void SetHasMigratedSavesFromOldVer();
     bool IsFirstExecution() const;
@@ -77,9 +80,6 @@ public:
     // "light" or "dark"; anything else reads as the device's.
     Engine::ThemeChoice GetThemeChoice() const;
     void SetThemeChoice(Engine::ThemeChoice choice);
-    // Whether placing a pen digit also clears the cell's pencil marks (on by default).
-    bool IsClearMarksOnPlacementEnabled() const;
-    void SetClearMarksOnPlacementEnabled(bool enabled);
     // The board whose match was opened last; none before the first, or for a stored value
     // that names no board number of a difficulty.
     void SetLastOpenedBoard(PexiloDifficultyType diffType, int boardNum);

@@ -195,6 +195,35 @@ bool PexiloCurrentMatch::IsMatchSolved() const {
     });
 }
 
+unsigned PexiloCurrentMatch::CandidateDigitsOfRun(const PexiloRun& run, int skipIndex) const {
+    unsigned written = 0;  // bit d: digit d is in another cell of the run
+    for (int i = 0; i < run.length; ++i) {
+        const int digit = hardNumbers(run.LineOf(i), run.ColOf(i));
+        if (i != skipIndex && digit >= 1 && digit <= 9) {
+            written |= 1u << digit;
+        }
+    }
+    unsigned fitting = 0;
+    for (const PexiloHintElement& hint : possibleHints) {
+        if (hint.size == run.length && hint.totalSum == run.clue &&
+            (hint.DigitMask() & written) == written) {
+            fitting |= hint.DigitMask();
+        }
+    }
+    return fitting & ~written;
+}
+
+int PexiloCurrentMatch::GetCandidateBitsOfSquare(int line, int col) const {
+    const PexiloRun* across = boardRaw->GetRunOfCell(line, col, PexiloDirection::ACROSS);
+    const PexiloRun* down = boardRaw->GetRunOfCell(line, col, PexiloDirection::DOWN);
+    if (across == nullptr || down == nullptr) {
+        return 0;
+    }
+    const unsigned digits = CandidateDigitsOfRun(*across, col - across->headerCol - 1) &
+                            CandidateDigitsOfRun(*down, line - down->headerLine - 1);
+    return static_cast<int>(digits >> 1);  // digit d from bit d to bit d - 1
+}
+
 std::string PexiloCurrentMatch::GetNumbersStringOfRun(const PexiloRun& run) const {
     std::string digits(static_cast<std::size_t>(run.length), '0');
     for (int i = 0; i < run.length; ++i) {

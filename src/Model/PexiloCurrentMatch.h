@@ -92,6 +92,12 @@ public:
     // Every run valid; compares with the clues only, never with the stored solution.
     bool IsMatchSolved() const;
 
+    // The digits a playable cell could take, as its pencil marks (bit d - 1 for digit d):
+    // those of the digit combinations that fit both its runs (clue, length and the pen digits
+    // of the run's other cells), less the pen digits of those other cells. Asked as if the
+    // cell were empty; 0 for a cell that is not playable. Allocates nothing.
+    int GetCandidateBitsOfSquare(int line, int col) const;
+
     // None when finished, or when nothing is worth saving yet.
     std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> BuildOngoingSaveData();
     // The record of this board with every cell empty, at the current time: it replaces a
@@ -128,6 +134,8 @@ private:
         return direction == PexiloDirection::ACROSS ? 1 : boardSize;
     }
     std::string BuildSoftNumbersString();
+    // The digits run still allows, bit d for digit d, as if its cell skipIndex were empty.
+    unsigned CandidateDigitsOfRun(const PexiloRun& run, int skipIndex) const;
 
     static std::vector<PexiloHintElement> possibleHints;
 

@@ -21,6 +21,9 @@ public:
         return blockSize == size && blockSum == totalSum && HoldsTypedDigits(blockTypedNumbers);
     }
 
+    // Bit d set for every digit d of possibleNumbers.
+    unsigned DigitMask() const { return digitMask; }
+
     const int totalSum;
     const int size;
     const std::string possibleNumbers;

@@ -40,5 +40,11 @@ PexiloMatchKeyAction PexiloMatchKeyboard::ActionOf(const Engine::KeyPress& press
     if (name == "h") {
         return {Type::SWITCH_HINTS};
     }
+    if (name == "c") {
+        return {press.shift ? Type::CANDIDATES_ALL : Type::CANDIDATES};
+    }
+    if (name == "p") {
+        return {Type::PAUSE};
+    }
     return {};
 }

@@ -41,12 +41,19 @@ Engine::UiObject* FindShownButton(Engine::UiObject& root, const std::string& han
 
 void PexiloMatchScreenScript::UpdateKeyboard() {
     for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
-        // The restart panel takes only the back key (UpdateCheckBackKey); a finished match,
-        // nothing.
-        if (IsAnyPanelVisible() || IsMatchFinished()) {
+        // A finished match takes no key. The restart panel takes only the back key
+        // (UpdateCheckBackKey); the pause panel also P, which resumes.
+        if (IsMatchFinished()) {
             return;
         }
-        ApplyKeyAction(PexiloMatchKeyboard::ActionOf(press));
+        const PexiloMatchKeyAction action = PexiloMatchKeyboard::ActionOf(press);
+        if (IsAnyPanelVisible()) {
+            if (action.type == PexiloMatchKeyAction::Type::PAUSE && IsPaused()) {
+                HandleClickPausePanelResume();
+            }
+            return;
+        }
+        ApplyKeyAction(action);
     }
 }
 
@@ -89,6 +96,17 @@ void PexiloMatchScreenScript::ApplyKeyAction(const PexiloMatchKeyAction& action)
         case Type::REDO:
             HandleClickRedo();
             ShowKeyPressOnButton("HandleClickRedo");
+            break;
+        case Type::CANDIDATES:
+            HandleClickAutoCandidates();
+            ShowKeyPressOnButton("HandleClickAutoCandidates");
+            break;
+        case Type::CANDIDATES_ALL:
+            HandleHoldAutoCandidates();
+            ShowKeyPressOnButton("HandleClickAutoCandidates");
+            break;
+        case Type::PAUSE:
+            HandleClickPause();
             break;
         case Type::NONE:
             break;

@@ -34,6 +34,8 @@ constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
 constexpr const char* SCENE_SELECT_BOARDS = "SceneSelectBoards";
 constexpr std::size_t HINTS_TEXT_CAPACITY = 200;
 constexpr float DISABLED_BUTTON_ALPHA = 0.4f;
+// The toast that shows, once per run, what a hold of the auto button does.
+constexpr const char* AUTO_TIP_NOTICE = "TextMatchAutoTip";
 
 }  // namespace
 
@@ -80,6 +82,11 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
     table.Handler("HandleClickRedo", &T::HandleClickRedo);
     table.Link("linkButtonUndo", &T::linkButtonUndo);
     table.Link("linkButtonRedo", &T::linkButtonRedo);
+    table.Link("linkPanelPause", &T::linkPanelPause);
+    table.Handler("HandleClickAutoCandidates", &T::HandleClickAutoCandidates);
+    table.Handler("HandleHoldAutoCandidates", &T::HandleHoldAutoCandidates);
+    table.Handler("HandleClickPause", &T::HandleClickPause);
+    table.Handler("HandleClickPausePanelResume", &T::HandleClickPausePanelResume);
 }
 
 std::string PexiloMatchScreenScript::MissingLinks() const {
@@ -110,6 +117,7 @@ std::string PexiloMatchScreenScript::MissingLinks() const {
         {"linkHintsVertText", linkHintsVertText},
         {"linkButtonUndo", linkButtonUndo},
         {"linkButtonRedo", linkButtonRedo},
+        {"linkPanelPause", linkPanelPause},
     });
 }
 
@@ -158,6 +166,8 @@ void PexiloMatchScreenScript::Start() {
     session_ = std::make_unique<PexiloMatchSession>(*gameManager->currentMatch, keeper_.get(),
                                                     PexiloSessionPolicy::ForMatch(savesEveryEdit),
                                                     Engine::Time::realtimeSinceStartup());
+    session_->SetClearsMarksOnPlacement(
+        gameManager->prefsManager->IsClearMarksOnPlacementEnabled());
     hintsSB.reserve(HINTS_TEXT_CAPACITY);
     const PexiloStaticBoardRaw& board = *Match()->boardRaw;
     try {
@@ -187,6 +197,9 @@ void PexiloMatchScreenScript::Update() {
 }
 
 void PexiloMatchScreenScript::OnApplicationPause(bool paused) {
+    if (session_ != nullptr) {
+        session_->SetInBackground(paused);
+    }
     // The system may end a background app without warning.
     if (paused) {
         SaveOngoingMatchNow();
@@ -278,7 +291,7 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
     // The board area takes its final size first: the board view measures its cells on it.
     ScaleBackgroundToCanvas();
     boardView.Build(*match, this);
-    const float s = boardView.CellSize();
+    const float s = boardView.CellSize() * PexiloMatchSquareSelectionScript::SIZE_PER_CELL;
     linkSquareSelection->gameObject().SetSizeDelta({s, s});
     // A loaded state may already solve the board: it ends once the board is shown, the cells
     // left as built.
@@ -288,11 +301,16 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
         ShowRunStatuses(session_->Status().runs);
     }
     FindFirstPlaySquareAndSelectIt();
+    RefreshSelectionCues();
 }
 
 void PexiloMatchScreenScript::HideAllPanels() {
     linkContainerPanels->SetActive(false);
     linkPanelRestartMatch->SetActive(false);
+    linkPanelPause->SetActive(false);
+    if (session_ != nullptr) {
+        session_->SetPaused(false);
+    }
 }
 
 bool PexiloMatchScreenScript::IsAnyPanelVisible() const {
@@ -309,6 +327,7 @@ void PexiloMatchScreenScript::SelectSquareData(int refLine, int refCol) {
     selectedSquareCol = refCol;
     currentHintPageIndex = 0;
     RebuildVisibleHints();
+    RefreshSelectionCues();
 }
 
 void PexiloMatchScreenScript::SetSelectedSquareOnlyData(int refLine, int refCol) {
@@ -393,7 +412,30 @@ void PexiloMatchScreenScript::HandleClickRedo() {
     ShowMoveResult(session_->Redo());
 }
 
+void PexiloMatchScreenScript::HandleClickAutoCandidates() {
+    if (IsMatchFinished() || !HasSelection()) {
+        return;
+    }
+    PlayButtonSound();
+    ApplyMove(PexiloMove::Candidates(selectedSquareLine, selectedSquareCol));
+    // Once per run the toast tells what a hold does, unless it shows something else.
+    if (!gameManager->currentShowingToastText.has_value()) {
+        gameManager->ShowNotice(AUTO_TIP_NOTICE);
+    }
+}
+
+void PexiloMatchScreenScript::HandleHoldAutoCandidates() {
+    if (IsMatchFinished()) {
+        return;
+    }
+    PlayButtonSound();
+    ApplyMove(PexiloMove::CandidatesAll());
+}
+
 void PexiloMatchScreenScript::ApplyMove(const PexiloMove& move) {
+    // The settings may change while the match is shown.
+    session_->SetClearsMarksOnPlacement(
+        gameManager->prefsManager->IsClearMarksOnPlacementEnabled());
     const PexiloMoveResult result = session_->Apply(move);
     if (result.error != PexiloMoveError::NONE) {
         Engine::LogError(std::string("Match move refused: ") + PexiloMoveErrorName(result.error));
@@ -412,6 +454,9 @@ void PexiloMatchScreenScript::ShowMoveResult(const PexiloMoveResult& result) {
         StartMatchEnd();
     } else if (result.penChanged) {
         ShowRunStatuses(result.runStatuses);
+    }
+    if (result.penChanged) {
+        RefreshSelectionCues();
     }
     RebuildVisibleHints();
     RefreshUndoRedoButtons();
@@ -506,6 +551,27 @@ void PexiloMatchScreenScript::HandleClickRestartPanelConfirmRestart() {
     RefreshHardSoftWriteButtons();
 }
 
+void PexiloMatchScreenScript::HandleClickPause() {
+    if (IsMatchFinished() || IsAnyPanelVisible()) {
+        return;
+    }
+    PlayButtonSound();
+    linkContainerPanels->SetActive(true);
+    linkPanelPause->SetActive(true);
+    session_->SetPaused(true);
+    // A player who pauses may put the phone away.
+    SaveOngoingMatchNow();
+}
+
+void PexiloMatchScreenScript::HandleClickPausePanelResume() {
+    PlayButtonSound();
+    HideAllPanels();
+}
+
+bool PexiloMatchScreenScript::IsPaused() const {
+    return session_ != nullptr && session_->IsPaused();
+}
+
 void PexiloMatchScreenScript::HandleClickExitToSelectBoardScreen() {
     if (IsMatchFinished()) {
         return;
@@ -540,6 +606,43 @@ void PexiloMatchScreenScript::ShowRunStatuses(std::span<const PexiloRunStatus> s
                     square->SetSquareValidationStatus(Status::WRONG_BLINK);
                 }
             }
+        }
+    }
+}
+
+void PexiloMatchScreenScript::RefreshSelectionCues() {
+    const PexiloCurrentMatch* match = Match();
+    if (match == nullptr || !boardView.IsBuilt()) {
+        return;
+    }
+    const PexiloStaticBoardRaw& board = *match->boardRaw;
+    const PexiloGrid& pen = match->GetHardNumbers();
+    const PexiloRun* across = nullptr;
+    const PexiloRun* down = nullptr;
+    int digit = 0;
+    if (SelectedSquare() != nullptr) {
+        across = board.GetRunOfCell(selectedSquareLine, selectedSquareCol, PexiloDirection::ACROSS);
+        down = board.GetRunOfCell(selectedSquareLine, selectedSquareCol, PexiloDirection::DOWN);
+        digit = pen(selectedSquareLine, selectedSquareCol);
+    }
+    const auto inRun = [](const PexiloRun* run, int line, int col) {
+        if (run == nullptr) {
+            return false;
+        }
+        const int along = run->IsAcross() ? col - run->headerCol : line - run->headerLine;
+        const bool onLine = run->IsAcross() ? line == run->headerLine : col == run->headerCol;
+        return onLine && along >= 1 && along <= run->length;
+    };
+    const int size = boardView.BoardSize();
+    for (int line = 0; line < size; ++line) {
+        for (int col = 0; col < size; ++col) {
+            PexiloMatchPlaySquareScript* square = boardView.GetPlaySquare(line, col);
+            if (square == nullptr) {
+                continue;
+            }
+            const bool selected = line == selectedSquareLine && col == selectedSquareCol;
+            square->SetSelectionCues(inRun(across, line, col) || inRun(down, line, col),
+                                     digit != 0 && !selected && pen(line, col) == digit);
         }
     }
 }

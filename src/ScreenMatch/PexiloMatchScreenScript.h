@@ -27,9 +27,11 @@ class PexiloMatchRecordKeeper;
 struct PexiloMatchKeyAction;
 
 // The controller of the match screen: has its board view build the board, keeps the
-// selection, writes pen digits and pencil marks from the keypad, colours wrong runs, fills the
-// hints panel, counts the clock, saves the match now and then and when leaving, and plays the
-// match end when the board is solved.
+// selection (and tints its runs and marks its digit elsewhere), writes pen digits and pencil
+// marks from the keypad, fills a cell's or the board's pencil marks with their candidates,
+// shows wrong and complete runs, fills the hints panel, counts the clock (not while paused or
+// in the background), saves the match now and then and when leaving, and plays the match end
+// when the board is solved.
 class PexiloMatchScreenScript : public Engine::Component, public PexiloPlayScreenInterface {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMatchScreenScript";
@@ -68,6 +70,15 @@ public:
     void HandleClickHintsMore();
     void HandleClickUndo();
     void HandleClickRedo();
+    // The auto button: a tap fills the selected cell's pencil marks with its candidates, a
+    // hold those of every empty cell.
+    void HandleClickAutoCandidates();
+    void HandleHoldAutoCandidates();
+    // The clock's button: the pause panel covers the board and the clock stands still until
+    // its resume button (or P, Escape, the back key).
+    void HandleClickPause();
+    void HandleClickPausePanelResume();
+    bool IsPaused() const;
 
     // ---- selection ----
     void SetSelectedSquareClicked(int refLine, int refCol) override;
@@ -136,6 +147,7 @@ public:
     Engine::Text* linkHintsVertText = nullptr;
     Engine::UiObject* linkButtonUndo = nullptr;
     Engine::UiObject* linkButtonRedo = nullptr;
+    Engine::UiObject* linkPanelPause = nullptr;
 
     PexiloGameManager* gameManager = nullptr;
     bool isWriteModeHard = true;
@@ -179,6 +191,8 @@ private:
     void ShowMoveResult(const PexiloMoveResult& result);
     // Colours every cell from its runs' statuses; a repeated digit pulses.
     void ShowRunStatuses(std::span<const PexiloRunStatus> statuses);
+    // The selection's cues on every cell: its two runs tinted, its pen digit marked elsewhere.
+    void RefreshSelectionCues();
     void RefreshUndoRedoButtons();
     void StartMatchEnd();
     Engine::Routine AnimateBigStarMatchEnd();

@@ -1,5 +1,6 @@
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 
+#include "Engine/Components.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 
@@ -20,20 +21,22 @@ void PexiloMatchSquareSelectionScript::SetTargetPosition(float posX, float posY,
 
 void PexiloMatchSquareSelectionScript::UpdateGlowAnim(float deltaTime) {
     const float step = deltaTime * PULSE_SPEED;
-    if (isGrowing) {
-        currentScale += step;
-        if (currentScale >= MAX_SCALE) {
-            currentScale = MAX_SCALE;
-            isGrowing = false;
+    if (isFading) {
+        currentAlpha -= step;
+        if (currentAlpha <= MIN_ALPHA) {
+            currentAlpha = MIN_ALPHA;
+            isFading = false;
         }
     } else {
-        currentScale -= step;
-        if (currentScale <= MIN_SCALE) {
-            currentScale = MIN_SCALE;
-            isGrowing = true;
+        currentAlpha += step;
+        if (currentAlpha >= MAX_ALPHA) {
+            currentAlpha = MAX_ALPHA;
+            isFading = true;
         }
     }
-    gameObject().SetLocalScale({currentScale, currentScale});
+    if (auto* image = gameObject().GetComponent<Engine::Image>()) {
+        image->color.a = currentAlpha;
+    }
 }
 
 void PexiloMatchSquareSelectionScript::UpdatePositionAnim(float deltaTime) {

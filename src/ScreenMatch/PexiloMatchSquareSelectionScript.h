@@ -4,16 +4,26 @@
 #include "Engine/Design.h"
 #include "Engine/Math.h"
 
-// The selection marker: a steady pulse of its scale and a glide at constant speed towards
-// the target the screen sets. Its position is its anchored position, measured from the
-// board's lower left corner (it is anchored there, pivot at its centre).
+namespace Engine {
+class Image;
+}
+
+// The selection marker: a ring on the selected cell's border that pulses in strength, and a
+// glide at constant speed towards the target the screen sets. Its position is its anchored
+// position, measured from the board's lower left corner (it is anchored there, pivot at its
+// centre). The ring keeps its size: it lies in the gap between the cell's pencil marks and
+// its neighbours', so it never covers one.
 class PexiloMatchSquareSelectionScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMatchSquareSelectionScript";
-    static constexpr float MIN_SCALE = 0.95f;
-    static constexpr float MAX_SCALE = 1.25f;
-    // Scale change per second of the pulse.
-    static constexpr float PULSE_SPEED = 0.4f;
+    // The marker is this much larger than a cell, so that its ring (marker_ring) straddles
+    // the cell's border.
+    static constexpr float SIZE_PER_CELL = 1.1f;
+    // The ring's alpha swings between these.
+    static constexpr float MIN_ALPHA = 0.45f;
+    static constexpr float MAX_ALPHA = 1.0f;
+    // Alpha change per second of the pulse.
+    static constexpr float PULSE_SPEED = 0.75f;
     // Glide speeds in canvas units per second.
     static constexpr float ANIM_DEFAULT_SPEED = 4000.0f;
     static constexpr float ANIM_INSTANT_SPEED = 14000.0f;
@@ -30,8 +40,8 @@ public:
     void UpdateGlowAnim(float deltaTime);
     void UpdatePositionAnim(float deltaTime);
 
-    float currentScale = 1.0f;
-    bool isGrowing = true;
+    float currentAlpha = MAX_ALPHA;
+    bool isFading = true;
     Engine::Vec2 currentAnimTargetPos{};
     float currentAnimSpeed = ANIM_INSTANT_SPEED;
     Engine::UiObject* linkSquareRT = nullptr;

@@ -38,8 +38,10 @@ PexiloMatchSession::PexiloMatchSession(PexiloCurrentMatch& match, PexiloMatchKee
         }
     }
     match_.CheckStatusOfEveryRun(status_);
+    changedCells_.reserve(playableCells_.size());
     if (policy_.keepsHistory) {
         steps_.reserve(HISTORY_INITIAL_CAPACITY);
+        changes_.reserve(2 * HISTORY_INITIAL_CAPACITY);
     }
 }
 
@@ -53,9 +55,12 @@ PexiloMoveResult PexiloMatchSession::Apply(const PexiloMove& move) {
         case PexiloMoveKind::PEN:
         case PexiloMoveKind::PENCIL:
         case PexiloMoveKind::ERASE:
+        case PexiloMoveKind::CANDIDATES:
             return ApplyToCell(move);
         case PexiloMoveKind::RESTART:
             return ApplyRestart();
+        case PexiloMoveKind::CANDIDATES_ALL:
+            return ApplyCandidatesAll();
     }
     return Unchanged(PexiloMoveError::UNKNOWN_MOVE);
 }
@@ -64,7 +69,8 @@ PexiloMoveResult PexiloMatchSession::ApplyToCell(const PexiloMove& move) {
     if (!IsPlayable(move)) {
         return Unchanged(PexiloMoveError::NOT_A_PLAYABLE_CELL);
     }
-    if (move.kind != PexiloMoveKind::ERASE && !IsDigit(move.digit)) {
+    const bool takesDigit = move.kind == PexiloMoveKind::PEN || move.kind == PexiloMoveKind::PENCIL;
+    if (takesDigit && !IsDigit(move.digit)) {
         return Unchanged(PexiloMoveError::DIGIT_OUT_OF_RANGE);
     }
     const PexiloCellRef cell{static_cast<std::int16_t>(move.line),
@@ -78,6 +84,12 @@ PexiloMoveResult PexiloMatchSession::ApplyToCell(const PexiloMove& move) {
         case PexiloMoveKind::PENCIL:
             after.pencil ^= 1 << (move.digit - 1);
             break;
+        case PexiloMoveKind::CANDIDATES:
+            // A cell with a pen digit keeps its marks: there is nothing to fill.
+            if (after.pen == 0) {
+                after.pencil = match_.GetCandidateBitsOfSquare(cell.line, cell.col);
+            }
+            break;
         default:  // ERASE: the pen digit first, the pencil marks when there is none
             if (after.pen != 0) {
                 after.pen = 0;
@@ -89,11 +101,56 @@ PexiloMoveResult PexiloMatchSession::ApplyToCell(const PexiloMove& move) {
     if (after == before) {
         return Unchanged(PexiloMoveError::NONE);
     }
-    SetCell(cell, after);
+    BeginStep();
+    ChangeCell(cell, after);
     const bool penChanged = after.pen != before.pen;
-    Record({move.kind, penChanged, cell, before, after, {}});
-    changedCell_ = cell;
+    if (move.kind == PexiloMoveKind::PEN && clearsMarksOnPlacement_) {
+        ClearMarksAround(cell, move.digit);
+    }
+    EndStep(move.kind, penChanged);
     return Changed(penChanged, false);
+}
+
+PexiloMoveResult PexiloMatchSession::ApplyCandidatesAll() {
+    // Every cell's marks are known before the first is set: the marks of one cell never
+    // change another's candidates, and a move that changes nothing must keep what redo holds.
+    candidates_.resize(playableCells_.size());
+    bool anyChange = false;
+    for (std::size_t i = 0; i < playableCells_.size(); ++i) {
+        const PexiloCellRef cell = playableCells_[i];
+        const CellState state = StateOf(cell);
+        candidates_[i] =
+            state.pen == 0 ? match_.GetCandidateBitsOfSquare(cell.line, cell.col) : state.pencil;
+        anyChange = anyChange || candidates_[i] != state.pencil;
+    }
+    if (!anyChange) {
+        return Unchanged(PexiloMoveError::NONE);
+    }
+    BeginStep();
+    for (std::size_t i = 0; i < playableCells_.size(); ++i) {
+        const PexiloCellRef cell = playableCells_[i];
+        const CellState state = StateOf(cell);
+        if (candidates_[i] != state.pencil) {
+            ChangeCell(cell, {state.pen, candidates_[i]});
+        }
+    }
+    EndStep(PexiloMoveKind::CANDIDATES_ALL, false);
+    return Changed(false, false);
+}
+
+void PexiloMatchSession::ClearMarksAround(PexiloCellRef cell, int digit) {
+    const std::int32_t bit = 1 << (digit - 1);
+    for (const PexiloDirection direction : {PexiloDirection::ACROSS, PexiloDirection::DOWN}) {
+        const PexiloRun* run = match_.boardRaw->GetRunOfCell(cell.line, cell.col, direction);
+        for (int i = 0; run != nullptr && i < run->length; ++i) {
+            const PexiloCellRef other{static_cast<std::int16_t>(run->LineOf(i)),
+                                      static_cast<std::int16_t>(run->ColOf(i))};
+            const CellState state = StateOf(other);
+            if (other != cell && (state.pencil & bit) != 0) {
+                ChangeCell(other, {state.pen, state.pencil & ~bit});
+            }
+        }
+    }
 }
 
 PexiloMoveResult PexiloMatchSession::ApplyRestart() {
@@ -108,7 +165,8 @@ PexiloMoveResult PexiloMatchSession::ApplyRestart() {
         return Unchanged(PexiloMoveError::NONE);
     }
     if (policy_.keepsHistory) {
-        Step step{PexiloMoveKind::RESTART, anyPen, {}, {}, {}, {}};
+        BeginStep();
+        Step step{PexiloMoveKind::RESTART, anyPen, stepFirstChange_, 0, {}};
         step.boardBefore.reserve(playableCells_.size());
         for (const PexiloCellRef cell : playableCells_) {
             step.boardBefore.push_back(StateOf(cell));
@@ -133,8 +191,14 @@ PexiloMoveResult PexiloMatchSession::Undo() {
         }
         return Changed(step.penChanged, true);
     }
-    SetCell(step.cell, step.before);
-    changedCell_ = step.cell;
+    changedCells_.clear();
+    // Backwards, so that the cells come back in the reverse of the order they changed.
+    for (std::uint32_t i = step.changeCount; i-- > 0;) {
+        SetCell(changes_[step.firstChange + i].cell, changes_[step.firstChange + i].before);
+    }
+    for (std::uint32_t i = 0; i < step.changeCount; ++i) {
+        changedCells_.push_back(changes_[step.firstChange + i].cell);
+    }
     return Changed(step.penChanged, false);
 }
 
@@ -150,8 +214,12 @@ PexiloMoveResult PexiloMatchSession::Redo() {
         match_.RestartMatchSquares();
         return Changed(step.penChanged, true);
     }
-    SetCell(step.cell, step.after);
-    changedCell_ = step.cell;
+    changedCells_.clear();
+    for (std::uint32_t i = 0; i < step.changeCount; ++i) {
+        const CellChange& change = changes_[step.firstChange + i];
+        SetCell(change.cell, change.after);
+        changedCells_.push_back(change.cell);
+    }
     return Changed(step.penChanged, false);
 }
 
@@ -184,12 +252,37 @@ PexiloMoveResult PexiloMatchSession::Unchanged(PexiloMoveError error) const {
     return result;
 }
 
+void PexiloMatchSession::BeginStep() {
+    changedCells_.clear();
+    if (!policy_.keepsHistory) {
+        return;
+    }
+    // A new step replaces whatever could be redone, and the changes of those steps.
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(undoableSteps_), steps_.end());
+    changes_.resize(steps_.empty() ? 0 : steps_.back().firstChange + steps_.back().changeCount);
+    stepFirstChange_ = static_cast<std::uint32_t>(changes_.size());
+}
+
+void PexiloMatchSession::ChangeCell(PexiloCellRef cell, CellState after) {
+    if (policy_.keepsHistory) {
+        changes_.push_back({cell, StateOf(cell), after});
+    }
+    SetCell(cell, after);
+    changedCells_.push_back(cell);
+}
+
+void PexiloMatchSession::EndStep(PexiloMoveKind kind, bool penChanged) {
+    if (!policy_.keepsHistory) {
+        return;
+    }
+    const auto count = static_cast<std::uint32_t>(changes_.size()) - stepFirstChange_;
+    Record({kind, penChanged, stepFirstChange_, count, {}});
+}
+
 void PexiloMatchSession::Record(Step step) {
     if (!policy_.keepsHistory) {
         return;
     }
-    // A new step replaces whatever could be redone.
-    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(undoableSteps_), steps_.end());
     steps_.push_back(std::move(step));
     undoableSteps_ = steps_.size();
 }
@@ -204,7 +297,7 @@ PexiloMoveResult PexiloMatchSession::Changed(bool penChanged, bool wholeBoard) {
     result.changed = true;
     result.penChanged = penChanged;
     result.changedCells = wholeBoard ? std::span<const PexiloCellRef>(playableCells_)
-                                     : std::span<const PexiloCellRef>(&changedCell_, 1);
+                                     : std::span<const PexiloCellRef>(changedCells_);
     if (penChanged) {
         match_.CheckStatusOfEveryRun(status_);
         if (status_.solved && policy_.endsWhenSolved) {
@@ -227,16 +320,30 @@ void PexiloMatchSession::EndMatch() {
     }
     keeper_->CountFinishedMatch();
     steps_.clear();
+    changes_.clear();
     undoableSteps_ = 0;
 }
 
 // ---- clock and saving ----
 
-void PexiloMatchSession::AdvanceClock(float deltaSecs, bool paused) {
-    if (paused || IsEnded() || !std::isfinite(deltaSecs) || !(deltaSecs > 0.0f)) {
+void PexiloMatchSession::AdvanceClock(float deltaSecs, bool coveredByPanel) {
+    if (inBackground_) {
+        return;
+    }
+    if (dropNextDelta_) {
+        dropNextDelta_ = false;  // the time away
+        return;
+    }
+    if (coveredByPanel || paused_ || IsEnded() || !std::isfinite(deltaSecs) ||
+        !(deltaSecs > 0.0f)) {
         return;
     }
     match_.totalMatchSeconds += deltaSecs;
+}
+
+void PexiloMatchSession::SetInBackground(bool inBackground) {
+    dropNextDelta_ = dropNextDelta_ || (inBackground_ && !inBackground);
+    inBackground_ = inBackground;
 }
 
 bool PexiloMatchSession::IsDirty() const {

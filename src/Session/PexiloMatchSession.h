@@ -45,11 +45,23 @@ public:
     // Ends the match when its board is already solved, as a loaded state may be; answers
     // whether it ended now. The screen asks once the board is shown.
     bool EndIfSolved();
+    // Whether a pen digit also takes that digit's pencil marks from the other cells of its
+    // two runs, in the same step. Off until the screen turns it on from the preferences.
+    void SetClearsMarksOnPlacement(bool clears) { clearsMarksOnPlacement_ = clears; }
+    bool ClearsMarksOnPlacement() const { return clearsMarksOnPlacement_; }
 
     // ---- clock and saving ----
-    // Adds to the playing time, unless paused (a panel covers the board) or ended. A delta
-    // that is not a positive number is ignored.
-    void AdvanceClock(float deltaSecs, bool paused);
+    // Adds to the playing time, unless a panel covers the board, the player paused, the app
+    // is in the background, or the match ended. A delta that is not a positive number is
+    // ignored.
+    void AdvanceClock(float deltaSecs, bool coveredByPanel);
+    // The player's pause: the clock stands still until it is lifted.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool IsPaused() const { return paused_; }
+    // The app in the background, or its window hidden or minimised: the clock stands still.
+    // The first delta after coming back spans the time away, so it is dropped.
+    void SetInBackground(bool inBackground);
+    bool IsInBackground() const { return inBackground_; }
     // Every frame: saves the ongoing match when a save is due and something changed since
     // the last one. Answers whether a record was saved.
     bool Update(float nowSecs);
@@ -75,14 +87,19 @@ private:
         std::int32_t pencil = 0;
         bool operator==(const CellState&) const = default;
     };
-    // One undoable step: one cell's states before and after, or for a restart the state of
-    // every playable cell before it (after it they are all empty).
-    struct Step {
-        PexiloMoveKind kind = PexiloMoveKind::PEN;
-        bool penChanged = false;
+    struct CellChange {
         PexiloCellRef cell;
         CellState before;
         CellState after;
+    };
+    // One undoable step: the changes of its cells, in the order made (the move's own cell
+    // first), or for a restart the state of every playable cell before it (after it they are
+    // all empty).
+    struct Step {
+        PexiloMoveKind kind = PexiloMoveKind::PEN;
+        bool penChanged = false;
+        std::uint32_t firstChange = 0;  // index in changes_
+        std::uint32_t changeCount = 0;
         std::vector<CellState> boardBefore;  // restart only, in PlayableCells() order
     };
 
@@ -90,7 +107,15 @@ private:
     bool IsPlayable(const PexiloMove& move) const;
     PexiloMoveResult Unchanged(PexiloMoveError error) const;
     PexiloMoveResult ApplyToCell(const PexiloMove& move);
+    PexiloMoveResult ApplyCandidatesAll();
     PexiloMoveResult ApplyRestart();
+    // A step is made of BeginStep, a change per cell, and EndStep (or Record for a restart).
+    // BeginStep drops what could be redone: call it once the move is known to change a cell.
+    void BeginStep();
+    void ChangeCell(PexiloCellRef cell, CellState after);
+    void EndStep(PexiloMoveKind kind, bool penChanged);
+    // Takes digit's pencil mark from the other cells of both runs of cell.
+    void ClearMarksAround(PexiloCellRef cell, int digit);
     void Record(Step step);
     void SetCell(PexiloCellRef cell, CellState state);
     // The result of a change just made: statuses, the match end, the save of every edit.
@@ -105,11 +130,20 @@ private:
 
     std::vector<PexiloCellRef> playableCells_;
     PexiloMatchStatus status_;
-    PexiloCellRef changedCell_;  // the changed cell of a one-cell result
+    std::vector<PexiloCellRef> changedCells_;  // the changed cells of the last result
+    std::vector<std::int32_t> candidates_;     // CANDIDATES_ALL's marks, per playable cell
+    bool clearsMarksOnPlacement_ = false;
 
-    // steps_[0, undoableSteps_) can be undone, the rest redone.
+    // steps_[0, undoableSteps_) can be undone, the rest redone; changes_ holds their cells'
+    // changes, step after step.
     std::vector<Step> steps_;
+    std::vector<CellChange> changes_;
     std::size_t undoableSteps_ = 0;
+    std::uint32_t stepFirstChange_ = 0;  // where the step being made began in changes_
+
+    bool paused_ = false;
+    bool inBackground_ = false;
+    bool dropNextDelta_ = false;
 
     float nextSaveAtSecs_;
     bool changedSinceSave_ = false;

@@ -11,10 +11,14 @@ enum class PexiloMoveKind : std::uint8_t {
     PENCIL = 1,   // flips the pencil mark of a digit 1 to 9
     ERASE = 2,    // clears the pen digit; on a cell without one, every pencil mark
     RESTART = 3,  // empties every cell; keeps the time
+    // Sets the pencil marks of an empty cell to the digits its two runs still allow (the
+    // digits of the combinations that fit each run, less those written in it).
+    CANDIDATES = 4,
+    CANDIDATES_ALL = 5,  // the same for every empty cell of the board, as one step
 };
 
 // One move of the player, as a value: the screens turn input into moves, the session applies
-// them. RESTART ignores the cell and the digit.
+// them. RESTART and CANDIDATES_ALL ignore the cell, and they and CANDIDATES the digit.
 struct PexiloMove {
     PexiloMoveKind kind = PexiloMoveKind::PEN;
     int line = 0;
@@ -31,6 +35,12 @@ struct PexiloMove {
         return {PexiloMoveKind::ERASE, line, col, 0};
     }
     static constexpr PexiloMove Restart() { return {PexiloMoveKind::RESTART, 0, 0, 0}; }
+    static constexpr PexiloMove Candidates(int line, int col) {
+        return {PexiloMoveKind::CANDIDATES, line, col, 0};
+    }
+    static constexpr PexiloMove CandidatesAll() {
+        return {PexiloMoveKind::CANDIDATES_ALL, 0, 0, 0};
+    }
 
     bool operator==(const PexiloMove&) const = default;
 };
@@ -56,7 +66,8 @@ struct PexiloMoveResult {
     bool penChanged = false;  // a pen digit changed, so run statuses may have changed
     bool solved = false;      // this call solved the board and ended the match
     PexiloMoveError error = PexiloMoveError::NONE;
-    // The cells whose pen digit or pencil marks changed; every playable cell for a restart.
+    // The cells whose pen digit or pencil marks changed, the move's own cell first; every
+    // playable cell for a restart.
     std::span<const PexiloCellRef> changedCells;
     // The status of every run after the call, in the order of the board's GetRuns().
     std::span<const PexiloRunStatus> runStatuses;

@@ -29,6 +29,10 @@ void DemoController::Update() {
     }
 }
 
+void DemoController::OnApplicationPause(bool paused) {
+    linkLabel->text = paused ? "background" : "foreground";
+}
+
 void DemoController::HandleClickAdd() {
     Engine::UiObject* item = linkItemTemplate->Instantiate(*linkList);
     ++items;

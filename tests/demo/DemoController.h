@@ -8,7 +8,8 @@
 #include "Engine/Design.h"
 
 // The controller of the engine's test scene: buttons add and clear list items made from a
-// template, a key press and the back key show in a label, and a routine counts frames.
+// template, a key press, the back key and going to the background show in a label, and a
+// routine counts frames.
 class DemoController : public Engine::Component {
 public:
     const char* TypeName() const override { return "DemoController"; }
@@ -16,6 +17,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Shows "background" or "foreground" in the label.
+    void OnApplicationPause(bool paused) override;
 
     void HandleClickAdd();
     void HandleClickClear();

@@ -118,6 +118,52 @@ TEST(Scenes, AClickNeedsPressAndReleaseOnTheSameButton) {
     EXPECT_EQ(f.Label().text, "pressed 4");
 }
 
+// A button with a hold handler: a short press clicks, a press of HOLD_SECS holds and its
+// release clicks nothing; a button without one clicks however long the press.
+TEST(Scenes, AHeldButtonCallsItsHoldHandlerInsteadOfItsClick) {
+    SceneFixture f;
+    f.resources.scenes["SceneHold"] = R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Label", "components": [{"type": "Text"}]},
+      {"name": "List", "anchors": "stretch", "size": [0, 0]},
+      {"name": "Key", "pos": [0, -300], "size": [200, 100], "components": [{"type": "Image"},
+        {"type": "Button", "target": "Canvas/Controller", "handler": "HandleClickKey",
+         "holdHandler": "HandleClickAdd", "arg": 4}]},
+      {"name": "Plain", "pos": [0, 300], "size": [200, 100], "components": [{"type": "Image"},
+        {"type": "Button", "target": "Canvas/Controller", "handler": "HandleClickKey", "arg": 2}]},
+      {"name": "Controller", "components": [{"type": "DemoController", "links": {
+        "linkLabel": "Canvas/Label", "linkList": "Canvas/List", "linkItemTemplate": "@Item"}}]}
+    ]}], "templates": {"Item": {"name": "Item", "components": [{"type": "Image"}]}}})";
+    f.world->LoadScene("SceneHold");
+    f.Step();
+    const auto at = [&](const char* path) {
+        return f.world->CanvasToScreen(f.world->Find(path)->CanvasRect().Center());
+    };
+    const auto press = [&](const char* downOn, double seconds, const char* upOn) {
+        f.Step([&](Engine::Input& in) { in.InjectTouchDown(0, at(downOn)); });
+        for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
+            f.Step();
+        }
+        f.Step([&](Engine::Input& in) { in.InjectTouchUp(0, at(upOn)); });
+    };
+    press("Canvas/Key", 0.3, "Canvas/Key");
+    EXPECT_EQ(f.Label().text, "pressed 4");
+    f.Step([&](Engine::Input& in) { in.InjectTouchDown(0, at("Canvas/Key")); });
+    for (double t = 0.0; t < 0.55; t += 1.0 / 60.0) {
+        f.Step();
+    }
+    EXPECT_EQ(f.Label().text, "items 1");  // before the finger lifts
+    f.Step([&](Engine::Input& in) { in.InjectTouchUp(0, at("Canvas/Key")); });
+    EXPECT_EQ(f.Label().text, "items 1");
+    press("Canvas/Key", 2.0, "Canvas/Key");  // one hold per press
+    EXPECT_EQ(f.Label().text, "items 2");
+    press("Canvas/Key", 0.55, "Canvas/Label");  // held, released elsewhere: held all the same
+    press("Canvas/Key", 0.1, "Canvas/Key");     // the next short press clicks again
+    EXPECT_EQ(f.Label().text, "pressed 4");
+    press("Canvas/Plain", 1.0, "Canvas/Plain");
+    EXPECT_EQ(f.Label().text, "pressed 2");
+    EXPECT_EQ(f.world->Find("Canvas/List")->ChildCount(), 3u);
+}
+
 TEST(Scenes, DesignErrorsNameTheSceneAndThePath) {
     struct Case {
         const char* design;
@@ -140,6 +186,11 @@ TEST(Scenes, DesignErrorsNameTheSceneAndThePath) {
             {"type": "DemoController"}]}, {"name": "B", "components": [
             {"type": "Button", "target": "Canvas/C", "handler": "HandleClickKey"}]}]}]})",
          "SceneBad: Canvas/B (Button): handler HandleClickKey needs an integer argument"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"name": "C", "components": [
+            {"type": "DemoController"}]}, {"name": "B", "components": [
+            {"type": "Button", "target": "Canvas/C", "handler": "HandleClickAdd",
+             "holdHandler": "HandleClickHold"}]}]}]})",
+         "SceneBad: Canvas/B (Button): no handler 'HandleClickHold' on Canvas/C"},
         {R"({"objects": [{"name": "Canvas", "children": [{"name": "X", "components": [
             {"type": "Sparkles"}]}]}]})",
          "SceneBad: Canvas/X (Sparkles): unknown component type"},

@@ -60,6 +60,7 @@ TEST_F(ScriptTest, ExitStatusTellsSuccessUnmetExpectationAndScriptError) {
         {"frames\n", 2, "script line 1: wrong number of arguments for 'frames'"},
         {"frames two\n", 2, "'two' is not a number"},
         {"key f13\n", 2, "unknown key 'f13'"},
+        {"window closed\n", 2, "script line 1: unknown window event 'closed'"},
         {"frames 1\nkey alt+z\n", 2, "script line 2: unknown modifier 'alt' in key 'alt+z'"},
         {"frames 1\ntap Canvas/Nothing\n", 2, "script line 2: no such object 'Canvas/Nothing'"},
         {"tap Caption\n", 2, "no such object 'Caption' (or the name is not unique)"},
@@ -81,7 +82,24 @@ TEST_F(ScriptTest, KeysDragsAndSceneChanges) {
         // A drag from Add to Key7 is no click on either.
         "drag 220 1560 860 1560 0.3\nexpect-text Label back\n"
         "press-at 860 1560\nmove-to 870 1570\nrelease\nexpect-text Label pressed 7\n"
+        "press Add\nwait 0.6\nrelease\nexpect-text Label items 1\n"
         "wait 0.5\ntap Other\nexpect-scene SceneOther\nexpect-text Title Other\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// The app is in the background while the system says so or its window is hidden or
+// minimised, and back when every one of them is over; the game hears each change once.
+TEST_F(ScriptTest, WindowEventsSendTheAppToTheBackgroundAndBack) {
+    const RunResult run = RunScript(
+        "frames 2\nexpect-text Label ready\n"
+        "window hidden\nexpect-text Label background\n"
+        "key 1\nwindow minimized\nexpect-text Label key 1\n"
+        "window shown\nexpect-text Label key 1\n"  // still minimised
+        "window restored\nexpect-text Label foreground\n"
+        "window background\nexpect-text Label background\n"
+        "key 2\nwindow background\nexpect-text Label key 2\n"
+        "window foreground\nexpect-text Label foreground\n"
+        "key 3\nwindow shown\nwindow restored\nwindow foreground\nexpect-text Label key 3\n");
     EXPECT_EQ(run.status, 0) << run.output;
 }
 

@@ -11,13 +11,13 @@ TEST(PrefsManager, FreshInstallationDefaults) {
     PexiloPrefsManager& p = *f.Game().prefsManager;
     EXPECT_TRUE(p.IsSoundEnabled());
     EXPECT_TRUE(p.IsHintModeEnabled());
+    EXPECT_TRUE(p.IsClearMarksOnPlacementEnabled());
     EXPECT_TRUE(p.IsFirstExecution());
     EXPECT_FALSE(p.HasFinishedRateTheGame());
     EXPECT_EQ(p.GetNumMatchesFinished(), 0);
     EXPECT_EQ(p.GetNumTimesAskedForRate(), 0);
     EXPECT_EQ(p.GetSelectedLanguage(), PexiloLanguageType::EN);
     EXPECT_EQ(p.GetThemeChoice(), Engine::ThemeChoice::System);
-    EXPECT_TRUE(p.IsClearMarksOnPlacementEnabled());
     for (const D d : PexiloDifficultyTypeMethods::enumTypesArray) {
         EXPECT_EQ(p.GetMiddleElementBoardNumber(d), 1);
     }
@@ -33,6 +33,8 @@ TEST(PrefsManager, WritesGoStraightToThePreferences) {
     EXPECT_TRUE(p.IsHintModeEnabled());
     p.SetSoundEnabled(false);
     EXPECT_EQ(f.prefs->GetInt(PexiloPrefsManager::PREF_IS_SOUND_ENABLED, -1), 0);
+    p.SetClearMarksOnPlacementEnabled(false);
+    EXPECT_EQ(f.prefs->GetInt(PexiloPrefsManager::PREF_CLEAR_MARKS_ON_PLACEMENT, -1), 0);
     p.SetMiddleElementBoardNumber(25, D::MEDIUM);
     EXPECT_EQ(f.prefs->GetInt("PREF_BOARD_MIDDLE_ELEM_NUMBER_MEDIUM", -1), 25);
     EXPECT_EQ(p.GetMiddleElementBoardNumber(D::MEDIUM), 25);
@@ -44,8 +46,6 @@ TEST(PrefsManager, WritesGoStraightToThePreferences) {
     EXPECT_EQ(p.GetLastCountryCode(), "PT");
     p.SetThemeChoice(Engine::ThemeChoice::Dark);
     EXPECT_EQ(f.prefs->GetString(PexiloPrefsManager::PREF_THEME), "dark");
-    p.SetClearMarksOnPlacementEnabled(false);
-    EXPECT_EQ(f.prefs->GetInt(PexiloPrefsManager::PREF_IS_CLEAR_MARKS_ON_PLACEMENT_ENABLED, -1), 0);
     // Everything survives a restart.
     PexiloPrefsManager& next = *f.Restart().prefsManager;
     EXPECT_FALSE(next.IsSoundEnabled());

@@ -184,27 +184,51 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
         EXPECT_NEAR(board.width, board.height, 0.01f);
         EXPECT_NEAR(f.Screen().boardView.CellSize() * 10.0f, board.width, 0.01f);
 
-        std::vector<Engine::UiObject*> stack{&f.At("Canvas")};
-        int buttons = 0;
-        while (!stack.empty()) {
-            Engine::UiObject* o = stack.back();
-            stack.pop_back();
-            if (!o->ActiveInHierarchy()) {
-                continue;
-            }
-            if (o->GetComponent<Engine::Button>() != nullptr) {
-                ++buttons;
-                const Engine::Rect r = o->CanvasRect();
-                EXPECT_TRUE(inside(r)) << o->Path();
-                EXPECT_GE(r.width, 130.0f) << o->Path();
-                EXPECT_GE(r.height, 130.0f) << o->Path();
-            }
-            for (const auto& child : o->Children()) {
-                stack.push_back(child.get());
-            }
+        // The tools side by side, none over another.
+        const char* tools[] = {"ButtonPenOn", "ButtonPencilOff", "ButtonEyeOn", "ButtonAuto",
+                               "ButtonPause"};
+        for (std::size_t i = 1; i < std::size(tools); ++i) {
+            const Engine::Rect left = f.At(tools[i - 1]).CanvasRect();
+            EXPECT_LT(left.x + left.width, f.At(tools[i]).CanvasRect().x) << tools[i];
         }
-        // Keys with undo and redo, title (back, settings, restart), tools, panel; the hints
-        // button is hidden.
-        EXPECT_EQ(buttons, 12 + 3 + 3 + 2);
+        const Engine::Rect clock = f.At("Clock").CanvasRect();
+        const Engine::Rect pauseIcon = f.At("ButtonPause/Icon").CanvasRect();
+        EXPECT_LT(pauseIcon.x + pauseIcon.width, clock.x + clock.width - 220.0f);  // "00:00:00"
+
+        // Every shown button, with each panel open in turn: the restart panel over the screen,
+        // then the pause panel.
+        const auto shownButtons = [&] {
+            std::vector<Engine::UiObject*> stack{&f.At("Canvas")};
+            int buttons = 0;
+            while (!stack.empty()) {
+                Engine::UiObject* o = stack.back();
+                stack.pop_back();
+                if (!o->ActiveInHierarchy()) {
+                    continue;
+                }
+                if (o->GetComponent<Engine::Button>() != nullptr) {
+                    ++buttons;
+                    const Engine::Rect r = o->CanvasRect();
+                    EXPECT_TRUE(inside(r)) << o->Path();
+                    EXPECT_GE(r.width, 130.0f) << o->Path();
+                    EXPECT_GE(r.height, 130.0f) << o->Path();
+                }
+                for (const auto& child : o->Children()) {
+                    stack.push_back(child.get());
+                }
+            }
+            return buttons;
+        };
+        // Keys with undo and redo, title (back, settings, restart), five tools, the panel's;
+        // the hints button is hidden.
+        EXPECT_EQ(shownButtons(), 12 + 3 + 5 + 2);
+        f.Screen().HandleClickRestartPanelCancel();
+        f.Screen().HandleClickPause();
+        f.Step();
+        EXPECT_EQ(shownButtons(), 12 + 3 + 5 + 1);
+        const Engine::Rect cover = f.At("PanelPause").CanvasRect();
+        EXPECT_TRUE(inside(f.At("PauseCard").CanvasRect()));
+        EXPECT_NEAR(cover.width, canvas.x, 0.5f);
+        EXPECT_NEAR(cover.height, canvas.y, 0.5f);
     }
 }

@@ -134,12 +134,21 @@ struct MatchFixture : ScreenFixture {
     Engine::Vec2 CellCentre(int line, int col) const {
         return At(CellName(line, col)).CanvasRect().Center();
     }
+    // A wrong digit: its colour, and the bar under it whenever the digit shows.
     bool IsRed(int line, int col) const {
-        return Cell(line, col).linkSquareText->color == PexiloMatchPlaySquareScript::WRONG_COLOR;
+        const PexiloMatchPlaySquareScript& cell = Cell(line, col);
+        const bool red = cell.linkSquareText->color == PexiloMatchPlaySquareScript::WRONG_COLOR;
+        if (cell.linkSquareText->gameObject().ActiveInHierarchy()) {
+            EXPECT_EQ(cell.linkWrongBar->gameObject().ActiveInHierarchy(), red);
+        }
+        return red;
     }
+    // The cues of a cell in a complete, right run: the tint over it and the check mark.
     bool IsTinted(int line, int col) const {
-        return Cell(line, col).gameObject().GetComponent<Engine::Image>()->color ==
-               PexiloMatchPlaySquareScript::VALID_RUN_COLOR;
+        const PexiloMatchPlaySquareScript& cell = Cell(line, col);
+        const bool tint = cell.linkValidTint->gameObject().ActiveInHierarchy();
+        EXPECT_EQ(cell.linkValidCheck->gameObject().ActiveInHierarchy(), tint);
+        return tint;
     }
     PexiloMatchSquareSelectionScript& Marker() const { return *Screen().linkSquareSelection; }
 

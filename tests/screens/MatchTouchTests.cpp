@@ -243,8 +243,9 @@ TEST(MatchTouch, CanvasPointsNearTheBoardMapToItsEdgeCells) {
     }
 }
 
-TEST(MatchMarker, GlidesAtConstantSpeedAndPulsesBetweenItsScales) {
+TEST(MatchMarker, GlidesAtConstantSpeedAndPulsesInStrengthNotInSize) {
     Engine::UiObject marker("Marker");
+    auto* image = marker.AddComponent<Engine::Image>();
     auto* script = marker.AddComponent<PexiloMatchSquareSelectionScript>();
     marker.SetAnchoredPosition({0, 0});
     script->SetTargetPosition(100, 0, false);
@@ -255,23 +256,25 @@ TEST(MatchMarker, GlidesAtConstantSpeedAndPulsesBetweenItsScales) {
     script->UpdatePositionAnim(1.0f / 60.0f);  // arrived: stays
     EXPECT_EQ(marker.AnchoredPosition(), (Vec2{100, 0}));
 
-    // From 1 the pulse grows to 1.25 in 0.625 s, then swings 1.25 -> 0.95 -> 1.25 in 1.5 s.
+    // From 1 the ring fades to 0.45 in 0.73 s, then swings 0.45 -> 1 -> 0.45 in 1.47 s; its
+    // size never changes, so that it stays in the gap around the cell's marks.
+    for (int frame = 0; frame < 45; ++frame) {
+        script->UpdateGlowAnim(1.0f / 60.0f);
+    }
+    EXPECT_FLOAT_EQ(script->currentAlpha, PexiloMatchSquareSelectionScript::MIN_ALPHA);
+    EXPECT_FALSE(script->isFading);
     float low = 2.0f;
     float high = 0.0f;
-    for (int frame = 0; frame < 38; ++frame) {
+    for (int frame = 0; frame < 88; ++frame) {
         script->UpdateGlowAnim(1.0f / 60.0f);
+        low = std::min(low, script->currentAlpha);
+        high = std::max(high, script->currentAlpha);
+        EXPECT_EQ(image->color.a, script->currentAlpha);
+        EXPECT_EQ(marker.LocalScale(), (Vec2{1, 1}));
     }
-    EXPECT_FLOAT_EQ(script->currentScale, PexiloMatchSquareSelectionScript::MAX_SCALE);
-    EXPECT_FALSE(script->isGrowing);
-    for (int frame = 0; frame < 90; ++frame) {
-        script->UpdateGlowAnim(1.0f / 60.0f);
-        low = std::min(low, script->currentScale);
-        high = std::max(high, script->currentScale);
-        EXPECT_EQ(marker.LocalScale().x, script->currentScale);
-    }
-    EXPECT_FLOAT_EQ(low, PexiloMatchSquareSelectionScript::MIN_SCALE);
-    EXPECT_LE(high, PexiloMatchSquareSelectionScript::MAX_SCALE);
-    EXPECT_NEAR(script->currentScale, PexiloMatchSquareSelectionScript::MAX_SCALE, 0.01f);
+    EXPECT_FLOAT_EQ(high, PexiloMatchSquareSelectionScript::MAX_ALPHA);
+    EXPECT_GE(low, PexiloMatchSquareSelectionScript::MIN_ALPHA);
+    EXPECT_NEAR(script->currentAlpha, PexiloMatchSquareSelectionScript::MIN_ALPHA, 0.02f);
 }
 
 // Split screen or a folding phone: the window changes size while the board is shown.

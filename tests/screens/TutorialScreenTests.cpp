@@ -219,7 +219,7 @@ TEST_F(TutorialScreen, SecondPageCyclesThroughValidAndImpossibleEntries) {
     Open();
     Screen().HandleClickNext();
     Step();
-    EXPECT_EQ(Tint(3, 4), PexiloMatchPlaySquareScript::TUTORIAL_VALID_COLOR);
+    EXPECT_EQ(Tint(3, 4), PexiloBoardColors::TUTORIAL_VALID);
     // Every board the page shows over one cycle and into the next, in order.
     std::vector<std::string> boards = {Board()};
     bool impossibleFlashRed = false;

@@ -31,6 +31,7 @@ TEST(SessionAllocations, CellMovesUndoAndRedoAllocateNothingOnceWarm) {
     auto match = MatchOf(BOARD_10_A);
     RecordingKeeper keeper(PexiloDifficultyType::EASY, 1);
     PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
+    session.SetClearsMarksOnPlacement(true);
     const PexiloMove first = SolutionMoves(*match).front();
     auto round = [&](int digit) {
         int changes = 0;
@@ -40,6 +41,10 @@ TEST(SessionAllocations, CellMovesUndoAndRedoAllocateNothingOnceWarm) {
         changes += session.Redo().changed;
         changes += session.Apply(PexiloMove::Erase(first.line, first.col)).changed;
         changes += session.Apply(PexiloMove::Pen(0, 0, digit)).changed;  // refused
+        changes += session.Apply(PexiloMove::CandidatesAll()).changed;
+        changes += session.Apply(PexiloMove::Pen(first.line, first.col, digit)).changed;
+        changes += session.Undo().changed;
+        changes += session.Undo().changed;
         changes += session.Undo().changed;
         changes += session.Undo().changed;
         changes += session.Undo().changed;
@@ -55,7 +60,7 @@ TEST(SessionAllocations, CellMovesUndoAndRedoAllocateNothingOnceWarm) {
     }
     const long after = allocations.load();
 
-    EXPECT_EQ(changes, 100 * 8);
+    EXPECT_EQ(changes, 100 * 12);
     EXPECT_EQ(after - before, 0);
     EXPECT_TRUE(keeper.calls.empty());
     // The counter itself works: a restart keeps a copy of the board.

@@ -282,7 +282,22 @@ class Play:
         if self.pen[key][self.selected] == digit:
             return False
         self.pen[key][self.selected] = digit
+        # The game's default: a pen digit takes its pencil mark from the rest of its two runs.
+        for j in self.run_mates(self.selected):
+            self.pencil[key][j] &= ~(1 << (digit - 1))
         return all(p == c[2] for p, c in zip(self.pen[key], self.board.cells))
+
+    def run_mates(self, i):
+        """The other cells of cell i's across and down runs, as indexes of board.cells."""
+        index = {(line, col): k for k, (line, col, _) in enumerate(self.board.cells)}
+        line, col, _ = self.board.cells[i]
+        mates = []
+        for d_line, d_col in ((0, 1), (0, -1), (1, 0), (-1, 0)):
+            at = (line + d_line, col + d_col)
+            while at in index:
+                mates.append(index[at])
+                at = (at[0] + d_line, at[1] + d_col)
+        return mates
 
     def solved(self):
         # The finished file, then the ongoing file without the board.
