@@ -74,7 +74,7 @@ fuzz: deps
 boards: test-release
 	tools/make-boards.sh
 
-# Screenshots of every screen at 1080x1920, 1080x2400 and 1536x2048 into docs/screenshots/.
+# Screenshots of every screen in both themes at phone and tablet sizes into docs/screenshots/.
 screenshots: test-release
 	tools/screenshots.sh
 

@@ -2,18 +2,21 @@
 // into a world without SDL (the second time over the objects that survive the first), with
 // a registered controller that has every kind of link, field and handler; a frame runs
 // (Start instantiates its template, layout, the draw list) and every bound button is
-// clicked. Only DesignError may escape a build or an instantiation. A bug: a crash, another
-// exception, a failed build that leaves objects behind, or a link bound to an object that
-// is not in the world.
+// clicked. Then once more in a world with a palette, drawn dark. Only DesignError may escape
+// a build or an instantiation. A bug: a crash, another exception, a failed build that leaves
+// objects behind, a link bound to an object that is not in the world, or a design that loads
+// with the palette but not without it (the palette only adds the colour check).
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/DrawList.h"
+#include "Engine/Palette.h"
 #include "Engine/Testing/MemoryResources.h"
 #include "Engine/Time.h"
 #include "Engine/World.h"
@@ -24,6 +27,17 @@ namespace {
 using Fuzz::Check;
 
 constexpr const char* SCENE = "SceneFuzz";
+// White is a card as a fill and a label as a text; one colour only at one alpha; a sprite with
+// a dark variant.
+constexpr const char* PALETTE = R"({
+  "fill": {"paper": {"light": "#F4F1EA", "dark": "#141821"},
+           "card": {"light": "#FFFFFF", "dark": "#222938"},
+           "ink": {"design": "#2B3A55", "light": "#2B3A56", "dark": "#D9DFEA"},
+           "scrim": {"light": "#2B3A558C", "dark": "#000000A0"}},
+  "text": {"ink": {"light": "#2B3A55", "dark": "#E6EAF2", "on": ["paper", "card"]},
+           "onColor": {"light": "#FFFFFF", "dark": "#141821", "on": ["ink"]}},
+  "sprites": {"badge": "badge_dark"}
+})";
 
 // Every kind of link, field and handler a design can bind.
 class FuzzController : public Engine::Component {
@@ -138,16 +152,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)registered;
+    static const auto palette =
+        std::make_shared<const Engine::Palette>(Engine::Palette::Parse(PALETTE));
     Engine::Time::Reset();
     Engine::MemoryResources resources;
     resources.scenes[SCENE] = std::string(Fuzz::AsText(data, size));
-    Engine::World world;
-    world.services.resources = &resources;
-    world.SetSceneBuilder(Engine::BuildSceneFromResources);
-    world.SetScreenSize(1080, 1920);
     double now = 0.0;
-    if (Build(world, now)) {
-        Build(world, now);
+    bool loaded = false;
+    {
+        Engine::World world;
+        world.services.resources = &resources;
+        world.SetSceneBuilder(Engine::BuildSceneFromResources);
+        world.SetScreenSize(1080, 1920);
+        loaded = Build(world, now);
+        if (loaded) {
+            Build(world, now);
+        }
     }
+    Engine::World themed;
+    themed.services.resources = &resources;
+    themed.SetSceneBuilder(Engine::BuildSceneFromResources);
+    themed.SetScreenSize(1080, 1920);
+    themed.SetPalette(palette);
+    themed.SetThemeChoice(Engine::ThemeChoice::Dark);
+    Check(!Build(themed, now) || loaded);
     return 0;
 }

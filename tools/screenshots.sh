@@ -1,41 +1,48 @@
 #!/usr/bin/env bash
-# Screenshots of every screen at three phone and tablet sizes, played headless on a fresh
-# data folder with the real game data: docs/screenshots/<screen>_<size>.png. Other sizes
-# may be given (tools/screenshots.sh 540x960); PEXILO_SHOTS_OUT picks another folder.
+# Screenshots of every screen at phone and tablet sizes in both themes, played headless on a
+# fresh data folder with the real game data: docs/screenshots/<screen>_<size>.png in the light
+# theme and <screen>_dark_<size>.png in the dark one (chosen in the preferences beforehand, so
+# that both themes play the same script). Other sizes may be given (tools/screenshots.sh
+# 540x960: both themes at each); PEXILO_SHOTS_OUT picks another folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/release/src/pexilo
 out=${PEXILO_SHOTS_OUT:-docs/screenshots}
 mkdir -p "$out"
-sizes=("$@")
-if [ ${#sizes[@]} -eq 0 ]; then
-    sizes=(1080x1920 1080x2400 1536x2048)
-fi
-for size in "${sizes[@]}"; do
+shoot() {  # theme ("" or "_dark"), size
+    local theme=$1 size=$2
+    local data script
     data=$(mktemp -d)
     script=$(mktemp)
+    if [ -n "$theme" ]; then
+        echo '{"PREF_THEME": "dark"}' >"$data/prefs.json"
+    fi
     # A few EASY boards solved on the last three days, so that the statistics have figures.
     printf '1;3;412;;;\n1;5;655;;;\n1;8;298;;;\n' >"$data/save_finished.txt"
     printf '1;3;412;%s;;;\n1;5;655;%s;;;\n1;8;298;%s;;;\n' "$(date -d '2 days ago' +%F)" \
         "$(date -d yesterday +%F)" "$(date +%F)" >"$data/save_stats.txt"
     cat >"$script" <<SCRIPT
 frames 5
-screenshot $out/main_menu_$size.png
+screenshot $out/main_menu${theme}_$size.png
+tap ButtonSettings
+frames 3
+screenshot $out/settings${theme}_$size.png
+tap ButtonSettingsDone
 key down
 key down
 frames 2
-screenshot $out/main_menu_keys_$size.png
+screenshot $out/main_menu_keys${theme}_$size.png
 tap ButtonEasy
 frames 5
-screenshot $out/select_boards_$size.png
+screenshot $out/select_boards${theme}_$size.png
 key right
 key right
 key down
 frames 2
-screenshot $out/select_boards_keys_$size.png
+screenshot $out/select_boards_keys${theme}_$size.png
 tap ButtonStats
 frames 3
-screenshot $out/select_boards_stats_$size.png
+screenshot $out/select_boards_stats${theme}_$size.png
 key escape
 frames 2
 tap ButtonPageNumber
@@ -43,10 +50,10 @@ tap GoKey7
 tap GoKey3
 tap GoKey4
 frames 2
-screenshot $out/select_boards_goto_$size.png
+screenshot $out/select_boards_goto${theme}_$size.png
 tap GoKeyGo
 frames 3
-screenshot $out/select_boards_page_$size.png
+screenshot $out/select_boards_page${theme}_$size.png
 key home
 frames 2
 tap BoardElem_1
@@ -62,25 +69,43 @@ tap Key9
 key shift+c
 tap PSq_3_3
 frames 30
-screenshot $out/match_$size.png
+screenshot $out/match${theme}_$size.png
 tap ButtonPause
 frames 5
-screenshot $out/match_paused_$size.png
+screenshot $out/match_paused${theme}_$size.png
 tap ButtonResume
+tap ButtonSettings
+frames 3
+screenshot $out/match_settings${theme}_$size.png
+key escape
 tap ButtonBack
 frames 5
 tap ButtonReturn
 frames 5
-screenshot $out/main_menu_continue_$size.png
+screenshot $out/main_menu_continue${theme}_$size.png
 SCRIPT
     if [ -f assets/scenes/SceneTutorial.json ]; then
         cat >>"$script" <<SCRIPT
 tap ButtonHowToPlay
 wait 2
-screenshot $out/tutorial_$size.png
+screenshot $out/tutorial${theme}_$size.png
 SCRIPT
     fi
     "$game" --headless --window "$size" --data-dir "$data" --script "$script"
     rm -rf "$data" "$script"
-done
+}
+if [ $# -gt 0 ]; then
+    for size in "$@"; do
+        shoot "" "$size"
+        shoot _dark "$size"
+    done
+else
+    # 1080x1920 is the README's; the dark theme at a phone of each kind and a tablet.
+    for size in 540x960 1080x1920 1080x2400 1536x2048; do
+        shoot "" "$size"
+    done
+    for size in 540x960 1080x2400 1536x2048; do
+        shoot _dark "$size"
+    done
+fi
 ls "$out"

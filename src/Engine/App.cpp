@@ -31,6 +31,9 @@
 namespace Engine {
 namespace {
 
+// What shows where nothing is drawn (the paper of the light theme, through the palette).
+constexpr Color BACKGROUND = Color::Hex(0xF4F1EA);
+
 // Taken while the program's globals are set up, as close to process start as we get.
 const auto processStart = std::chrono::steady_clock::now();
 
@@ -228,7 +231,7 @@ bool App::InitSdl() {
         renderer_ = std::make_unique<Renderer>(sdlRenderer_, *services_->resources);
     }
     renderer_->SetDefaultFont("Roboto-Regular");
-    renderer_->SetBackground(Color::Hex(0xF4F1EA));
+    renderer_->SetBackground(BACKGROUND);
     return true;
 }
 
@@ -264,6 +267,12 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     world_->services = {services_->resources.get(), services_->files.get(), services_->prefs.get(),
                         services_->audio.get(), services_->platform.get()};
     world_->SetSceneBuilder(BuildSceneFromResources);
+    try {
+        world_->SetPalette(LoadPalette(*services_->resources));
+    } catch (const PaletteError& e) {
+        LogError(std::string("The theme colours cannot be read: ") + e.what());
+        return 3;
+    }
     int pixelW = options_.windowWidth;
     int pixelH = options_.windowHeight;
     if (!options_.headless) {
@@ -510,6 +519,7 @@ void App::RunFrame() {
     const double t1 = ThreadCpuMs();
     world_->LayoutIfNeeded();
     world_->BuildDrawList(drawList_);
+    renderer_->SetBackground(world_->DrawnColor(BACKGROUND, ColorUse::Fill));
     const double t2 = ThreadCpuMs();
     renderer_->Draw(drawList_);
     const double t3 = ThreadCpuMs();

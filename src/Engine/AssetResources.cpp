@@ -125,4 +125,8 @@ std::optional<std::vector<std::uint8_t>> AssetResources::LoadFont(std::string_vi
     return ReadFirst(name, {"fonts/" + std::string(name) + ".ttf"});
 }
 
+std::optional<std::string> AssetResources::LoadPalette(std::string_view name) {
+    return ReadFirstText(name, {"themes/" + std::string(name) + ".json"});
+}
+
 }  // namespace Engine

@@ -30,6 +30,7 @@ public:
     std::optional<std::vector<std::uint8_t>> LoadSound(std::string_view name) override;
     std::optional<std::string> LoadSprite(std::string_view name) override;
     std::optional<std::vector<std::uint8_t>> LoadFont(std::string_view name) override;
+    std::optional<std::string> LoadPalette(std::string_view name) override;
 
 private:
     // The first of the candidate files (relative to the folder) that can be opened.

@@ -47,6 +47,7 @@ void Image::AppendDrawItems(DrawList& out, float x, float y, float width, float 
     item.width = width;
     item.height = height;
     item.color = color;
+    item.shade = shade;
     item.sprite = sprite_.empty() ? nullptr : &sprite_;
     out.push_back(item);
 }
@@ -54,6 +55,18 @@ void Image::AppendDrawItems(DrawList& out, float x, float y, float width, float 
 void Image::Dump(nlohmann::json& out) const {
     out["sprite"] = sprite_;
     out["color"] = ColorJson(color);
+    // What the current theme draws.
+    const World* world = gameObject().GetWorld();
+    out["drawnColor"] =
+        ColorJson(world != nullptr ? world->DrawnColor(color, ColorUse::Fill,
+                                                       sprite_.empty() ? nullptr : &sprite_)
+                                   : color);
+    if (world != nullptr && !sprite_.empty() && world->DrawnSprite(sprite_) != sprite_) {
+        out["drawnSprite"] = world->DrawnSprite(sprite_);
+    }
+    if (shade != 1.0f) {
+        out["shade"] = shade;
+    }
 }
 
 void Text::AppendDrawItems(DrawList& out, float x, float y, float width, float height,
@@ -73,12 +86,16 @@ void Text::AppendDrawItems(DrawList& out, float x, float y, float width, float h
     item.fontSize = fontSize * uniformScale;
     item.alignment = alignment;
     item.wrap = wrap;
+    item.shrinkToFit = shrinkToFit && !wrap;
     out.push_back(item);
 }
 
 void Text::Dump(nlohmann::json& out) const {
     out["text"] = text;
     out["color"] = ColorJson(color);
+    const World* world = gameObject().GetWorld();
+    out["drawnColor"] =
+        ColorJson(world != nullptr ? world->DrawnColor(color, ColorUse::Text) : color);
     out["fontSize"] = fontSize;
     out["scale"] = {gameObject().LocalScale().x, gameObject().LocalScale().y};
 }

@@ -14,7 +14,11 @@ public:
     const char* TypeName() const override { return "Image"; }
     void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }
     const std::string& Sprite() const { return sprite_; }
+    // The colour as the design (or code) writes it: the world's palette turns it into the
+    // current theme's when it is drawn.
     Color color;
+    // A factor on the drawn colour's red, green and blue (1: none), after the theme.
+    float shade = 1.0f;
     bool raycastTarget = true;
 
     bool IsRaycastTarget() const override { return raycastTarget; }
@@ -34,9 +38,12 @@ public:
     std::string text;
     std::string font = "Roboto-Regular";
     float fontSize = 48.0f;
+    // As the design writes it; drawn through the world's palette.
     Color color = Color::Black();
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
+    // A line wider than the rectangle is drawn at a smaller size that fits (never larger).
+    bool shrinkToFit = false;
     bool raycastTarget = false;
 
     bool IsRaycastTarget() const override { return raycastTarget; }

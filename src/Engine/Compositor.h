@@ -22,6 +22,7 @@ struct Rgba8 {
     std::uint8_t g = 0;
     std::uint8_t b = 0;
     std::uint8_t a = 0;
+    friend constexpr bool operator==(const Rgba8&, const Rgba8&) = default;
 };
 
 // A rectangle in whole pixels; may reach outside the target, and may be empty.

@@ -60,6 +60,43 @@ Color ReadColor(const json& v, const std::string& where) {
     FailAt(where, "a colour is \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
 }
 
+// Every colour of an Image or Text in a description and its children must be one the palette
+// names: a colour it does not know would be drawn the same in both themes.
+void CheckPaletteColors(const json& desc, const std::string& parentPath, const Palette& palette,
+                        const std::string& sceneName) {
+    if (!desc.is_object()) {
+        return;  // building reports it
+    }
+    const std::string name = desc.contains("name") && desc["name"].is_string()
+                                 ? desc["name"].get<std::string>()
+                                 : "(unnamed)";
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (desc.contains("components") && desc["components"].is_array()) {
+        for (const json& c : desc["components"]) {
+            if (!c.is_object() || !c.contains("color") || !c.contains("type") ||
+                !c["type"].is_string()) {
+                continue;
+            }
+            const std::string type = c["type"].get<std::string>();
+            if (type != "Image" && type != "Text") {
+                continue;
+            }
+            const std::string where = sceneName + ": " + path + " (" + type + ")";
+            const ColorUse use = type == "Text" ? ColorUse::Text : ColorUse::Fill;
+            const Color color = ReadColor(c["color"], where);
+            if (palette.Find(color, use) == nullptr) {
+                FailAt(where, "colour " + HexName(ToRgba8(color)) + " is not in the palette's " +
+                                  (use == ColorUse::Text ? "texts" : "fills"));
+            }
+        }
+    }
+    if (desc.contains("children") && desc["children"].is_array()) {
+        for (const json& child : desc["children"]) {
+            CheckPaletteColors(child, path, palette, sceneName);
+        }
+    }
+}
+
 void CheckKeys(const json& desc, const std::set<std::string>& allowed, const std::string& where) {
     for (const auto& [key, value] : desc.items()) {
         if (allowed.count(key) == 0) {
@@ -169,7 +206,7 @@ void BindContext::Fail(const std::string& message) const {
 
 // ---- design ----
 
-Design::Design(std::string sceneName, const std::string& jsonText)
+Design::Design(std::string sceneName, const std::string& jsonText, const Palette* palette)
     : sceneName_(std::move(sceneName)) {
     try {
         root_ = json::parse(jsonText);
@@ -186,6 +223,21 @@ Design::Design(std::string sceneName, const std::string& jsonText)
         }
         for (const auto& [name, desc] : root_["templates"].items()) {
             templates_[name] = std::make_unique<Template>(name, desc, this);
+        }
+    }
+    if (palette != nullptr) {
+        // Templates too: one a controller instantiates later must not fail then.
+        try {
+            for (const json& desc : root_["objects"]) {
+                CheckPaletteColors(desc, "", *palette, sceneName_);
+            }
+            if (root_.contains("templates")) {
+                for (const auto& [name, desc] : root_["templates"].items()) {
+                    CheckPaletteColors(desc, "@" + name, *palette, sceneName_);
+                }
+            }
+        } catch (const json::exception& e) {
+            throw DesignError(sceneName_ + ": bad colour: " + e.what());
         }
     }
 }
@@ -245,8 +297,9 @@ std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
                 }
                 image->raycastTarget = c.value("raycast", true);
             } else if (type == "Text") {
-                CheckKeys(c, {"type", "text", "font", "size", "color", "align", "wrap", "raycast"},
-                          cwhere);
+                CheckKeys(
+                    c, {"type", "text", "font", "size", "color", "align", "wrap", "fit", "raycast"},
+                    cwhere);
                 auto* text = object->AddComponent<Text>();
                 text->text = c.value("text", std::string{});
                 text->font = c.value("font", text->font);
@@ -258,6 +311,7 @@ std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
                     text->alignment = ReadAlignment(c["align"], cwhere);
                 }
                 text->wrap = c.value("wrap", false);
+                text->shrinkToFit = c.value("fit", false);
                 text->raycastTarget = c.value("raycast", false);
             } else if (type == "GridLayout") {
                 CheckKeys(c,
@@ -431,7 +485,7 @@ void BuildSceneFromResources(World& world, const std::string& sceneName) {
     if (!text) {
         throw DesignError(sceneName + ": no design scenes/" + sceneName + ".json");
     }
-    auto design = std::make_shared<const Design>(sceneName, *text);
+    auto design = std::make_shared<const Design>(sceneName, *text, world.GetPalette());
     design->BuildInto(world);
     world.SetSceneData(design);
 }

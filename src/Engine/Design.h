@@ -20,6 +20,7 @@ namespace Engine {
 
 class World;
 class Design;
+class Palette;
 
 // A design names an object, field, handler or value that does not exist. The message names
 // the scene and the object path.
@@ -231,8 +232,9 @@ private:
 // One scene design: its object descriptions and templates.
 class Design {
 public:
-    // Parses a design; throws DesignError naming the scene on malformed JSON.
-    Design(std::string sceneName, const std::string& jsonText);
+    // Parses a design; throws DesignError naming the scene on malformed JSON and, with a
+    // palette, on an Image or Text colour (of an object or a template) the palette does not name.
+    Design(std::string sceneName, const std::string& jsonText, const Palette* palette = nullptr);
     const std::string& SceneName() const { return sceneName_; }
     const Template* FindTemplate(const std::string& name) const;
 
@@ -262,7 +264,8 @@ private:
     std::map<std::string, std::unique_ptr<Template>> templates_;
 };
 
-// The scene builder the app installs: reads scenes/<name>.json from the world's resources.
+// The scene builder the app installs: reads scenes/<name>.json from the world's resources and
+// checks its colours against the world's palette.
 void BuildSceneFromResources(World& world, const std::string& sceneName);
 
 }  // namespace Engine

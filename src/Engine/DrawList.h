@@ -34,6 +34,9 @@ struct DrawItem {
     float width = 0.0f;
     float height = 0.0f;
     Color color;
+    // A factor on red, green and blue applied after the theme's colour is looked up (a pressed
+    // look that darkens whatever the theme draws).
+    float shade = 1.0f;
     // Sprite: the sprite's name, a file under sprites/ without ".svg".
     const std::string* sprite = nullptr;
     // Text: the UTF-8 string, the font's name (a file under fonts/ without ".ttf"), the
@@ -43,6 +46,8 @@ struct DrawItem {
     float fontSize = 0.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
+    // Text: a line wider than the rectangle is drawn at the smaller size that fits it.
+    bool shrinkToFit = false;
 };
 
 using DrawList = std::vector<DrawItem>;

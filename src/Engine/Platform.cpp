@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Engine/Log.h"
+#include "Engine/PlatformWeb.h"
 
 namespace Engine {
 
@@ -38,7 +39,17 @@ bool SdlPlatform::MayEndWithoutNotice() const {
 }
 
 #ifndef __ANDROID__
-// Android's version is in PlatformAndroid.cpp.
+// Android's versions of these are in PlatformAndroid.cpp.
+SystemTheme SdlPlatform::GetSystemTheme() {
+#ifdef __EMSCRIPTEN__
+    return WebPrefersDarkColorScheme() ? SystemTheme::Dark : SystemTheme::Light;
+#else
+    // SDL 2 (Debian's 2.26) has no query of the desktop's theme; SDL 3's SDL_GetSystemTheme
+    // is the one to use once the game moves to it.
+    return SystemTheme::Unknown;
+#endif
+}
+
 void SdlPlatform::MoveToBackground() {
     if (window_ != nullptr) {
         SDL_MinimizeWindow(window_);

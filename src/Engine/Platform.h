@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "Engine/Theme.h"
 
 struct SDL_Window;
 
@@ -19,6 +22,9 @@ public:
     // Whether the app may end with no moment left to save (a browser tab closed or
     // reloaded): what must survive is then saved as soon as it changes.
     virtual bool MayEndWithoutNotice() const { return false; }
+    // The theme the device's settings ask apps for, as it is now: the world asks every frame,
+    // so an answer that is costly to get is kept for a while.
+    virtual SystemTheme GetSystemTheme() { return SystemTheme::Unknown; }
 };
 
 // The platform through SDL: on Android the activity's moveTaskToBack, on desktop the
@@ -31,9 +37,16 @@ public:
     void MoveToBackground() override;
     bool IsDevelopmentBuild() const override;
     bool MayEndWithoutNotice() const override;
+    // The browser's prefers-color-scheme, followed as it changes; Android's night mode, read
+    // again once a second; none on desktop, where SDL 2 has no such query.
+    SystemTheme GetSystemTheme() override;
 
 private:
     SDL_Window* window_;
+#ifdef __ANDROID__
+    SystemTheme androidTheme_ = SystemTheme::Unknown;
+    std::uint64_t androidThemeReadAt_ = 0;  // SDL ticks of the last read; 0: never read
+#endif
 };
 
 }  // namespace Engine

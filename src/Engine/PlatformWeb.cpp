@@ -33,8 +33,29 @@ EM_JS(void, PexiloWebSync, (), {
         });
 });
 
+// The browser's colour scheme: its answer now, and every change after through
+// pexilo_web_color_scheme.
+EM_JS(int, PexiloWebWatchColorScheme, (), {
+    if (!window.matchMedia) {
+        return 0;
+    }
+    var query = window.matchMedia('(prefers-color-scheme: dark)');
+    var report = function() {
+        Module['_pexilo_web_color_scheme'](query.matches ? 1 : 0);
+    };
+    if (query.addEventListener) {
+        query.addEventListener('change', report);
+    } else if (query.addListener) {
+        query.addListener(report);  // Safari before 14
+    }
+    return query.matches ? 1 : 0;
+});
+
 namespace Engine {
 namespace {
+
+bool colorSchemeWatched = false;
+bool prefersDarkColorScheme = false;
 
 std::function<void()> pendingReady;
 bool syncWanted = false;   // the folder changed since the last copy began
@@ -84,7 +105,20 @@ void FlushPersistentSync() {
     }
 }
 
+bool WebPrefersDarkColorScheme() {
+    if (!colorSchemeWatched) {
+        colorSchemeWatched = true;
+        prefersDarkColorScheme = PexiloWebWatchColorScheme() != 0;
+    }
+    return prefersDarkColorScheme;
+}
+
 }  // namespace Engine
+
+// The browser's colour scheme changed (1: dark).
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_color_scheme(int dark) {
+    Engine::prefersDarkColorScheme = dark != 0;
+}
 
 // The browser's storage has answered: the first load, or a copy of the folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_sync_done(int load, int failed) {

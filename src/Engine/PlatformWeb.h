@@ -19,4 +19,8 @@ void RequestPersistentSync();
 // may not run another frame.
 void FlushPersistentSync();
 
+// Whether the browser asks pages for dark colours (prefers-color-scheme: dark). The first call
+// starts listening for changes of the setting, so that every later answer is current and cheap.
+bool WebPrefersDarkColorScheme();
+
 }  // namespace Engine

@@ -313,6 +313,13 @@ bool Renderer::DrawText(const DrawItem& item) {
     if (text == nullptr) {
         return false;
     }
+    if (item.shrinkToFit && text->Width() > rect.w && rect.w > 0) {
+        // The size whose line fits: widths grow about in step with the size.
+        const int fitted = std::max(1, pixelSize * rect.w / text->Width());
+        if (const Picture* smaller = texts_.Get(*item.text, font, fitted, 0, lines, frame_)) {
+            text = smaller;
+        }
+    }
     const PixelRect target{Place(rect.x, rect.w, text->Width(), column),
                            Place(rect.y, rect.h, text->Height(), Row(item.alignment)),
                            text->Width(), text->Height()};

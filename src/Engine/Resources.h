@@ -25,6 +25,8 @@ public:
     virtual std::optional<std::string> LoadSprite(std::string_view name) = 0;
     // A font: fonts/<name>.ttf.
     virtual std::optional<std::vector<std::uint8_t>> LoadFont(std::string_view name) = 0;
+    // A palette of theme colours: themes/<name>.json.
+    virtual std::optional<std::string> LoadPalette(std::string_view name) = 0;
 };
 
 }  // namespace Engine

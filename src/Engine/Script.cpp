@@ -318,6 +318,7 @@ std::string ScriptRunner::DumpWorld(World& world) {
     nlohmann::json doc;
     doc["scene"] = world.SceneName();
     doc["canvas"] = {world.CanvasSize().x, world.CanvasSize().y};
+    doc["theme"] = ThemeName(world.CurrentTheme());
     nlohmann::json objects = nlohmann::json::array();
     for (const auto& root : world.Roots()) {
         DumpTree(*root, objects);

@@ -8,6 +8,7 @@
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Log.h"
+#include "Engine/Platform.h"
 
 namespace Engine {
 namespace {
@@ -283,6 +284,68 @@ void World::StartAndUpdate() {
 void World::BeginFrame(float delta) {
     clock_ += delta;
     scheduler_.AdvanceClock(delta);
+    FollowPlatformTheme();
+}
+
+// ---- theme ----
+
+void World::SetThemeChoice(ThemeChoice choice) {
+    themeChoice_ = choice;
+    FollowPlatformTheme();
+}
+
+void World::FollowPlatformTheme() {
+    const SystemTheme system = themeChoice_ == ThemeChoice::System && services.platform != nullptr
+                                   ? services.platform->GetSystemTheme()
+                                   : SystemTheme::Unknown;
+    theme_ = ResolveTheme(themeChoice_, system);
+}
+
+Color World::DrawnColor(Color color, ColorUse use, const std::string* sprite) const {
+    if (palette_ == nullptr || ToRgba8(color).a == 0) {
+        return color;
+    }
+    if (sprite != nullptr && palette_->DarkSprite(*sprite) != nullptr) {
+        return color;  // the sprite has its own colours; the colour only tints or fades it
+    }
+    if (const std::optional<Color> drawn = palette_->Resolve(color, use, theme_)) {
+        return *drawn;
+    }
+    const Rgba8 bytes = ToRgba8(color);
+    const std::uint32_t key = (std::uint32_t{bytes.r} << 24) | (std::uint32_t{bytes.g} << 16) |
+                              (std::uint32_t{bytes.b} << 8) | bytes.a;
+    if (unknownColors_.insert({key, use}).second) {
+        LogError("Colour " + HexName(bytes) + (use == ColorUse::Text ? " of a text" : "") +
+                 " is not in the palette: drawn as it is in both themes");
+    }
+    return color;
+}
+
+const std::string& World::DrawnSprite(const std::string& sprite) const {
+    if (palette_ != nullptr && theme_ == Theme::Dark) {
+        if (const std::string* dark = palette_->DarkSprite(sprite)) {
+            return *dark;
+        }
+    }
+    return sprite;
+}
+
+void World::ThemeItems(DrawList& out, std::size_t first) const {
+    for (std::size_t i = first; i < out.size(); ++i) {
+        DrawItem& item = out[i];
+        const bool sprite = item.kind == DrawItem::Kind::Sprite && item.sprite != nullptr;
+        item.color = DrawnColor(item.color,
+                                item.kind == DrawItem::Kind::Text ? ColorUse::Text : ColorUse::Fill,
+                                sprite ? item.sprite : nullptr);
+        if (sprite) {
+            item.sprite = &DrawnSprite(*item.sprite);
+        }
+        if (item.shade != 1.0f) {
+            item.color.r *= item.shade;
+            item.color.g *= item.shade;
+            item.color.b *= item.shade;
+        }
+    }
 }
 
 void World::TickRoutines() {
@@ -508,12 +571,14 @@ void World::AppendDraw(UiObject& object, DrawList& out) {
         const float top = std::max(r.y, r.y + r.height) * s;
         const float w = std::abs(r.width) * s;
         const float h = std::abs(r.height) * s;
+        const std::size_t first = out.size();
         for (const auto& c : object.components_) {
             if (c->IsEnabled()) {
                 c->AppendDrawItems(out, x, screenSize_.y - top, w, h,
                                    std::abs(object.toCanvasScale_.y) * s);
             }
         }
+        ThemeItems(out, first);
     }
     for (const auto& child : object.children_) {
         AppendDraw(*child, out);

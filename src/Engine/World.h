@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,7 +12,9 @@
 
 #include "Engine/DrawList.h"
 #include "Engine/Input.h"
+#include "Engine/Palette.h"
 #include "Engine/Routine.h"
+#include "Engine/Theme.h"
 #include "Engine/UiObject.h"
 
 namespace Engine {
@@ -93,6 +96,20 @@ public:
     // builds the asked one. Throws what the builder throws.
     void LoadPendingSceneNow();
 
+    // ---- theme ----
+    // The named colours of the game; without one every colour is drawn as it is written.
+    void SetPalette(std::shared_ptr<const Palette> palette) { palette_ = std::move(palette); }
+    const Palette* GetPalette() const { return palette_.get(); }
+    // What the player asked for; applies from the next drawn frame, with no rebuild: colours
+    // are looked up as they are drawn.
+    void SetThemeChoice(ThemeChoice choice);
+    ThemeChoice GetThemeChoice() const { return themeChoice_; }
+    Theme CurrentTheme() const { return theme_; }
+    // The colour drawn for a component's colour and the sprite drawn for its sprite (a sprite
+    // that carries its own colours has a dark variant and an untouched tint).
+    Color DrawnColor(Color color, ColorUse use, const std::string* sprite = nullptr) const;
+    const std::string& DrawnSprite(const std::string& sprite) const;
+
     // ---- ending the run ----
     // Asks the app to end the run after this frame with an exit status (a component's way
     // to quit; the first request wins).
@@ -104,9 +121,11 @@ public:
     std::optional<int> QuitRequest() const { return quitStatus_; }
 
     // ---- frame steps, called by the app in this order ----
-    void BeginFrame(float delta);  // moves the frame clock of waits, calls and destruction
-    void StartAndUpdate();         // Start, then pointer events, then Update
-    void TickRoutines();           // routines whose wait is over, then due calls
+    // Moves the frame clock of waits, calls and destruction; asks the platform for its theme
+    // when the choice follows it.
+    void BeginFrame(float delta);
+    void StartAndUpdate();  // Start, then pointer events, then Update
+    void TickRoutines();    // routines whose wait is over, then due calls
     void LayoutIfNeeded();
     void BuildDrawList(DrawList& out);
     void DestroyDue();
@@ -143,6 +162,9 @@ private:
     void LayoutObject(UiObject& object, const Rect& parentRect, Vec2 parentScale,
                       Vec2 parentOffset);
     void AppendDraw(UiObject& object, DrawList& out);
+    // Turns the design colours of the items from `first` on into the current theme's.
+    void ThemeItems(DrawList& out, std::size_t first) const;
+    void FollowPlatformTheme();
     UiObject* Raycast(UiObject& object, Vec2 canvasPoint, UiObject* best);
     Component* PointerHandlerOf(UiObject* object) const;
 
@@ -170,6 +192,11 @@ private:
     std::optional<int> quitStatus_;
     std::shared_ptr<const void> sceneData_;
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
+    std::shared_ptr<const Palette> palette_;
+    ThemeChoice themeChoice_ = ThemeChoice::System;
+    Theme theme_ = Theme::Light;
+    // Colours drawn that the palette does not name, reported once each.
+    mutable std::set<std::pair<std::uint32_t, ColorUse>> unknownColors_;
     int nextPauseListener_ = 1;
 
     // Pointer state: the handler pressed and the finger or mouse that pressed it.

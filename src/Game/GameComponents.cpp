@@ -1,6 +1,7 @@
 #include "Game/GameComponents.h"
 
 #include "BoardView/BoardViewComponents.h"
+#include "Managers/PexiloSettingsPanel.h"
 #include "Managers/PexiloToastView.h"
 #include "Managers/PexiloTranslationPool.h"
 #include "ScreenMatch/MatchScreenComponents.h"
@@ -10,6 +11,7 @@
 void RegisterGameComponents() {
     RegisterTranslationComponents();
     RegisterToastComponents();
+    RegisterSettingsComponents();
     RegisterBoardViewComponents();
     RegisterMatchScreenComponents();
     RegisterMenuScreenComponents();

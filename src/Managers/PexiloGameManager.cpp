@@ -93,6 +93,8 @@ void PexiloGameManager::InitializeManagers() {
         throw std::logic_error("The game manager needs the engine's prefs, files and resources");
     }
     prefsManager = std::make_unique<PexiloPrefsManager>(*services.prefs, GetDeviceLanguageString());
+    // The first screen is drawn in the player's theme.
+    CurrentWorld().SetThemeChoice(prefsManager->GetThemeChoice());
     saveManager = std::make_unique<PexiloSaveManager>(*this, *prefsManager, *services.files,
                                                       *services.resources);
     translationManager =
@@ -107,6 +109,11 @@ void PexiloGameManager::InitializeManagers() {
             analyticsManager->Flush();
         }
     });
+}
+
+void PexiloGameManager::SetThemeChoice(Engine::ThemeChoice choice) {
+    prefsManager->SetThemeChoice(choice);
+    CurrentWorld().SetThemeChoice(choice);
 }
 
 void PexiloGameManager::InitializeOnScreenStart() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Theme.h"
 #include "Managers/PexiloNotification.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloServiceReports.h"
@@ -73,6 +74,9 @@ public:
     std::optional<PexiloPrefsManager::BoardId> GetContinueBoard() const;
     // The statistics of a difficulty as of the device's local date today.
     PexiloDifficultyStats GetDifficultyStats(PexiloDifficultyType diffType) const;
+
+    // Keeps the player's theme in the preferences; the screens draw in it from the next frame.
+    void SetThemeChoice(Engine::ThemeChoice choice);
 
     bool IsPendingRateTheGame();
     void ExecuteRateTheGame();

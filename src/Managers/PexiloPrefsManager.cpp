@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -72,6 +73,10 @@ bool ParseDateTime(const std::string& text, WallClock& out) {
     }
     return false;
 }
+
+constexpr const char* THEME_NAMES[] = {"system", "light", "dark"};
+constexpr Engine::ThemeChoice THEME_CHOICES[] = {
+    Engine::ThemeChoice::System, Engine::ThemeChoice::Light, Engine::ThemeChoice::Dark};
 
 std::string DifficultyKey(PexiloDifficultyType refDifficulty) {
     return std::string(PexiloPrefsManager::PREF_BOARD_MIDDLE_ELEM_NUMBER_) +
@@ -233,6 +238,24 @@ bool PexiloPrefsManager::IsFirstExecution() const {
 
 void PexiloPrefsManager::ResetFirstExecution() {
     SetInt(PREF_IS_FIRST_EXECUTION_OF_V2, 0);
+}
+
+Engine::ThemeChoice PexiloPrefsManager::GetThemeChoice() const {
+    const std::string name = prefs.GetString(PREF_THEME, THEME_NAMES[0]);
+    for (std::size_t i = 0; i < std::size(THEME_NAMES); ++i) {
+        if (name == THEME_NAMES[i]) {
+            return THEME_CHOICES[i];
+        }
+    }
+    return Engine::ThemeChoice::System;
+}
+
+void PexiloPrefsManager::SetThemeChoice(Engine::ThemeChoice choice) {
+    for (std::size_t i = 0; i < std::size(THEME_CHOICES); ++i) {
+        if (choice == THEME_CHOICES[i]) {
+            prefs.SetString(PREF_THEME, THEME_NAMES[i]);
+        }
+    }
 }
 
 void PexiloPrefsManager::SetLastOpenedBoard(PexiloDifficultyType diffType, int boardNum) {

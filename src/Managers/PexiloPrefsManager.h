@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Engine/Theme.h"
 #include "Model/PexiloDifficultyType.h"
 #include "Model/PexiloLanguageType.h"
 
@@ -32,6 +33,7 @@ public:
     static constexpr const char* PREF_HAS_MIGRATED_SAVES_FROM_OLDVER =
         "PREF_HAS_MIGRATED_SAVES_FROM_OLDVER";
     static constexpr const char* PREF_IS_FIRST_EXECUTION_OF_V2 = "PREF_IS_FIRST_EXECUTION_OF_V2";
+    static constexpr const char* PREF_THEME = "PREF_THEME";
     static constexpr const char* PREF_LAST_OPENED_BOARD_KEY = "PREF_LAST_OPENED_BOARD_KEY";
 
     struct BoardId {
@@ -74,6 +76,10 @@ public:
     void SetHasMigratedSavesFromOldVer();
     bool IsFirstExecution() const;
     void ResetFirstExecution();
+    // The theme the player chose: the device's (the default), light or dark. Kept as "system",
+    // "light" or "dark"; anything else reads as the device's.
+    Engine::ThemeChoice GetThemeChoice() const;
+    void SetThemeChoice(Engine::ThemeChoice choice);
     // The board whose match was opened last; none before the first, or for a stored value
     // that names no board number of a difficulty.
     void SetLastOpenedBoard(PexiloDifficultyType diffType, int boardNum);

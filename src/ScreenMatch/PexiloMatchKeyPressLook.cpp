@@ -44,8 +44,8 @@ void PexiloMatchKeyPressLook::Press() {
     if (normal_.r >= 1.0f && normal_.g >= 1.0f && normal_.b >= 1.0f) {
         image->color = {PRESSED_WHITE.r, PRESSED_WHITE.g, PRESSED_WHITE.b, normal_.a};
     } else {
-        image->color = {normal_.r * PRESSED_DARKEN, normal_.g * PRESSED_DARKEN,
-                        normal_.b * PRESSED_DARKEN, normal_.a};
+        // Darkens what the theme draws, so the colour itself stays one the palette names.
+        image->shade = PRESSED_DARKEN;
     }
 }
 
@@ -56,5 +56,6 @@ void PexiloMatchKeyPressLook::Restore() {
     pressed_ = false;
     if (auto* image = gameObject().GetComponent<Engine::Image>()) {
         image->color = normal_;
+        image->shade = 1.0f;
     }
 }

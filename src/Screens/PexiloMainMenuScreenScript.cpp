@@ -15,6 +15,7 @@
 #include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
+#include "Managers/PexiloSettingsPanel.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloUtil.h"
@@ -52,6 +53,7 @@ void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScree
     table.Link("linkImageBkgRT", &PexiloMainMenuScreenScript::linkImageBkgRT);
     table.Link("linkButtonsDifficulty", &PexiloMainMenuScreenScript::linkButtonsDifficulty);
     table.Link("linkKeyFocusRings", &PexiloMainMenuScreenScript::linkKeyFocusRings);
+    table.Link("linkSettingsPanel", &PexiloMainMenuScreenScript::linkSettingsPanel);
     table.Handler("HandleClickButtonEasy", &PexiloMainMenuScreenScript::HandleClickButtonEasy);
     table.Handler("HandleClickButtonMedium", &PexiloMainMenuScreenScript::HandleClickButtonMedium);
     table.Handler("HandleClickButtonHard", &PexiloMainMenuScreenScript::HandleClickButtonHard);
@@ -146,6 +148,9 @@ void PexiloMainMenuScreenScript::Update() {
 }
 
 void PexiloMainMenuScreenScript::UpdateKeyboard() {
+    if (linkSettingsPanel != nullptr && linkSettingsPanel->IsOpen()) {
+        return;  // the buttons behind the panel take no keys
+    }
     for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
         if (press.ctrl) {
             continue;
@@ -176,6 +181,10 @@ void PexiloMainMenuScreenScript::AdjustElementsToScreenSize() {
 void PexiloMainMenuScreenScript::UpdateCheckBackKey() {
     Engine::World& world = Engine::World::Current();
     if (!world.input().BackKeyDown()) {
+        return;
+    }
+    if (linkSettingsPanel != nullptr && linkSettingsPanel->IsOpen()) {
+        linkSettingsPanel->Close();
         return;
     }
     // A phone may end a background app without notice: the preferences go to disk first.

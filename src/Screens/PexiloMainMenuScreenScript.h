@@ -11,16 +11,17 @@
 #include "Screens/PexiloKeyFocus.h"
 
 class PexiloGameManager;
+class PexiloSettingsPanel;
 
 // The main menu: one button per difficulty (to the board selection), how-to-play (to the
-// tutorial), and the back key, which saves the preferences and sends the game to the
-// background. A difficulty without boards is faded and does nothing. By keyboard, the arrows
-// (or Tab) move a focus over the buttons and Return or Space presses it; the focus starts on
-// EASY, so that Return alone opens its boards. Above the difficulties, Continue opens the
-// match of the board opened last while that board is unfinished (the focus reaches it with Up
-// from EASY). Its start creates the
-// persistent root with the sound player and, 0.2 s later, starts the analytics services' dependency
-// check.
+// tutorial), the settings panel, and the back key, which closes the panel when it is open and
+// otherwise saves the preferences and sends the game to the background. A difficulty without
+// boards is faded and does nothing. By keyboard, the arrows (or Tab) move a focus over the
+// buttons and Return or Space presses it; the focus starts on EASY, so that Return alone opens
+// its boards. Above the difficulties, Continue opens the match of the board opened last while
+// that board is unfinished (the focus reaches it with Up from EASY). Its start creates the
+// persistent root with the sound player and, 0.2 s later, starts the analytics services'
+// dependency check.
 class PexiloMainMenuScreenScript : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloMainMenuScreenScript";
@@ -53,6 +54,8 @@ public:
     std::vector<Engine::UiObject*> linkButtonsDifficulty;
     // The focus ring inside each button, in the order the arrows go through them.
     std::vector<Engine::UiObject*> linkKeyFocusRings;
+    // Keys and the back key are the panel's while it is open.
+    PexiloSettingsPanel* linkSettingsPanel = nullptr;
     // Shown while there is a board to continue, with its name ("Hard 2") and its
     // difficulty's picture.
     Engine::UiObject* linkButtonContinue = nullptr;

@@ -59,6 +59,7 @@ public:
         const auto it = fonts.find(std::string(name));
         return it == fonts.end() ? std::nullopt : std::optional(it->second);
     }
+    std::optional<std::string> LoadPalette(std::string_view) override { return std::nullopt; }
 
     std::map<std::string, std::string> sprites;
     std::map<std::string, std::vector<std::uint8_t>> fonts;
@@ -523,6 +524,24 @@ TEST_F(RendererTest, WrappedTextBreaksIntoAlignedLinesWithinTheRectangleWidth) {
             }
         }
     }
+}
+
+TEST_F(RendererTest, ATextThatShrinksToFitStaysInsideItsRectangleAndAShortOneKeepsItsSize) {
+    const std::string text = "one two three four five";
+    DrawItem fitted = Text(text, font, 16, 20, 0, 80, 128);
+    fitted.shrinkToFit = true;
+    const InkBox shrunk = FindInk(DrawAndRead({fitted}));
+    EXPECT_GE(shrunk.left, 20);
+    EXPECT_LE(shrunk.right, 100);
+    EXPECT_GE(shrunk.right - shrunk.left, 70) << "about as wide as the rectangle";
+
+    const std::string word = "one";
+    DrawItem plain = Text(word, font, 16, 20, 0, 80, 128);
+    const InkBox asIs = FindInk(DrawAndRead({plain}));
+    plain.shrinkToFit = true;
+    const InkBox alsoAsIs = FindInk(DrawAndRead({plain}));
+    EXPECT_EQ(alsoAsIs.right - alsoAsIs.left, asIs.right - asIs.left);
+    EXPECT_EQ(alsoAsIs.bottom - alsoAsIs.top, asIs.bottom - asIs.top);
 }
 
 // ---- Drawing directly on the off-screen target ----

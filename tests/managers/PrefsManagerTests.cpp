@@ -17,6 +17,7 @@ TEST(PrefsManager, FreshInstallationDefaults) {
     EXPECT_EQ(p.GetNumMatchesFinished(), 0);
     EXPECT_EQ(p.GetNumTimesAskedForRate(), 0);
     EXPECT_EQ(p.GetSelectedLanguage(), PexiloLanguageType::EN);
+    EXPECT_EQ(p.GetThemeChoice(), Engine::ThemeChoice::System);
     for (const D d : PexiloDifficultyTypeMethods::enumTypesArray) {
         EXPECT_EQ(p.GetMiddleElementBoardNumber(d), 1);
     }
@@ -43,9 +44,12 @@ TEST(PrefsManager, WritesGoStraightToThePreferences) {
     EXPECT_EQ(p.GetNumMatchesFinished(), 2);
     p.SetLastCountryCode("PT");
     EXPECT_EQ(p.GetLastCountryCode(), "PT");
+    p.SetThemeChoice(Engine::ThemeChoice::Dark);
+    EXPECT_EQ(f.prefs->GetString(PexiloPrefsManager::PREF_THEME), "dark");
     // Everything survives a restart.
     PexiloPrefsManager& next = *f.Restart().prefsManager;
     EXPECT_FALSE(next.IsSoundEnabled());
+    EXPECT_EQ(next.GetThemeChoice(), Engine::ThemeChoice::Dark);
     EXPECT_FALSE(next.IsClearMarksOnPlacementEnabled());
     EXPECT_EQ(next.GetNumMatchesFinished(), 2);
     EXPECT_EQ(next.GetMiddleElementBoardNumber(D::MEDIUM), 25);
@@ -57,6 +61,48 @@ TEST(PrefsManager, UnknownLanguageReadsAsEnglish) {
     LogCapture log;
     EXPECT_EQ(f.Game().prefsManager->GetSelectedLanguage(), PexiloLanguageType::EN);
     EXPECT_EQ(log.lines.back().rfind("PexiloLanguageType Error enum: ", 0), 0u);
+}
+
+// The stored theme, the device's theme and what the screens are drawn in, from the game's
+// start on and as either changes.
+TEST(PrefsManager, TheThemeIsThePlayersChoiceOrElseTheDevicesOrElseLight) {
+    using Engine::SystemTheme;
+    using Engine::Theme;
+    const struct {
+        const char* stored;  // nullptr: never chosen
+        SystemTheme device;
+        Theme drawn;
+    } cases[] = {
+        {nullptr, SystemTheme::Dark, Theme::Dark},
+        {nullptr, SystemTheme::Unknown, Theme::Light},
+        {"system", SystemTheme::Dark, Theme::Dark},
+        {"system", SystemTheme::Light, Theme::Light},
+        {"light", SystemTheme::Dark, Theme::Light},
+        {"dark", SystemTheme::Light, Theme::Dark},
+        {"dark", SystemTheme::Unknown, Theme::Dark},
+        {"sepia", SystemTheme::Dark, Theme::Dark},  // unreadable: the device's
+    };
+    for (const auto& c : cases) {
+        GameFixture f;
+        if (c.stored != nullptr) {
+            f.prefs->SetString(PexiloPrefsManager::PREF_THEME, c.stored);
+        }
+        f.platform.systemTheme = c.device;
+        f.Game();
+        EXPECT_EQ(f.world->CurrentTheme(), c.drawn) << (c.stored ? c.stored : "(none)");
+    }
+
+    // The device changes while the game runs; a choice made then wins at once.
+    GameFixture f;
+    PexiloGameManager& game = f.Game();
+    f.platform.systemTheme = SystemTheme::Dark;
+    f.Step();
+    EXPECT_EQ(f.world->CurrentTheme(), Theme::Dark);
+    game.SetThemeChoice(Engine::ThemeChoice::Light);
+    EXPECT_EQ(f.world->CurrentTheme(), Theme::Light);
+    EXPECT_EQ(f.prefs->GetString(PexiloPrefsManager::PREF_THEME), "light");
+    game.SetThemeChoice(Engine::ThemeChoice::System);
+    EXPECT_EQ(f.world->CurrentTheme(), Theme::Dark);
 }
 
 TEST(PrefsManager, DaysSinceTheRateQuestionAreWhole24HourPeriods) {

@@ -170,13 +170,16 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
             EXPECT_LE(r.y + r.height, below) << area << " overlaps the area above it";
             below = r.y;
         }
-        // Inside the areas: the tools above the keypad, the title between its two buttons.
+        // Inside the areas: the tools above the keypad, the title between the back and the
+        // settings buttons, the settings button before the restart button.
         EXPECT_GE(f.At("ToolsRow").CanvasRect().y,
                   f.At("Keypad").CanvasRect().y + f.At("Keypad").CanvasRect().height);
         const Engine::Rect title = f.At("TextTitle").CanvasRect();
         const Engine::Rect back = f.At("ButtonBack").CanvasRect();
         EXPECT_GE(title.x, back.x + back.width);
-        EXPECT_LE(title.x + title.width, f.At("ButtonRestart").CanvasRect().x);
+        const Engine::Rect settings = f.At("ButtonSettings").CanvasRect();
+        EXPECT_LE(title.x + title.width, settings.x);
+        EXPECT_LE(settings.x + settings.width, f.At("ButtonRestart").CanvasRect().x);
         const Engine::Rect board = f.At("GridArea").CanvasRect();
         EXPECT_NEAR(board.width, board.height, 0.01f);
         EXPECT_NEAR(f.Screen().boardView.CellSize() * 10.0f, board.width, 0.01f);
@@ -216,12 +219,13 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
             }
             return buttons;
         };
-        // Keys with undo and redo, title, five tools, the panel's; the hints button is hidden.
-        EXPECT_EQ(shownButtons(), 12 + 2 + 5 + 2);
+        // Keys with undo and redo, title (back, settings, restart), five tools, the panel's;
+        // the hints button is hidden.
+        EXPECT_EQ(shownButtons(), 12 + 3 + 5 + 2);
         f.Screen().HandleClickRestartPanelCancel();
         f.Screen().HandleClickPause();
         f.Step();
-        EXPECT_EQ(shownButtons(), 12 + 2 + 5 + 1);
+        EXPECT_EQ(shownButtons(), 12 + 3 + 5 + 1);
         const Engine::Rect cover = f.At("PanelPause").CanvasRect();
         EXPECT_TRUE(inside(f.At("PauseCard").CanvasRect()));
         EXPECT_NEAR(cover.width, canvas.x, 0.5f);

@@ -23,6 +23,7 @@
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
+#include "Managers/PexiloSettingsPanel.h"
 #include "Managers/PexiloToastView.h"
 #include "Managers/PexiloTranslationPool.h"
 #include "Model/PexiloCurrentMatch.h"
@@ -57,6 +58,7 @@ struct MatchFixture : ScreenFixture {
         RegisterMatchScreenComponents();
         RegisterTranslationComponents();
         RegisterToastComponents();
+        RegisterSettingsComponents();
     }
 
     // Starts the game services (once) on what the test has planted in the data folder.

@@ -130,8 +130,9 @@ TEST(MatchKeyboard, KeysWriteEraseAndSwitchAsTheButtonsDo) {
     EXPECT_FALSE(f.Screen().isWriteModeHard);
     EXPECT_TRUE(f.Shown("ButtonPencilOn"));
     EXPECT_TRUE(f.Shown("ButtonPenOff"));
-    EXPECT_NE(f.At("ButtonPencilOn").GetComponent<Engine::Image>()->color,
-              f.At("ButtonPenOn").GetComponent<Engine::Image>()->color);
+    // The coloured button shows the press darkened as it is drawn.
+    EXPECT_LT(f.At("ButtonPencilOn").GetComponent<Engine::Image>()->shade, 1.0f);
+    EXPECT_EQ(f.At("ButtonPenOn").GetComponent<Engine::Image>()->shade, 1.0f);
     Keys(f, {"4", "9", "shift+4"});
     EXPECT_EQ(Marks(f, 1, 1), 1 << 8);
     EXPECT_EQ(Pen(f, 1, 1), 0);

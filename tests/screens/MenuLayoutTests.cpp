@@ -92,6 +92,12 @@ TEST(MenuLayout, MainMenuFitsEveryAspect) {
             EXPECT_FALSE(Overlap(title, f.At("ButtonContinue").CanvasRect()));
             EXPECT_FALSE(
                 Overlap(f.At("ButtonHowToPlay").CanvasRect(), f.At("ButtonExtreme").CanvasRect()));
+            // The settings gear in the top right corner, clear of the logo, the title and the
+            // buttons.
+            const Engine::Rect gear = f.At("Canvas/UsefulArea/ButtonSettings").CanvasRect();
+            for (const char* other : {"Logo", "TextMenuTitle", "ButtonContinue", "ButtonEasy"}) {
+                EXPECT_FALSE(Overlap(gear, f.At(other).CanvasRect())) << other;
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Components.h"
+#include "Engine/Palette.h"
 #include "Engine/UiObject.h"
 #include "Game/GameComponents.h"
 #include "Managers/AnalyticsService.h"
@@ -92,6 +93,8 @@ struct MenuScreenFixture : GameFixture {
         }
         resources.texts["lang_EN"] = lang;
         resources.sounds[CLICK] = {1, 2, 3};
+        resources.palettes["palette"] = ReadSourceFile("assets/themes/palette.json");
+        world->SetPalette(Engine::LoadPalette(resources));
     }
 
     // Starts the game services on what the test has planted in the data folder.

@@ -194,7 +194,8 @@ TEST(MainMenu, KeysMoveAFocusOverTheButtonsAndReturnPressesIt) {
         {"down", "ButtonChallenging"},  // past HARD, which has no boards
         {"shift+tab", "ButtonMedium"}, {"tab", "ButtonChallenging"},
         {"down", "ButtonExtreme"},     {"down", "ButtonHowToPlay"},
-        {"down", "ButtonHowToPlay"},   {"ctrl+up", "ButtonHowToPlay"},
+        {"down", "ButtonSettings"},    {"down", "ButtonSettings"},
+        {"ctrl+up", "ButtonSettings"}, {"up", "ButtonHowToPlay"},
         {"up", "ButtonExtreme"},       {"up", "ButtonChallenging"},
     };
     for (const Case& step : steps) {
@@ -218,7 +219,7 @@ TEST(MainMenu, KeysMoveAFocusOverTheButtonsAndReturnPressesIt) {
     f.PressBack();
     f.Keys({"up", "up", "up"});  // shown, then at the top already
     EXPECT_EQ(f.FocusedButtons(), "ButtonEasy");
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {  // over HARD, to How to play
         f.Keys({"down"});
     }
     f.Keys({"return"});

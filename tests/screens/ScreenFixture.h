@@ -8,6 +8,7 @@
 
 #include "Engine/AssetResources.h"
 #include "Engine/Design.h"
+#include "Engine/Palette.h"
 #include "Engine/Prefs.h"
 #include "Engine/Testing/MemoryFiles.h"
 #include "Engine/Testing/RecordingAudio.h"
@@ -46,6 +47,7 @@ struct ScreenFixture : WorldFixture {
         world->services.audio = &audio;
         prefs = std::make_unique<Engine::Prefs>(files);
         world->services.prefs = prefs.get();
+        world->SetPalette(Engine::LoadPalette(assets));
         world->SetSceneBuilder([screen](Engine::World& w, const std::string& scene) {
             if (scene == screen) {
                 Engine::BuildSceneFromResources(w, scene);

@@ -85,6 +85,13 @@ def run(game, server, log, soft_fail):
     tree = game.open(server.url)
     check_page_fills_viewport(game, tree)
     log("main menu")
+    # The theme follows the browser's colour scheme, and its changes while the game runs.
+    for scheme in ("dark", "light"):
+        game.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        tree = game.wait(f"drawn in the {scheme} theme",
+                         lambda t, s=scheme: t.get("theme") == s, timeout=5)
+    log("the theme followed the browser's colour scheme to dark and back")
     game.tap("ButtonEasy", tree)
     game.wait_scene("SceneSelectBoards")
     game.tap(f"BoardElem_{BOARD}")

@@ -39,4 +39,9 @@ std::optional<std::vector<std::uint8_t>> MemoryResources::LoadFont(std::string_v
     return Lookup(fonts, name);
 }
 
+std::optional<std::string> MemoryResources::LoadPalette(std::string_view name) {
+    ++loadCount;
+    return Lookup(palettes, name);
+}
+
 }  // namespace Engine

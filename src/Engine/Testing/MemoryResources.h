@@ -14,6 +14,7 @@ public:
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> sounds;
     std::map<std::string, std::string, std::less<>> sprites;
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> fonts;
+    std::map<std::string, std::string, std::less<>> palettes;
     // Load calls so far, found or not: shows what a cache saves.
     int loadCount = 0;
 
@@ -22,6 +23,7 @@ public:
     std::optional<std::vector<std::uint8_t>> LoadSound(std::string_view name) override;
     std::optional<std::string> LoadSprite(std::string_view name) override;
     std::optional<std::vector<std::uint8_t>> LoadFont(std::string_view name) override;
+    std::optional<std::string> LoadPalette(std::string_view name) override;
 };
 
 }  // namespace Engine

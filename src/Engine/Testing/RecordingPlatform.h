@@ -15,11 +15,17 @@ public:
     bool openUrlSucceeds = true;
     bool developmentBuild = false;
     bool endsWithoutNotice = false;
+    SystemTheme systemTheme = SystemTheme::Unknown;
+    int systemThemeQueries = 0;
 
     bool OpenUrl(std::string_view url) override;
     void MoveToBackground() override;
     bool IsDevelopmentBuild() const override { return developmentBuild; }
     bool MayEndWithoutNotice() const override { return endsWithoutNotice; }
+    SystemTheme GetSystemTheme() override {
+        ++systemThemeQueries;
+        return systemTheme;
+    }
 };
 
 }  // namespace Engine

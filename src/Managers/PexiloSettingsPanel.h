@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "Engine/Component.h"
+#include "Engine/Design.h"
+
+class PexiloGameManager;
+
+// The settings panel of the main menu and the match screen: sound on or off, the theme
+// (system, light or dark, applied at once) and whether placing a digit clears the cell's
+// pencil marks. Every switch shows and writes the preference itself, so the panel agrees with
+// the board selection's sound button. It sits in linkContainer (the screen's panels, with the
+// dimmed backdrop), shown with it; the container hidden by the screen (the back key) closes
+// it. The screen that holds it decides what the back key does while it is open.
+class PexiloSettingsPanel : public Engine::Component {
+public:
+    static constexpr const char* TYPE_NAME = "PexiloSettingsPanel";
+    const char* TypeName() const override { return TYPE_NAME; }
+    static void Describe(Engine::ClassTable<PexiloSettingsPanel>& table);
+
+    void OnDisable() override;
+
+    bool IsOpen() const;
+    void Open();
+    void Close();
+
+    void HandleClickOpenSettings();
+    void HandleClickCloseSettings();
+    void HandleClickToggleSound();
+    void HandleClickToggleClearMarks();
+    // 0: the system's theme, 1: light, 2: dark.
+    void HandleClickSetTheme(int choice);
+
+    Engine::UiObject* linkContainer = nullptr;
+    // Each switch's two looks, one of them shown.
+    Engine::UiObject* linkSoundOn = nullptr;
+    Engine::UiObject* linkSoundOff = nullptr;
+    Engine::UiObject* linkClearMarksOn = nullptr;
+    Engine::UiObject* linkClearMarksOff = nullptr;
+    // The selected look of the system, light and dark buttons.
+    std::vector<Engine::UiObject*> linkThemeSelected;
+
+private:
+    // The game manager; none where the game could not start (the panel then does nothing).
+    PexiloGameManager* Game() const;
+    void Refresh();
+    void PlayButtonSound() const;
+};
+
+// Makes the settings panel known to scene designs.
+void RegisterSettingsComponents();
