@@ -6,7 +6,6 @@
 #include "Engine/UiObject.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloUtil.h"
-#include "Screens/PexiloSelBoardScreenScript.h"
 
 namespace {
 
@@ -62,7 +61,6 @@ void PexiloSelBoardGoToPanel::Describe(Engine::ClassTable<PexiloSelBoardGoToPane
     table.Link("linkEntryText", &P::linkEntryText);
     table.Link("linkEntryHint", &P::linkEntryHint);
     table.Link("linkButtonGo", &P::linkButtonGo);
-    table.Link("linkScreen", &P::linkScreen);
     table.Handler("HandleClickGoToDigit", &P::HandleClickGoToDigit);
     table.Handler("HandleClickGoToErase", &P::HandleClickGoToErase);
     table.Handler("HandleClickGoToConfirm", &P::HandleClickGoToConfirm);
@@ -132,26 +130,26 @@ void PexiloSelBoardGoToPanel::HandleClickGoToErase() {
 }
 
 void PexiloSelBoardGoToPanel::HandleClickGoToConfirm() {
-    if (entry_.empty() || linkScreen == nullptr) {
+    if (entry_.empty() || !requests.goToBoard) {
         return;
     }
-    linkScreen->GoToBoard(std::stoi(entry_));
+    requests.goToBoard(std::stoi(entry_));
 }
 
 void PexiloSelBoardGoToPanel::HandleClickGoToFirstPage() {
-    if (linkScreen != nullptr) {
-        linkScreen->GoToPage(1);
+    if (requests.goToPage) {
+        requests.goToPage(1);
     }
 }
 
 void PexiloSelBoardGoToPanel::HandleClickGoToLastPage() {
-    if (linkScreen != nullptr) {
-        linkScreen->GoToPage(linkScreen->PageCount());
+    if (requests.goToPage && requests.pageCount) {
+        requests.goToPage(requests.pageCount());
     }
 }
 
 void PexiloSelBoardGoToPanel::HandleClickGoToClose() {
-    if (linkScreen != nullptr) {
-        linkScreen->HandleClickClosePanel();
+    if (requests.close) {
+        requests.close();
     }
 }

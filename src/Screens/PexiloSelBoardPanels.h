@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Engine/Component.h"
@@ -8,7 +9,6 @@
 #include "Engine/Input.h"
 #include "Model/PexiloSolveStats.h"
 
-class PexiloSelBoardScreenScript;
 class PexiloTranslationManager;
 
 // The statistics panel of board selection: one difficulty's solved boards, best and median
@@ -66,7 +66,14 @@ public:
     // Shown instead of the entry while it is empty: the range of board numbers.
     Engine::Text* linkEntryHint = nullptr;
     Engine::UiObject* linkButtonGo = nullptr;
-    PexiloSelBoardScreenScript* linkScreen = nullptr;
+    // What the panel asks of the screen that shows it; that screen sets them.
+    struct Requests {
+        std::function<void(int)> goToBoard;
+        std::function<void(int)> goToPage;
+        std::function<int()> pageCount;
+        std::function<void()> close;
+    };
+    Requests requests;
 
 private:
     void Refresh();

@@ -100,6 +100,9 @@ void PexiloSelBoardScreenScript::Start() {
     gameManager->InitializeOnScreenStart();
     gameManager->selectedBoardNum = -1;
     gameManager->currentMatch.reset();
+    linkPanelGoTo->requests = {[this](int boardNum) { GoToBoard(boardNum); },
+                               [this](int page) { GoToPage(page); }, [this] { return PageCount(); },
+                               [this] { HandleClickClosePanel(); }};
     HideAllPanels();
     linkBigStarMatchEndAnim->SetActive(false);
     if (PexiloSoundManager::INSTANCE == nullptr) {
