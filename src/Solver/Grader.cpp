@@ -85,10 +85,18 @@ private:
     int PossibleRests(const State& s, int run, DigitSet* rests, int* freeCells,
                       int& freeCount) const;
 
-    Outcome NakedSingle(State& s, bool exhaustive);
-    Outcome LastCell(State& s, bool exhaustive);
-    Outcome UniqueCombination(State& s, bool exhaustive);
-    Outcome ClueDigits(State& s, bool exhaustive);
+    // Applies `Step` to items 0 ... count-1 (cells, runs or cages) and gives the first
+    // contradiction, else progress if a step made some. Unless exhaustive, it stops at the first
+    // step that made progress.
+    template <Outcome (Reasoner::*Step)(State&, int)>
+    Outcome Sweep(State& s, int count, bool exhaustive);
+    int RunCount() const { return static_cast<int>(puzzle_.Runs().size()); }
+
+    // One technique's step on one cell (NakedSingle), run or cage (RegionSum).
+    Outcome NakedSingle(State& s, int cell);
+    Outcome LastCell(State& s, int r);
+    Outcome UniqueCombination(State& s, int r);
+    Outcome ClueDigits(State& s, int r);
     Outcome RequiredDigit(State& s, bool exhaustive);
     Outcome CombinationFilter(State& s, bool exhaustive);
     Outcome NakedSubset(State& s, bool exhaustive);
@@ -203,14 +211,16 @@ int Reasoner::PossibleRests(const State& s, int r, DigitSet* rests, int* freeCel
     return count;
 }
 
-Outcome Reasoner::NakedSingle(State& s, bool exhaustive) {
+template <Outcome (Reasoner::*Step)(State&, int)>
+Outcome Reasoner::Sweep(State& s, int count, bool exhaustive) {
     Outcome result = Outcome::None;
-    for (int c = 0; c < puzzle_.CellCount(); ++c) {
-        if (!s.written[c] && IsSingleDigit(s.cand[c])) {
-            if (Write(s, c, s.cand[c]) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-            result = Outcome::Progress;
+    for (int i = 0; i < count; ++i) {
+        const Outcome o = (this->*Step)(s, i);
+        if (o == Outcome::Contradiction) {
+            return o;
+        }
+        if (o == Outcome::Progress) {
+            result = o;
             if (!exhaustive) {
                 break;
             }
@@ -219,85 +229,71 @@ Outcome Reasoner::NakedSingle(State& s, bool exhaustive) {
     return result;
 }
 
-Outcome Reasoner::LastCell(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] != 1) {
-            continue;
-        }
-        const Puzzle::Run& run = puzzle_.Runs()[r];
-        const int digit = run.sum - s.runWrittenSum[r];
-        for (const int cell : run.cells) {
-            if (!s.written[cell]) {
-                if (digit < 1 || digit > 9 ||
-                    Write(s, cell, DigitBit(digit)) == Outcome::Contradiction) {
-                    return Outcome::Contradiction;
-                }
-                break;
-            }
-        }
-        result = Outcome::Progress;
-        if (!exhaustive) {
-            break;
-        }
-    }
-    return result;
+Outcome ProgressIf(bool changed) {
+    return changed ? Outcome::Progress : Outcome::None;
 }
 
-Outcome Reasoner::UniqueCombination(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (const Puzzle::Run& run : puzzle_.Runs()) {
-        const auto combos = Combinations::For(static_cast<int>(run.cells.size()), run.sum);
-        if (combos.empty()) {
+Outcome Reasoner::NakedSingle(State& s, int cell) {
+    if (s.written[cell] || !IsSingleDigit(s.cand[cell])) {
+        return Outcome::None;
+    }
+    return Write(s, cell, s.cand[cell]);
+}
+
+Outcome Reasoner::LastCell(State& s, int r) {
+    if (s.runFree[r] != 1) {
+        return Outcome::None;
+    }
+    const Puzzle::Run& run = puzzle_.Runs()[r];
+    const int digit = run.sum - s.runWrittenSum[r];
+    for (const int cell : run.cells) {
+        if (!s.written[cell]) {
+            if (digit < 1 || digit > 9) {
+                return Outcome::Contradiction;
+            }
+            return Write(s, cell, DigitBit(digit));
+        }
+    }
+    return Outcome::Progress;
+}
+
+Outcome Reasoner::UniqueCombination(State& s, int r) {
+    const Puzzle::Run& run = puzzle_.Runs()[r];
+    const auto combos = Combinations::For(static_cast<int>(run.cells.size()), run.sum);
+    if (combos.empty()) {
+        return Outcome::Contradiction;
+    }
+    if (combos.size() != 1) {
+        return Outcome::None;
+    }
+    bool changed = false;
+    for (const int cell : run.cells) {
+        if (Restrict(s, cell, combos[0], changed) == Outcome::Contradiction) {
             return Outcome::Contradiction;
         }
-        if (combos.size() != 1) {
-            continue;
-        }
-        bool changed = false;
-        for (const int cell : run.cells) {
-            if (Restrict(s, cell, combos[0], changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
-        }
     }
-    return result;
+    return ProgressIf(changed);
 }
 
-Outcome Reasoner::ClueDigits(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] == 0) {
-            continue;
-        }
-        const Puzzle::Run& run = puzzle_.Runs()[r];
-        const DigitSet fixed = s.runWritten[r];
-        DigitSet allowed = 0;
-        for (const DigitSet c : Combinations::For(static_cast<int>(run.cells.size()), run.sum)) {
-            if ((c & fixed) == fixed) {
-                allowed = static_cast<DigitSet>(allowed | (c ^ fixed));
-            }
-        }
-        bool changed = false;
-        for (const int cell : run.cells) {
-            if (!s.written[cell] && Restrict(s, cell, allowed, changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+Outcome Reasoner::ClueDigits(State& s, int r) {
+    if (s.runFree[r] == 0) {
+        return Outcome::None;
+    }
+    const Puzzle::Run& run = puzzle_.Runs()[r];
+    const DigitSet fixed = s.runWritten[r];
+    DigitSet allowed = 0;
+    for (const DigitSet c : Combinations::For(static_cast<int>(run.cells.size()), run.sum)) {
+        if ((c & fixed) == fixed) {
+            allowed = static_cast<DigitSet>(allowed | (c ^ fixed));
         }
     }
-    return result;
+    bool changed = false;
+    for (const int cell : run.cells) {
+        if (!s.written[cell] && Restrict(s, cell, allowed, changed) == Outcome::Contradiction) {
+            return Outcome::Contradiction;
+        }
+    }
+    return ProgressIf(changed);
 }
 
 Outcome Reasoner::RequiredDigit(State& s, bool exhaustive) {
@@ -668,13 +664,13 @@ Outcome Reasoner::Trial(State& s) {
 Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
     switch (t) {
         case Technique::NakedSingle:
-            return NakedSingle(s, exhaustive);
+            return Sweep<&Reasoner::NakedSingle>(s, puzzle_.CellCount(), exhaustive);
         case Technique::LastCell:
-            return LastCell(s, exhaustive);
+            return Sweep<&Reasoner::LastCell>(s, RunCount(), exhaustive);
         case Technique::UniqueCombination:
-            return UniqueCombination(s, exhaustive);
+            return Sweep<&Reasoner::UniqueCombination>(s, RunCount(), exhaustive);
         case Technique::ClueDigits:
-            return ClueDigits(s, exhaustive);
+            return Sweep<&Reasoner::ClueDigits>(s, RunCount(), exhaustive);
         case Technique::RequiredDigit:
             return RequiredDigit(s, exhaustive);
         case Technique::CombinationFilter:
