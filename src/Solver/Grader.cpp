@@ -97,11 +97,11 @@ private:
     Outcome LastCell(State& s, int r);
     Outcome UniqueCombination(State& s, int r);
     Outcome ClueDigits(State& s, int r);
-    Outcome RequiredDigit(State& s, bool exhaustive);
-    Outcome CombinationFilter(State& s, bool exhaustive);
-    Outcome NakedSubset(State& s, bool exhaustive);
-    Outcome HiddenSubset(State& s, bool exhaustive);
-    Outcome RunArrangement(State& s, bool exhaustive);
+    Outcome RequiredDigit(State& s, int r);
+    Outcome CombinationFilter(State& s, int r);
+    Outcome NakedSubset(State& s, int r);
+    Outcome HiddenSubset(State& s, int r);
+    Outcome RunArrangement(State& s, int r);
     Outcome RegionSum(State& s, bool exhaustive);
     Outcome Chain(State& s);
     Outcome Trial(State& s);
@@ -115,6 +115,10 @@ private:
 
     const Puzzle& puzzle_;
     std::vector<Cage> cages_;
+    // RunArrangement's tables over sets of digits: scratch, each entry it reads was written
+    // before for the same combination.
+    std::array<std::uint8_t, 512> forward_{};
+    std::array<std::uint8_t, 512> backward_{};
 };
 
 Reasoner::Reasoner(const Puzzle& puzzle) : puzzle_(puzzle) {
@@ -296,245 +300,197 @@ Outcome Reasoner::ClueDigits(State& s, int r) {
     return ProgressIf(changed);
 }
 
-Outcome Reasoner::RequiredDigit(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    DigitSet rests[MAX_COMBINATIONS];
-    int freeCells[MAX_RUN_LENGTH];
-    int freeCount = 0;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] == 0) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
-        if (count == 0) {
-            return Outcome::Contradiction;
-        }
-        DigitSet required = ALL_DIGITS;
-        for (int k = 0; k < count; ++k) {
-            required = static_cast<DigitSet>(required & rests[k]);
-        }
-        while (required) {
-            const DigitSet bit = PopLowest(required);
-            int place = -1;
-            int places = 0;
-            for (int i = 0; i < freeCount; ++i) {
-                if (s.cand[freeCells[i]] & bit) {
-                    place = freeCells[i];
-                    ++places;
-                }
-            }
-            if (places == 0) {
-                return Outcome::Contradiction;
-            }
-            if (places == 1 && !s.written[place]) {
-                if (Write(s, place, bit) == Outcome::Contradiction) {
-                    return Outcome::Contradiction;
-                }
-                result = Outcome::Progress;
-                if (!exhaustive) {
-                    return result;
-                }
-                break;  // the run changed: its combinations are for the next pass
-            }
-        }
+Outcome Reasoner::RequiredDigit(State& s, int r) {
+    if (s.runFree[r] == 0) {
+        return Outcome::None;
     }
-    return result;
-}
-
-Outcome Reasoner::CombinationFilter(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
     DigitSet rests[MAX_COMBINATIONS];
     int freeCells[MAX_RUN_LENGTH];
     int freeCount = 0;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] == 0) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
-        DigitSet allowed = 0;
-        for (int k = 0; k < count; ++k) {
-            allowed = static_cast<DigitSet>(allowed | rests[k]);
-        }
-        bool changed = false;
+    const int count = PossibleRests(s, r, rests, freeCells, freeCount);
+    if (count == 0) {
+        return Outcome::Contradiction;
+    }
+    DigitSet required = ALL_DIGITS;
+    for (int k = 0; k < count; ++k) {
+        required = static_cast<DigitSet>(required & rests[k]);
+    }
+    while (required) {
+        const DigitSet bit = PopLowest(required);
+        int place = -1;
+        int places = 0;
         for (int i = 0; i < freeCount; ++i) {
-            if (Restrict(s, freeCells[i], allowed, changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
+            if (s.cand[freeCells[i]] & bit) {
+                place = freeCells[i];
+                ++places;
             }
         }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+        if (places == 0) {
+            return Outcome::Contradiction;
         }
-    }
-    return result;
-}
-
-Outcome Reasoner::NakedSubset(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    int freeCells[MAX_RUN_LENGTH];
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        int m = 0;
-        for (const int cell : puzzle_.Runs()[r].cells) {
-            if (!s.written[cell]) {
-                freeCells[m++] = cell;
-            }
-        }
-        bool changed = false;
-        for (int k = 2; k < m && !changed; ++k) {
-            for (unsigned subset = 0; subset < (1u << m) && !changed; ++subset) {
-                if (std::popcount(subset) != k) {
-                    continue;
-                }
-                DigitSet held = 0;
-                for (int i = 0; i < m; ++i) {
-                    if (subset & (1u << i)) {
-                        held = static_cast<DigitSet>(held | s.cand[freeCells[i]]);
-                    }
-                }
-                const int digits = CountDigits(held);
-                if (digits < k) {
-                    return Outcome::Contradiction;
-                }
-                if (digits > k) {
-                    continue;
-                }
-                for (int i = 0; i < m; ++i) {
-                    if (!(subset & (1u << i)) &&
-                        Restrict(s, freeCells[i], static_cast<DigitSet>(~held), changed) ==
-                            Outcome::Contradiction) {
-                        return Outcome::Contradiction;
-                    }
-                }
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+        if (places == 1 && !s.written[place]) {
+            // The run changed: its combinations are for the next pass.
+            return Write(s, place, bit);
         }
     }
-    return result;
+    return Outcome::None;
 }
 
-Outcome Reasoner::HiddenSubset(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
+Outcome Reasoner::CombinationFilter(State& s, int r) {
+    if (s.runFree[r] == 0) {
+        return Outcome::None;
+    }
     DigitSet rests[MAX_COMBINATIONS];
     int freeCells[MAX_RUN_LENGTH];
     int freeCount = 0;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] < 3) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
-        if (count == 0) {
+    const int count = PossibleRests(s, r, rests, freeCells, freeCount);
+    DigitSet allowed = 0;
+    for (int k = 0; k < count; ++k) {
+        allowed = static_cast<DigitSet>(allowed | rests[k]);
+    }
+    bool changed = false;
+    for (int i = 0; i < freeCount; ++i) {
+        if (Restrict(s, freeCells[i], allowed, changed) == Outcome::Contradiction) {
             return Outcome::Contradiction;
         }
-        DigitSet required = ALL_DIGITS;
-        for (int k = 0; k < count; ++k) {
-            required = static_cast<DigitSet>(required & rests[k]);
+    }
+    return ProgressIf(changed);
+}
+
+Outcome Reasoner::NakedSubset(State& s, int r) {
+    int freeCells[MAX_RUN_LENGTH];
+    int m = 0;
+    for (const int cell : puzzle_.Runs()[r].cells) {
+        if (!s.written[cell]) {
+            freeCells[m++] = cell;
         }
-        bool changed = false;
-        // Subsets of the required digits, smallest first; a whole run's worth is the filter.
-        for (int k = 2; k < freeCount && !changed; ++k) {
-            for (DigitSet subset = required; subset && !changed;
-                 subset = static_cast<DigitSet>((subset - 1) & required)) {
-                if (CountDigits(subset) != k) {
-                    continue;
-                }
-                int holders = 0;
-                for (int i = 0; i < freeCount; ++i) {
-                    holders += (s.cand[freeCells[i]] & subset) ? 1 : 0;
-                }
-                if (holders < k) {
-                    return Outcome::Contradiction;
-                }
-                if (holders > k) {
-                    continue;
-                }
-                for (int i = 0; i < freeCount; ++i) {
-                    if ((s.cand[freeCells[i]] & subset) &&
-                        Restrict(s, freeCells[i], subset, changed) == Outcome::Contradiction) {
-                        return Outcome::Contradiction;
-                    }
+    }
+    bool changed = false;
+    for (int k = 2; k < m && !changed; ++k) {
+        for (unsigned subset = 0; subset < (1u << m) && !changed; ++subset) {
+            if (std::popcount(subset) != k) {
+                continue;
+            }
+            DigitSet held = 0;
+            for (int i = 0; i < m; ++i) {
+                if (subset & (1u << i)) {
+                    held = static_cast<DigitSet>(held | s.cand[freeCells[i]]);
                 }
             }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
+            const int digits = CountDigits(held);
+            if (digits < k) {
+                return Outcome::Contradiction;
+            }
+            if (digits > k) {
+                continue;
+            }
+            for (int i = 0; i < m; ++i) {
+                if (!(subset & (1u << i)) && Restrict(s, freeCells[i], static_cast<DigitSet>(~held),
+                                                      changed) == Outcome::Contradiction) {
+                    return Outcome::Contradiction;
+                }
             }
         }
     }
-    return result;
+    return ProgressIf(changed);
 }
 
-Outcome Reasoner::RunArrangement(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
+Outcome Reasoner::HiddenSubset(State& s, int r) {
+    if (s.runFree[r] < 3) {
+        return Outcome::None;
+    }
+    DigitSet rests[MAX_COMBINATIONS];
+    int freeCells[MAX_RUN_LENGTH];
+    int freeCount = 0;
+    const int count = PossibleRests(s, r, rests, freeCells, freeCount);
+    if (count == 0) {
+        return Outcome::Contradiction;
+    }
+    DigitSet required = ALL_DIGITS;
+    for (int k = 0; k < count; ++k) {
+        required = static_cast<DigitSet>(required & rests[k]);
+    }
+    bool changed = false;
+    // Subsets of the required digits, smallest first; a whole run's worth is the filter.
+    for (int k = 2; k < freeCount && !changed; ++k) {
+        for (DigitSet subset = required; subset && !changed;
+             subset = static_cast<DigitSet>((subset - 1) & required)) {
+            if (CountDigits(subset) != k) {
+                continue;
+            }
+            int holders = 0;
+            for (int i = 0; i < freeCount; ++i) {
+                holders += (s.cand[freeCells[i]] & subset) ? 1 : 0;
+            }
+            if (holders < k) {
+                return Outcome::Contradiction;
+            }
+            if (holders > k) {
+                continue;
+            }
+            for (int i = 0; i < freeCount; ++i) {
+                if ((s.cand[freeCells[i]] & subset) &&
+                    Restrict(s, freeCells[i], subset, changed) == Outcome::Contradiction) {
+                    return Outcome::Contradiction;
+                }
+            }
+        }
+    }
+    return ProgressIf(changed);
+}
+
+Outcome Reasoner::RunArrangement(State& s, int r) {
+    if (s.runFree[r] < 2) {
+        return Outcome::None;
+    }
     DigitSet rests[MAX_COMBINATIONS];
     int freeCells[MAX_RUN_LENGTH];
     int m = 0;
-    std::array<std::uint8_t, 512> forward{};
-    std::array<std::uint8_t, 512> backward{};
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] < 2) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, m);
-        DigitSet support[MAX_RUN_LENGTH] = {};
-        for (int k = 0; k < count; ++k) {
-            const DigitSet rest = rests[k];
-            // forward[A]: the first |A| free cells can take exactly the digits A;
-            // backward[B]: the last |B| free cells can take exactly the digits B.
-            // Submasks are visited in increasing order, so A minus a digit comes first.
-            for (unsigned a = 0;; a = (a - rest) & rest) {
-                const int size = std::popcount(a);
-                bool f = size == 0;
-                bool b = size == 0;
-                for (unsigned bits = a; bits && !(f && b); bits &= bits - 1) {
-                    const unsigned bit = bits & (~bits + 1);
-                    f = f || ((s.cand[freeCells[size - 1]] & bit) && forward[a ^ bit]);
-                    b = b || ((s.cand[freeCells[m - size]] & bit) && backward[a ^ bit]);
-                }
-                forward[a] = f ? 1 : 0;
-                backward[a] = b ? 1 : 0;
-                if (a == rest) {
-                    break;
-                }
+    const int count = PossibleRests(s, r, rests, freeCells, m);
+    DigitSet support[MAX_RUN_LENGTH] = {};
+    for (int k = 0; k < count; ++k) {
+        const DigitSet rest = rests[k];
+        // forward_[A]: the first |A| free cells can take exactly the digits A;
+        // backward_[B]: the last |B| free cells can take exactly the digits B.
+        // Submasks are visited in increasing order, so A minus a digit comes first.
+        for (unsigned a = 0;; a = (a - rest) & rest) {
+            const int size = std::popcount(a);
+            bool f = size == 0;
+            bool b = size == 0;
+            for (unsigned bits = a; bits && !(f && b); bits &= bits - 1) {
+                const unsigned bit = bits & (~bits + 1);
+                f = f || ((s.cand[freeCells[size - 1]] & bit) && forward_[a ^ bit]);
+                b = b || ((s.cand[freeCells[m - size]] & bit) && backward_[a ^ bit]);
             }
-            for (unsigned a = 0;; a = (a - rest) & rest) {
-                const int size = std::popcount(a);
-                if (size < m && forward[a]) {
-                    DigitSet avail = static_cast<DigitSet>(rest & ~a & s.cand[freeCells[size]]);
-                    while (avail) {
-                        const DigitSet bit = PopLowest(avail);
-                        if (backward[rest ^ a ^ bit]) {
-                            support[size] = static_cast<DigitSet>(support[size] | bit);
-                        }
+            forward_[a] = f ? 1 : 0;
+            backward_[a] = b ? 1 : 0;
+            if (a == rest) {
+                break;
+            }
+        }
+        for (unsigned a = 0;; a = (a - rest) & rest) {
+            const int size = std::popcount(a);
+            if (size < m && forward_[a]) {
+                DigitSet avail = static_cast<DigitSet>(rest & ~a & s.cand[freeCells[size]]);
+                while (avail) {
+                    const DigitSet bit = PopLowest(avail);
+                    if (backward_[rest ^ a ^ bit]) {
+                        support[size] = static_cast<DigitSet>(support[size] | bit);
                     }
                 }
-                if (a == rest) {
-                    break;
-                }
             }
-        }
-        bool changed = false;
-        for (int i = 0; i < m; ++i) {
-            if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
+            if (a == rest) {
                 break;
             }
         }
     }
-    return result;
+    bool changed = false;
+    for (int i = 0; i < m; ++i) {
+        if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
+            return Outcome::Contradiction;
+        }
+    }
+    return ProgressIf(changed);
 }
 
 Outcome Reasoner::RegionSum(State& s, bool exhaustive) {
@@ -672,15 +628,15 @@ Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
         case Technique::ClueDigits:
             return Sweep<&Reasoner::ClueDigits>(s, RunCount(), exhaustive);
         case Technique::RequiredDigit:
-            return RequiredDigit(s, exhaustive);
+            return Sweep<&Reasoner::RequiredDigit>(s, RunCount(), exhaustive);
         case Technique::CombinationFilter:
-            return CombinationFilter(s, exhaustive);
+            return Sweep<&Reasoner::CombinationFilter>(s, RunCount(), exhaustive);
         case Technique::NakedSubset:
-            return NakedSubset(s, exhaustive);
+            return Sweep<&Reasoner::NakedSubset>(s, RunCount(), exhaustive);
         case Technique::HiddenSubset:
-            return HiddenSubset(s, exhaustive);
+            return Sweep<&Reasoner::HiddenSubset>(s, RunCount(), exhaustive);
         case Technique::RunArrangement:
-            return RunArrangement(s, exhaustive);
+            return Sweep<&Reasoner::RunArrangement>(s, RunCount(), exhaustive);
         case Technique::RegionSum:
             return RegionSum(s, exhaustive);
         case Technique::Chain:
