@@ -48,6 +48,10 @@ constexpr std::array<BandRule, 5> BAND_RULES{{
 
 enum class Outcome { None, Progress, Contradiction };
 
+Outcome ProgressIf(bool changed) {
+    return changed ? Outcome::Progress : Outcome::None;
+}
+
 // The most empty cells a region sum enumerates, as a person would.
 constexpr int MAX_CAGE_FREE = 4;
 // The largest region-sum cell set kept at all.
@@ -81,6 +85,8 @@ public:
 private:
     Outcome Write(State& s, int cell, DigitSet bit);
     Outcome Restrict(State& s, int cell, DigitSet keep, bool& changed);
+    // Restricts cells[i] to keep[i] for each i: progress if any lost a candidate.
+    Outcome RestrictEach(State& s, const int* cells, const DigitSet* keep, int count);
     // The digits each still-possible combination of a run adds to the written ones.
     int PossibleRests(const State& s, int run, DigitSet* rests, int* freeCells,
                       int& freeCount) const;
@@ -102,7 +108,7 @@ private:
     Outcome NakedSubset(State& s, int r);
     Outcome HiddenSubset(State& s, int r);
     Outcome RunArrangement(State& s, int r);
-    Outcome RegionSum(State& s, bool exhaustive);
+    Outcome RegionSum(State& s, int index);
     Outcome Chain(State& s);
     Outcome Trial(State& s);
 
@@ -183,6 +189,16 @@ Outcome Reasoner::Restrict(State& s, int cell, DigitSet keep, bool& changed) {
     return Outcome::None;
 }
 
+Outcome Reasoner::RestrictEach(State& s, const int* cells, const DigitSet* keep, int count) {
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        if (Restrict(s, cells[i], keep[i], changed) == Outcome::Contradiction) {
+            return Outcome::Contradiction;
+        }
+    }
+    return ProgressIf(changed);
+}
+
 int Reasoner::PossibleRests(const State& s, int r, DigitSet* rests, int* freeCells,
                             int& freeCount) const {
     const Puzzle::Run& run = puzzle_.Runs()[r];
@@ -231,10 +247,6 @@ Outcome Reasoner::Sweep(State& s, int count, bool exhaustive) {
         }
     }
     return result;
-}
-
-Outcome ProgressIf(bool changed) {
-    return changed ? Outcome::Progress : Outcome::None;
 }
 
 Outcome Reasoner::NakedSingle(State& s, int cell) {
@@ -484,98 +496,70 @@ Outcome Reasoner::RunArrangement(State& s, int r) {
             }
         }
     }
-    bool changed = false;
-    for (int i = 0; i < m; ++i) {
-        if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
-            return Outcome::Contradiction;
-        }
-    }
-    return ProgressIf(changed);
+    return RestrictEach(s, freeCells, support, m);
 }
 
-Outcome Reasoner::RegionSum(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (const Cage& cage : cages_) {
-        int freeCells[MAX_CAGE_FREE];
-        int m = 0;
-        int remaining = cage.total;
-        bool tooMany = false;
-        for (const int cell : cage.cells) {
-            if (s.written[cell]) {
-                remaining -= DigitOf(s.cand[cell]);
-            } else if (m == MAX_CAGE_FREE) {
-                tooMany = true;
-                break;
-            } else {
-                freeCells[m++] = cell;
-            }
-        }
-        if (tooMany) {
-            continue;
-        }
-        if (m == 0) {
-            if (remaining != 0) {
-                return Outcome::Contradiction;
-            }
-            continue;
-        }
-        // Every assignment of the free cells' candidates with the remaining total, digits
-        // distinct where two cells share a run.
-        DigitSet support[MAX_CAGE_FREE] = {};
-        int chosen[MAX_CAGE_FREE] = {};
-        int depth = 0;
-        int sum = 0;
-        DigitSet tried[MAX_CAGE_FREE] = {};
-        while (depth >= 0) {
-            if (depth == m) {
-                if (sum == remaining) {
-                    for (int i = 0; i < m; ++i) {
-                        support[i] = static_cast<DigitSet>(support[i] | DigitBit(chosen[i]));
-                    }
-                }
-                --depth;
-                if (depth >= 0) {
-                    sum -= chosen[depth];
-                }
-                continue;
-            }
-            DigitSet options = static_cast<DigitSet>(s.cand[freeCells[depth]] & ~tried[depth]);
-            for (int i = 0; i < depth; ++i) {
-                if (SharesRun(freeCells[i], freeCells[depth])) {
-                    options = static_cast<DigitSet>(options & ~DigitBit(chosen[i]));
-                }
-            }
-            if (options == 0) {
-                tried[depth] = 0;
-                --depth;
-                if (depth >= 0) {
-                    sum -= chosen[depth];
-                }
-                continue;
-            }
-            const DigitSet bit = PopLowest(options);
-            tried[depth] = static_cast<DigitSet>(tried[depth] | bit);
-            chosen[depth] = DigitOf(bit);
-            sum += chosen[depth];
-            ++depth;
-            if (depth < m) {
-                tried[depth] = 0;
-            }
-        }
-        bool changed = false;
-        for (int i = 0; i < m; ++i) {
-            if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+Outcome Reasoner::RegionSum(State& s, int index) {
+    const Cage& cage = cages_[index];
+    int freeCells[MAX_CAGE_FREE];
+    int m = 0;
+    int remaining = cage.total;
+    for (const int cell : cage.cells) {
+        if (s.written[cell]) {
+            remaining -= DigitOf(s.cand[cell]);
+        } else if (m == MAX_CAGE_FREE) {
+            return Outcome::None;  // too many cells left to enumerate
+        } else {
+            freeCells[m++] = cell;
         }
     }
-    return result;
+    if (m == 0) {
+        return remaining != 0 ? Outcome::Contradiction : Outcome::None;
+    }
+    // Every assignment of the free cells' candidates with the remaining total, digits
+    // distinct where two cells share a run.
+    DigitSet support[MAX_CAGE_FREE] = {};
+    int chosen[MAX_CAGE_FREE] = {};
+    int depth = 0;
+    int sum = 0;
+    DigitSet tried[MAX_CAGE_FREE] = {};
+    while (depth >= 0) {
+        if (depth == m) {
+            if (sum == remaining) {
+                for (int i = 0; i < m; ++i) {
+                    support[i] = static_cast<DigitSet>(support[i] | DigitBit(chosen[i]));
+                }
+            }
+            --depth;
+            if (depth >= 0) {
+                sum -= chosen[depth];
+            }
+            continue;
+        }
+        DigitSet options = static_cast<DigitSet>(s.cand[freeCells[depth]] & ~tried[depth]);
+        for (int i = 0; i < depth; ++i) {
+            if (SharesRun(freeCells[i], freeCells[depth])) {
+                options = static_cast<DigitSet>(options & ~DigitBit(chosen[i]));
+            }
+        }
+        if (options == 0) {
+            tried[depth] = 0;
+            --depth;
+            if (depth >= 0) {
+                sum -= chosen[depth];
+            }
+            continue;
+        }
+        const DigitSet bit = PopLowest(options);
+        tried[depth] = static_cast<DigitSet>(tried[depth] | bit);
+        chosen[depth] = DigitOf(bit);
+        sum += chosen[depth];
+        ++depth;
+        if (depth < m) {
+            tried[depth] = 0;
+        }
+    }
+    return RestrictEach(s, freeCells, support, m);
 }
 
 Outcome Reasoner::Chain(State& s) {
@@ -638,7 +622,7 @@ Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
         case Technique::RunArrangement:
             return Sweep<&Reasoner::RunArrangement>(s, RunCount(), exhaustive);
         case Technique::RegionSum:
-            return RegionSum(s, exhaustive);
+            return Sweep<&Reasoner::RegionSum>(s, static_cast<int>(cages_.size()), exhaustive);
         case Technique::Chain:
             return Chain(s);
         case Technique::Trial:
