@@ -48,6 +48,10 @@ constexpr std::array<BandRule, 5> BAND_RULES{{
 
 enum class Outcome { None, Progress, Contradiction };
 
+Outcome ProgressIf(bool changed) {
+    return changed ? Outcome::Progress : Outcome::None;
+}
+
 // The most empty cells a region sum enumerates, as a person would.
 constexpr int MAX_CAGE_FREE = 4;
 // The largest region-sum cell set kept at all.
@@ -81,20 +85,30 @@ public:
 private:
     Outcome Write(State& s, int cell, DigitSet bit);
     Outcome Restrict(State& s, int cell, DigitSet keep, bool& changed);
+    // Restricts cells[i] to keep[i] for each i: progress if any lost a candidate.
+    Outcome RestrictEach(State& s, const int* cells, const DigitSet* keep, int count);
     // The digits each still-possible combination of a run adds to the written ones.
     int PossibleRests(const State& s, int run, DigitSet* rests, int* freeCells,
                       int& freeCount) const;
 
-    Outcome NakedSingle(State& s, bool exhaustive);
-    Outcome LastCell(State& s, bool exhaustive);
-    Outcome UniqueCombination(State& s, bool exhaustive);
-    Outcome ClueDigits(State& s, bool exhaustive);
-    Outcome RequiredDigit(State& s, bool exhaustive);
-    Outcome CombinationFilter(State& s, bool exhaustive);
-    Outcome NakedSubset(State& s, bool exhaustive);
-    Outcome HiddenSubset(State& s, bool exhaustive);
-    Outcome RunArrangement(State& s, bool exhaustive);
-    Outcome RegionSum(State& s, bool exhaustive);
+    // Applies `Step` to items 0 ... count-1 (cells, runs or cages) and gives the first
+    // contradiction, else progress if a step made some. Unless exhaustive, it stops at the first
+    // step that made progress.
+    template <Outcome (Reasoner::*Step)(State&, int)>
+    Outcome Sweep(State& s, int count, bool exhaustive);
+    int RunCount() const { return static_cast<int>(puzzle_.Runs().size()); }
+
+    // One technique's step on one cell (NakedSingle), run or cage (RegionSum).
+    Outcome NakedSingle(State& s, int cell);
+    Outcome LastCell(State& s, int r);
+    Outcome UniqueCombination(State& s, int r);
+    Outcome ClueDigits(State& s, int r);
+    Outcome RequiredDigit(State& s, int r);
+    Outcome CombinationFilter(State& s, int r);
+    Outcome NakedSubset(State& s, int r);
+    Outcome HiddenSubset(State& s, int r);
+    Outcome RunArrangement(State& s, int r);
+    Outcome RegionSum(State& s, int index);
     Outcome Chain(State& s);
     Outcome Trial(State& s);
 
@@ -107,6 +121,10 @@ private:
 
     const Puzzle& puzzle_;
     std::vector<Cage> cages_;
+    // RunArrangement's tables over sets of digits: scratch, each entry it reads was written
+    // before for the same combination.
+    std::array<std::uint8_t, 512> forward_{};
+    std::array<std::uint8_t, 512> backward_{};
 };
 
 Reasoner::Reasoner(const Puzzle& puzzle) : puzzle_(puzzle) {
@@ -171,6 +189,16 @@ Outcome Reasoner::Restrict(State& s, int cell, DigitSet keep, bool& changed) {
     return Outcome::None;
 }
 
+Outcome Reasoner::RestrictEach(State& s, const int* cells, const DigitSet* keep, int count) {
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        if (Restrict(s, cells[i], keep[i], changed) == Outcome::Contradiction) {
+            return Outcome::Contradiction;
+        }
+    }
+    return ProgressIf(changed);
+}
+
 int Reasoner::PossibleRests(const State& s, int r, DigitSet* rests, int* freeCells,
                             int& freeCount) const {
     const Puzzle::Run& run = puzzle_.Runs()[r];
@@ -203,14 +231,16 @@ int Reasoner::PossibleRests(const State& s, int r, DigitSet* rests, int* freeCel
     return count;
 }
 
-Outcome Reasoner::NakedSingle(State& s, bool exhaustive) {
+template <Outcome (Reasoner::*Step)(State&, int)>
+Outcome Reasoner::Sweep(State& s, int count, bool exhaustive) {
     Outcome result = Outcome::None;
-    for (int c = 0; c < puzzle_.CellCount(); ++c) {
-        if (!s.written[c] && IsSingleDigit(s.cand[c])) {
-            if (Write(s, c, s.cand[c]) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-            result = Outcome::Progress;
+    for (int i = 0; i < count; ++i) {
+        const Outcome o = (this->*Step)(s, i);
+        if (o == Outcome::Contradiction) {
+            return o;
+        }
+        if (o == Outcome::Progress) {
+            result = o;
             if (!exhaustive) {
                 break;
             }
@@ -219,411 +249,317 @@ Outcome Reasoner::NakedSingle(State& s, bool exhaustive) {
     return result;
 }
 
-Outcome Reasoner::LastCell(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] != 1) {
-            continue;
-        }
-        const Puzzle::Run& run = puzzle_.Runs()[r];
-        const int digit = run.sum - s.runWrittenSum[r];
-        for (const int cell : run.cells) {
-            if (!s.written[cell]) {
-                if (digit < 1 || digit > 9 ||
-                    Write(s, cell, DigitBit(digit)) == Outcome::Contradiction) {
-                    return Outcome::Contradiction;
-                }
-                break;
-            }
-        }
-        result = Outcome::Progress;
-        if (!exhaustive) {
-            break;
-        }
+Outcome Reasoner::NakedSingle(State& s, int cell) {
+    if (s.written[cell] || !IsSingleDigit(s.cand[cell])) {
+        return Outcome::None;
     }
-    return result;
+    return Write(s, cell, s.cand[cell]);
 }
 
-Outcome Reasoner::UniqueCombination(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (const Puzzle::Run& run : puzzle_.Runs()) {
-        const auto combos = Combinations::For(static_cast<int>(run.cells.size()), run.sum);
-        if (combos.empty()) {
+Outcome Reasoner::LastCell(State& s, int r) {
+    if (s.runFree[r] != 1) {
+        return Outcome::None;
+    }
+    const Puzzle::Run& run = puzzle_.Runs()[r];
+    const int digit = run.sum - s.runWrittenSum[r];
+    for (const int cell : run.cells) {
+        if (!s.written[cell]) {
+            if (digit < 1 || digit > 9) {
+                return Outcome::Contradiction;
+            }
+            return Write(s, cell, DigitBit(digit));
+        }
+    }
+    return Outcome::Progress;
+}
+
+Outcome Reasoner::UniqueCombination(State& s, int r) {
+    const Puzzle::Run& run = puzzle_.Runs()[r];
+    const auto combos = Combinations::For(static_cast<int>(run.cells.size()), run.sum);
+    if (combos.empty()) {
+        return Outcome::Contradiction;
+    }
+    if (combos.size() != 1) {
+        return Outcome::None;
+    }
+    bool changed = false;
+    for (const int cell : run.cells) {
+        if (Restrict(s, cell, combos[0], changed) == Outcome::Contradiction) {
             return Outcome::Contradiction;
         }
-        if (combos.size() != 1) {
-            continue;
-        }
-        bool changed = false;
-        for (const int cell : run.cells) {
-            if (Restrict(s, cell, combos[0], changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
-        }
     }
-    return result;
+    return ProgressIf(changed);
 }
 
-Outcome Reasoner::ClueDigits(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] == 0) {
-            continue;
-        }
-        const Puzzle::Run& run = puzzle_.Runs()[r];
-        const DigitSet fixed = s.runWritten[r];
-        DigitSet allowed = 0;
-        for (const DigitSet c : Combinations::For(static_cast<int>(run.cells.size()), run.sum)) {
-            if ((c & fixed) == fixed) {
-                allowed = static_cast<DigitSet>(allowed | (c ^ fixed));
-            }
-        }
-        bool changed = false;
-        for (const int cell : run.cells) {
-            if (!s.written[cell] && Restrict(s, cell, allowed, changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+Outcome Reasoner::ClueDigits(State& s, int r) {
+    if (s.runFree[r] == 0) {
+        return Outcome::None;
+    }
+    const Puzzle::Run& run = puzzle_.Runs()[r];
+    const DigitSet fixed = s.runWritten[r];
+    DigitSet allowed = 0;
+    for (const DigitSet c : Combinations::For(static_cast<int>(run.cells.size()), run.sum)) {
+        if ((c & fixed) == fixed) {
+            allowed = static_cast<DigitSet>(allowed | (c ^ fixed));
         }
     }
-    return result;
+    bool changed = false;
+    for (const int cell : run.cells) {
+        if (!s.written[cell] && Restrict(s, cell, allowed, changed) == Outcome::Contradiction) {
+            return Outcome::Contradiction;
+        }
+    }
+    return ProgressIf(changed);
 }
 
-Outcome Reasoner::RequiredDigit(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
+Outcome Reasoner::RequiredDigit(State& s, int r) {
+    if (s.runFree[r] == 0) {
+        return Outcome::None;
+    }
     DigitSet rests[MAX_COMBINATIONS];
     int freeCells[MAX_RUN_LENGTH];
     int freeCount = 0;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] == 0) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
-        if (count == 0) {
-            return Outcome::Contradiction;
-        }
-        DigitSet required = ALL_DIGITS;
-        for (int k = 0; k < count; ++k) {
-            required = static_cast<DigitSet>(required & rests[k]);
-        }
-        while (required) {
-            const DigitSet bit = PopLowest(required);
-            int place = -1;
-            int places = 0;
-            for (int i = 0; i < freeCount; ++i) {
-                if (s.cand[freeCells[i]] & bit) {
-                    place = freeCells[i];
-                    ++places;
-                }
-            }
-            if (places == 0) {
-                return Outcome::Contradiction;
-            }
-            if (places == 1 && !s.written[place]) {
-                if (Write(s, place, bit) == Outcome::Contradiction) {
-                    return Outcome::Contradiction;
-                }
-                result = Outcome::Progress;
-                if (!exhaustive) {
-                    return result;
-                }
-                break;  // the run changed: its combinations are for the next pass
-            }
-        }
+    const int count = PossibleRests(s, r, rests, freeCells, freeCount);
+    if (count == 0) {
+        return Outcome::Contradiction;
     }
-    return result;
-}
-
-Outcome Reasoner::CombinationFilter(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    DigitSet rests[MAX_COMBINATIONS];
-    int freeCells[MAX_RUN_LENGTH];
-    int freeCount = 0;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] == 0) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
-        DigitSet allowed = 0;
-        for (int k = 0; k < count; ++k) {
-            allowed = static_cast<DigitSet>(allowed | rests[k]);
-        }
-        bool changed = false;
+    DigitSet required = ALL_DIGITS;
+    for (int k = 0; k < count; ++k) {
+        required = static_cast<DigitSet>(required & rests[k]);
+    }
+    while (required) {
+        const DigitSet bit = PopLowest(required);
+        int place = -1;
+        int places = 0;
         for (int i = 0; i < freeCount; ++i) {
-            if (Restrict(s, freeCells[i], allowed, changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
+            if (s.cand[freeCells[i]] & bit) {
+                place = freeCells[i];
+                ++places;
             }
         }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+        if (places == 0) {
+            return Outcome::Contradiction;
         }
-    }
-    return result;
-}
-
-Outcome Reasoner::NakedSubset(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    int freeCells[MAX_RUN_LENGTH];
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        int m = 0;
-        for (const int cell : puzzle_.Runs()[r].cells) {
-            if (!s.written[cell]) {
-                freeCells[m++] = cell;
-            }
-        }
-        bool changed = false;
-        for (int k = 2; k < m && !changed; ++k) {
-            for (unsigned subset = 0; subset < (1u << m) && !changed; ++subset) {
-                if (std::popcount(subset) != k) {
-                    continue;
-                }
-                DigitSet held = 0;
-                for (int i = 0; i < m; ++i) {
-                    if (subset & (1u << i)) {
-                        held = static_cast<DigitSet>(held | s.cand[freeCells[i]]);
-                    }
-                }
-                const int digits = CountDigits(held);
-                if (digits < k) {
-                    return Outcome::Contradiction;
-                }
-                if (digits > k) {
-                    continue;
-                }
-                for (int i = 0; i < m; ++i) {
-                    if (!(subset & (1u << i)) &&
-                        Restrict(s, freeCells[i], static_cast<DigitSet>(~held), changed) ==
-                            Outcome::Contradiction) {
-                        return Outcome::Contradiction;
-                    }
-                }
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+        if (places == 1 && !s.written[place]) {
+            // The run changed: its combinations are for the next pass.
+            return Write(s, place, bit);
         }
     }
-    return result;
+    return Outcome::None;
 }
 
-Outcome Reasoner::HiddenSubset(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
+Outcome Reasoner::CombinationFilter(State& s, int r) {
+    if (s.runFree[r] == 0) {
+        return Outcome::None;
+    }
     DigitSet rests[MAX_COMBINATIONS];
     int freeCells[MAX_RUN_LENGTH];
     int freeCount = 0;
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] < 3) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, freeCount);
-        if (count == 0) {
+    const int count = PossibleRests(s, r, rests, freeCells, freeCount);
+    DigitSet allowed = 0;
+    for (int k = 0; k < count; ++k) {
+        allowed = static_cast<DigitSet>(allowed | rests[k]);
+    }
+    bool changed = false;
+    for (int i = 0; i < freeCount; ++i) {
+        if (Restrict(s, freeCells[i], allowed, changed) == Outcome::Contradiction) {
             return Outcome::Contradiction;
         }
-        DigitSet required = ALL_DIGITS;
-        for (int k = 0; k < count; ++k) {
-            required = static_cast<DigitSet>(required & rests[k]);
+    }
+    return ProgressIf(changed);
+}
+
+Outcome Reasoner::NakedSubset(State& s, int r) {
+    int freeCells[MAX_RUN_LENGTH];
+    int m = 0;
+    for (const int cell : puzzle_.Runs()[r].cells) {
+        if (!s.written[cell]) {
+            freeCells[m++] = cell;
         }
-        bool changed = false;
-        // Subsets of the required digits, smallest first; a whole run's worth is the filter.
-        for (int k = 2; k < freeCount && !changed; ++k) {
-            for (DigitSet subset = required; subset && !changed;
-                 subset = static_cast<DigitSet>((subset - 1) & required)) {
-                if (CountDigits(subset) != k) {
-                    continue;
-                }
-                int holders = 0;
-                for (int i = 0; i < freeCount; ++i) {
-                    holders += (s.cand[freeCells[i]] & subset) ? 1 : 0;
-                }
-                if (holders < k) {
-                    return Outcome::Contradiction;
-                }
-                if (holders > k) {
-                    continue;
-                }
-                for (int i = 0; i < freeCount; ++i) {
-                    if ((s.cand[freeCells[i]] & subset) &&
-                        Restrict(s, freeCells[i], subset, changed) == Outcome::Contradiction) {
-                        return Outcome::Contradiction;
-                    }
+    }
+    bool changed = false;
+    for (int k = 2; k < m && !changed; ++k) {
+        for (unsigned subset = 0; subset < (1u << m) && !changed; ++subset) {
+            if (std::popcount(subset) != k) {
+                continue;
+            }
+            DigitSet held = 0;
+            for (int i = 0; i < m; ++i) {
+                if (subset & (1u << i)) {
+                    held = static_cast<DigitSet>(held | s.cand[freeCells[i]]);
                 }
             }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
+            const int digits = CountDigits(held);
+            if (digits < k) {
+                return Outcome::Contradiction;
+            }
+            if (digits > k) {
+                continue;
+            }
+            for (int i = 0; i < m; ++i) {
+                if (!(subset & (1u << i)) && Restrict(s, freeCells[i], static_cast<DigitSet>(~held),
+                                                      changed) == Outcome::Contradiction) {
+                    return Outcome::Contradiction;
+                }
             }
         }
     }
-    return result;
+    return ProgressIf(changed);
 }
 
-Outcome Reasoner::RunArrangement(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
+Outcome Reasoner::HiddenSubset(State& s, int r) {
+    if (s.runFree[r] < 3) {
+        return Outcome::None;
+    }
+    DigitSet rests[MAX_COMBINATIONS];
+    int freeCells[MAX_RUN_LENGTH];
+    int freeCount = 0;
+    const int count = PossibleRests(s, r, rests, freeCells, freeCount);
+    if (count == 0) {
+        return Outcome::Contradiction;
+    }
+    DigitSet required = ALL_DIGITS;
+    for (int k = 0; k < count; ++k) {
+        required = static_cast<DigitSet>(required & rests[k]);
+    }
+    bool changed = false;
+    // Subsets of the required digits, smallest first; a whole run's worth is the filter.
+    for (int k = 2; k < freeCount && !changed; ++k) {
+        for (DigitSet subset = required; subset && !changed;
+             subset = static_cast<DigitSet>((subset - 1) & required)) {
+            if (CountDigits(subset) != k) {
+                continue;
+            }
+            int holders = 0;
+            for (int i = 0; i < freeCount; ++i) {
+                holders += (s.cand[freeCells[i]] & subset) ? 1 : 0;
+            }
+            if (holders < k) {
+                return Outcome::Contradiction;
+            }
+            if (holders > k) {
+                continue;
+            }
+            for (int i = 0; i < freeCount; ++i) {
+                if ((s.cand[freeCells[i]] & subset) &&
+                    Restrict(s, freeCells[i], subset, changed) == Outcome::Contradiction) {
+                    return Outcome::Contradiction;
+                }
+            }
+        }
+    }
+    return ProgressIf(changed);
+}
+
+Outcome Reasoner::RunArrangement(State& s, int r) {
+    if (s.runFree[r] < 2) {
+        return Outcome::None;
+    }
     DigitSet rests[MAX_COMBINATIONS];
     int freeCells[MAX_RUN_LENGTH];
     int m = 0;
-    std::array<std::uint8_t, 512> forward{};
-    std::array<std::uint8_t, 512> backward{};
-    for (std::size_t r = 0; r < puzzle_.Runs().size(); ++r) {
-        if (s.runFree[r] < 2) {
-            continue;
-        }
-        const int count = PossibleRests(s, static_cast<int>(r), rests, freeCells, m);
-        DigitSet support[MAX_RUN_LENGTH] = {};
-        for (int k = 0; k < count; ++k) {
-            const DigitSet rest = rests[k];
-            // forward[A]: the first |A| free cells can take exactly the digits A;
-            // backward[B]: the last |B| free cells can take exactly the digits B.
-            // Submasks are visited in increasing order, so A minus a digit comes first.
-            for (unsigned a = 0;; a = (a - rest) & rest) {
-                const int size = std::popcount(a);
-                bool f = size == 0;
-                bool b = size == 0;
-                for (unsigned bits = a; bits && !(f && b); bits &= bits - 1) {
-                    const unsigned bit = bits & (~bits + 1);
-                    f = f || ((s.cand[freeCells[size - 1]] & bit) && forward[a ^ bit]);
-                    b = b || ((s.cand[freeCells[m - size]] & bit) && backward[a ^ bit]);
-                }
-                forward[a] = f ? 1 : 0;
-                backward[a] = b ? 1 : 0;
-                if (a == rest) {
-                    break;
-                }
+    const int count = PossibleRests(s, r, rests, freeCells, m);
+    DigitSet support[MAX_RUN_LENGTH] = {};
+    for (int k = 0; k < count; ++k) {
+        const DigitSet rest = rests[k];
+        // forward_[A]: the first |A| free cells can take exactly the digits A;
+        // backward_[B]: the last |B| free cells can take exactly the digits B.
+        // Submasks are visited in increasing order, so A minus a digit comes first.
+        for (unsigned a = 0;; a = (a - rest) & rest) {
+            const int size = std::popcount(a);
+            bool f = size == 0;
+            bool b = size == 0;
+            for (unsigned bits = a; bits && !(f && b); bits &= bits - 1) {
+                const unsigned bit = bits & (~bits + 1);
+                f = f || ((s.cand[freeCells[size - 1]] & bit) && forward_[a ^ bit]);
+                b = b || ((s.cand[freeCells[m - size]] & bit) && backward_[a ^ bit]);
             }
-            for (unsigned a = 0;; a = (a - rest) & rest) {
-                const int size = std::popcount(a);
-                if (size < m && forward[a]) {
-                    DigitSet avail = static_cast<DigitSet>(rest & ~a & s.cand[freeCells[size]]);
-                    while (avail) {
-                        const DigitSet bit = PopLowest(avail);
-                        if (backward[rest ^ a ^ bit]) {
-                            support[size] = static_cast<DigitSet>(support[size] | bit);
-                        }
+            forward_[a] = f ? 1 : 0;
+            backward_[a] = b ? 1 : 0;
+            if (a == rest) {
+                break;
+            }
+        }
+        for (unsigned a = 0;; a = (a - rest) & rest) {
+            const int size = std::popcount(a);
+            if (size < m && forward_[a]) {
+                DigitSet avail = static_cast<DigitSet>(rest & ~a & s.cand[freeCells[size]]);
+                while (avail) {
+                    const DigitSet bit = PopLowest(avail);
+                    if (backward_[rest ^ a ^ bit]) {
+                        support[size] = static_cast<DigitSet>(support[size] | bit);
                     }
                 }
-                if (a == rest) {
-                    break;
-                }
             }
-        }
-        bool changed = false;
-        for (int i = 0; i < m; ++i) {
-            if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
+            if (a == rest) {
                 break;
             }
         }
     }
-    return result;
+    return RestrictEach(s, freeCells, support, m);
 }
 
-Outcome Reasoner::RegionSum(State& s, bool exhaustive) {
-    Outcome result = Outcome::None;
-    for (const Cage& cage : cages_) {
-        int freeCells[MAX_CAGE_FREE];
-        int m = 0;
-        int remaining = cage.total;
-        bool tooMany = false;
-        for (const int cell : cage.cells) {
-            if (s.written[cell]) {
-                remaining -= DigitOf(s.cand[cell]);
-            } else if (m == MAX_CAGE_FREE) {
-                tooMany = true;
-                break;
-            } else {
-                freeCells[m++] = cell;
-            }
-        }
-        if (tooMany) {
-            continue;
-        }
-        if (m == 0) {
-            if (remaining != 0) {
-                return Outcome::Contradiction;
-            }
-            continue;
-        }
-        // Every assignment of the free cells' candidates with the remaining total, digits
-        // distinct where two cells share a run.
-        DigitSet support[MAX_CAGE_FREE] = {};
-        int chosen[MAX_CAGE_FREE] = {};
-        int depth = 0;
-        int sum = 0;
-        DigitSet tried[MAX_CAGE_FREE] = {};
-        while (depth >= 0) {
-            if (depth == m) {
-                if (sum == remaining) {
-                    for (int i = 0; i < m; ++i) {
-                        support[i] = static_cast<DigitSet>(support[i] | DigitBit(chosen[i]));
-                    }
-                }
-                --depth;
-                if (depth >= 0) {
-                    sum -= chosen[depth];
-                }
-                continue;
-            }
-            DigitSet options = static_cast<DigitSet>(s.cand[freeCells[depth]] & ~tried[depth]);
-            for (int i = 0; i < depth; ++i) {
-                if (SharesRun(freeCells[i], freeCells[depth])) {
-                    options = static_cast<DigitSet>(options & ~DigitBit(chosen[i]));
-                }
-            }
-            if (options == 0) {
-                tried[depth] = 0;
-                --depth;
-                if (depth >= 0) {
-                    sum -= chosen[depth];
-                }
-                continue;
-            }
-            const DigitSet bit = PopLowest(options);
-            tried[depth] = static_cast<DigitSet>(tried[depth] | bit);
-            chosen[depth] = DigitOf(bit);
-            sum += chosen[depth];
-            ++depth;
-            if (depth < m) {
-                tried[depth] = 0;
-            }
-        }
-        bool changed = false;
-        for (int i = 0; i < m; ++i) {
-            if (Restrict(s, freeCells[i], support[i], changed) == Outcome::Contradiction) {
-                return Outcome::Contradiction;
-            }
-        }
-        if (changed) {
-            result = Outcome::Progress;
-            if (!exhaustive) {
-                break;
-            }
+Outcome Reasoner::RegionSum(State& s, int index) {
+    const Cage& cage = cages_[index];
+    int freeCells[MAX_CAGE_FREE];
+    int m = 0;
+    int remaining = cage.total;
+    for (const int cell : cage.cells) {
+        if (s.written[cell]) {
+            remaining -= DigitOf(s.cand[cell]);
+        } else if (m == MAX_CAGE_FREE) {
+            return Outcome::None;  // too many cells left to enumerate
+        } else {
+            freeCells[m++] = cell;
         }
     }
-    return result;
+    if (m == 0) {
+        return remaining != 0 ? Outcome::Contradiction : Outcome::None;
+    }
+    // Every assignment of the free cells' candidates with the remaining total, digits
+    // distinct where two cells share a run.
+    DigitSet support[MAX_CAGE_FREE] = {};
+    int chosen[MAX_CAGE_FREE] = {};
+    int depth = 0;
+    int sum = 0;
+    DigitSet tried[MAX_CAGE_FREE] = {};
+    while (depth >= 0) {
+        if (depth == m) {
+            if (sum == remaining) {
+                for (int i = 0; i < m; ++i) {
+                    support[i] = static_cast<DigitSet>(support[i] | DigitBit(chosen[i]));
+                }
+            }
+            --depth;
+            if (depth >= 0) {
+                sum -= chosen[depth];
+            }
+            continue;
+        }
+        DigitSet options = static_cast<DigitSet>(s.cand[freeCells[depth]] & ~tried[depth]);
+        for (int i = 0; i < depth; ++i) {
+            if (SharesRun(freeCells[i], freeCells[depth])) {
+                options = static_cast<DigitSet>(options & ~DigitBit(chosen[i]));
+            }
+        }
+        if (options == 0) {
+            tried[depth] = 0;
+            --depth;
+            if (depth >= 0) {
+                sum -= chosen[depth];
+            }
+            continue;
+        }
+        const DigitSet bit = PopLowest(options);
+        tried[depth] = static_cast<DigitSet>(tried[depth] | bit);
+        chosen[depth] = DigitOf(bit);
+        sum += chosen[depth];
+        ++depth;
+        if (depth < m) {
+            tried[depth] = 0;
+        }
+    }
+    return RestrictEach(s, freeCells, support, m);
 }
 
 Outcome Reasoner::Chain(State& s) {
@@ -668,25 +604,25 @@ Outcome Reasoner::Trial(State& s) {
 Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
     switch (t) {
         case Technique::NakedSingle:
-            return NakedSingle(s, exhaustive);
+            return Sweep<&Reasoner::NakedSingle>(s, puzzle_.CellCount(), exhaustive);
         case Technique::LastCell:
-            return LastCell(s, exhaustive);
+            return Sweep<&Reasoner::LastCell>(s, RunCount(), exhaustive);
         case Technique::UniqueCombination:
-            return UniqueCombination(s, exhaustive);
+            return Sweep<&Reasoner::UniqueCombination>(s, RunCount(), exhaustive);
         case Technique::ClueDigits:
-            return ClueDigits(s, exhaustive);
+            return Sweep<&Reasoner::ClueDigits>(s, RunCount(), exhaustive);
         case Technique::RequiredDigit:
-            return RequiredDigit(s, exhaustive);
+            return Sweep<&Reasoner::RequiredDigit>(s, RunCount(), exhaustive);
         case Technique::CombinationFilter:
-            return CombinationFilter(s, exhaustive);
+            return Sweep<&Reasoner::CombinationFilter>(s, RunCount(), exhaustive);
         case Technique::NakedSubset:
-            return NakedSubset(s, exhaustive);
+            return Sweep<&Reasoner::NakedSubset>(s, RunCount(), exhaustive);
         case Technique::HiddenSubset:
-            return HiddenSubset(s, exhaustive);
+            return Sweep<&Reasoner::HiddenSubset>(s, RunCount(), exhaustive);
         case Technique::RunArrangement:
-            return RunArrangement(s, exhaustive);
+            return Sweep<&Reasoner::RunArrangement>(s, RunCount(), exhaustive);
         case Technique::RegionSum:
-            return RegionSum(s, exhaustive);
+            return Sweep<&Reasoner::RegionSum>(s, static_cast<int>(cages_.size()), exhaustive);
         case Technique::Chain:
             return Chain(s);
         case Technique::Trial:
