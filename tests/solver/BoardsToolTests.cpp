@@ -197,6 +197,25 @@ TEST_F(BoardsToolTest, GradeAndStatsDescribeAFile) {
     EXPECT_NE(out_.str().find("uniqueness proof: median"), std::string::npos) << out_.str();
 }
 
+TEST_F(BoardsToolTest, VarietyMeasuresEveryReadableLineAndNamesTheOthers) {
+    // Board 2 is board 1 mirrored left to right; line 3 does not parse.
+    const std::string file = Write(
+        "boards_easy.txt", {"EASY;1;5;xxxxxx123xx1x12x1xxxxxx1x;;;",
+                            "EASY;2;5;xxxxxxx123x12x1xxxx1xx1xx;;;", "EASY;three;5;xxxxx;;;"});
+    EXPECT_EQ(Run({"variety", file}), BoardsTool::EXIT_PROBLEMS);
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("boards_easy.txt: 2 boards"), std::string::npos) << out;
+    EXPECT_NE(out.find("distinct layouts: 2, up to mirrors and half turn 1"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("most repeated layout (up to mirrors and half turn): 2 boards, the first "
+                       "board 1"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("with fewer than 2 runs of 4 or more cells: 2"), std::string::npos) << out;
+    EXPECT_NE(err_.str().find("boards_easy.txt:3: unreadable board line"), std::string::npos)
+        << err_.str();
+}
+
 TEST_F(BoardsToolTest, BadCommandLinesAreUsageErrors) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {},
@@ -207,6 +226,8 @@ TEST_F(BoardsToolTest, BadCommandLinesAreUsageErrors) {
              {"generate", "--difficulty", "EASY", "--count", "3", "--seed", "-1"},
              {"verify"},
              {"stats", (dir_ / "missing.txt").string()},
+             {"variety"},
+             {"variety", (dir_ / "missing.txt").string()},
          }) {
         EXPECT_EQ(Run(args), BoardsTool::EXIT_USAGE) << testing::PrintToString(args);
     }

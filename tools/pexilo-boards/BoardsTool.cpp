@@ -24,6 +24,7 @@
 #include "Solver/Generator.h"
 #include "Solver/Grader.h"
 #include "Solver/Puzzle.h"
+#include "Solver/Variety.h"
 
 namespace BoardsTool {
 
@@ -598,6 +599,52 @@ int Stats(const Options& o, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+// ---- variety ----
+
+int Variety(const Options& o, std::ostream& out, std::ostream& err) {
+    if (o.positional.empty()) {
+        err << "variety needs board files\n" << Usage();
+        return EXIT_USAGE;
+    }
+    int status = EXIT_OK;
+    for (const std::string& path : o.positional) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        const auto lines = ReadBoardLines(path);
+        if (!lines) {
+            err << "cannot read " << path << "\n";
+            status = EXIT_USAGE;
+            continue;
+        }
+        std::vector<PexiloGrid> grids;
+        std::vector<int> numbers;
+        for (const BoardLine& line : *lines) {
+            ReadBoard r = Read(line.text);
+            if (!r.board) {
+                err << name << ":" << line.lineNumber << ": unreadable board line: " << r.error
+                    << "\n";
+                status = std::max(status, EXIT_PROBLEMS);
+                continue;
+            }
+            grids.push_back(r.board->GetAnswerNumbersArray());
+            numbers.push_back(r.board->boardNum);
+        }
+        const Solver::VarietyReport v = Solver::MeasureVariety(grids);
+        out << name << ": " << v.boards << " boards\n"
+            << "  distinct layouts: " << v.distinctLayouts << ", up to mirrors and half turn "
+            << v.distinctUpToMirrors << ", also up to transpose and quarter turns "
+            << v.distinctUpToAllEight << "\n";
+        if (v.mostRepeatedFirstBoard >= 0) {
+            out << "  most repeated layout (up to mirrors and half turn): " << v.mostRepeatedLayout
+                << " boards, the first board "
+                << numbers[static_cast<std::size_t>(v.mostRepeatedFirstBoard)] << "\n";
+        }
+        out << "  with a blocked 3x3 inside the frame: " << v.boardsWithBlockedSquare << "\n"
+            << "  with fewer than " << Solver::MIN_LONG_RUNS << " runs of "
+            << Solver::LONG_RUN_LENGTH << " or more cells: " << v.boardsWithFewLongRuns << "\n";
+    }
+    return status;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -609,7 +656,8 @@ const char* Usage() {
            "                      repeated across the files\n"
            "  solve LINE          solutions of one board line, and its grade\n"
            "  grade FILE          the grade of every board of a file\n"
-           "  stats FILE...       cells, runs, grades, techniques and solve times per file\n";
+           "  stats FILE...       cells, runs, grades, techniques and solve times per file\n"
+           "  variety FILE...     repeated layouts, blocked 3x3 squares and long runs per file\n";
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -636,6 +684,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (command == "stats") {
         return Stats(*options, out, err);
+    }
+    if (command == "variety") {
+        return Variety(*options, out, err);
     }
     err << "unknown command: " << command << "\n" << Usage();
     return EXIT_USAGE;
