@@ -17,11 +17,13 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -216,6 +218,9 @@ int RunSizes(const SizesOptions& o) {
     std::printf("%5s %6s %9s %6s %6s %11s %11s %11s %10s %10s %10s\n", "size", "boards",
                 "undecided", "1 sol", "2 sols", "median ms", "p99 ms", "max ms", "nodes med",
                 "nodes p99", "nodes max");
+    std::printf(
+        "(times over every board, an undecided one as over the limit; nodes over the "
+        "decided boards)\n");
     for (const int size : o.sizes) {
         const int count = size < 20 ? o.boardsSmall : o.boardsLarge;
         const auto boards =
@@ -236,6 +241,8 @@ int RunSizes(const SizesOptions& o) {
             if (!r.decided) {
                 ++undecided;
                 results << "undecided\n";
+                // Longer than the limit: it counts in the percentiles as slower than every other.
+                times.push_back(std::numeric_limits<double>::infinity());
                 continue;
             }
             results << r.solutions << " " << r.microseconds << " " << r.nodes << "\n";
@@ -243,18 +250,22 @@ int RunSizes(const SizesOptions& o) {
             times.push_back(r.microseconds / 1000.0);
             nodes.push_back(r.nodes);
         }
-        if (times.empty()) {
-            std::printf("%5d %6d %9d  every board over the limit\n", size, count, undecided);
-            continue;
-        }
         std::sort(times.begin(), times.end());
         std::sort(nodes.begin(), nodes.end());
-        // The decided boards' figures; an undecided board took longer than any of them.
-        std::printf(
-            "%5d %6d %9d %6d %6d %11.3f %11.3f %11.3f %10lld %10lld %10lld\n", size, count,
-            undecided, solutions[1], solutions[2], Percentile(times, 50), Percentile(times, 99),
-            times.back(), static_cast<long long>(Percentile(nodes, 50)),
-            static_cast<long long>(Percentile(nodes, 99)), static_cast<long long>(nodes.back()));
+        const std::string over = ">" + std::to_string(static_cast<int>(o.limitSeconds * 1000));
+        auto ms = [&](double t) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", t);
+            return std::isinf(t) ? over : std::string(text);
+        };
+        // Nodes of the decided boards only: an undecided one's count is unknown.
+        auto node = [&](int percent) {
+            return nodes.empty() ? std::string("-") : std::to_string(Percentile(nodes, percent));
+        };
+        std::printf("%5d %6d %9d %6d %6d %11s %11s %11s %10s %10s %10s\n", size, count, undecided,
+                    solutions[1], solutions[2], ms(Percentile(times, 50)).c_str(),
+                    ms(Percentile(times, 99)).c_str(), ms(times.back()).c_str(), node(50).c_str(),
+                    node(99).c_str(), node(100).c_str());
         std::fflush(stdout);
     }
     return 0;

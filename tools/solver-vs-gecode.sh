@@ -51,17 +51,16 @@ run_peer() {
 }
 
 # "median p99 max undecided" of a results file (difficulty board solutions microseconds nodes),
-# times in milliseconds over the decided boards; p99 by nearest rank.
+# in milliseconds over every board, an undecided one as over the limit; p99 by nearest rank.
 summary() {
-    local undecided
-    undecided=$(grep -c ' undecided$' "$1" || true)
-    { grep -v ' undecided$' "$1" || true; } | awk '{ print $4 / 1000 }' | sort -g |
-        awk -v u="$undecided" '{ v[NR] = $1 }
-            END {
-                if (NR == 0) { printf "%10s %10s %10s %9d", "-", "-", "-", u; exit }
-                m = int((NR + 1) / 2); r = int((NR * 99 + 99) / 100)
-                printf "%10.3f %10.3f %10.3f %9d", v[m], v[r], v[NR], u
-            }'
+    awk '{ print $3 == "undecided" ? "inf" : $4 / 1000 }' \
+        "$1" | sort -g | awk -v limit="$limit_ms" -v u="$(grep -c ' undecided$' "$1" || true)" '
+        function show(x) { return x == "inf" ? ">" limit : sprintf("%.3f", x) }
+        { v[NR] = $1 }
+        END {
+            m = int((NR + 1) / 2); r = int((NR * 99 + 99) / 100)
+            printf "%10s %10s %10s %9d", show(v[m]), show(v[r]), show(v[NR]), u
+        }'
 }
 
 # Boards that both decided with different counts (0, 1, or 2 and more).
