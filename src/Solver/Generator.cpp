@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <unordered_set>
 
@@ -14,25 +15,43 @@ namespace Solver {
 
 namespace {
 
-constexpr int N = GENERATED_BOARD_SIZE;
 // Repairs of one layout before it is given up: settling ones try several changes each.
 constexpr int MAX_SETTLING_REPAIRS = 40;
 constexpr int MAX_BREAKING_REPAIRS = 150;
-// Search nodes of one uniqueness check during generation before the layout is given up.
+// Search nodes of one uniqueness check during generation before the layout is given up, on a
+// 10 x 10 board; other sizes scale it by their area.
 constexpr int MAX_SOLVER_NODES = 2000;
 // Changes tried per repair when settling a board.
 constexpr int SETTLING_REFILLS = 3;
 constexpr int SETTLING_CLOSES = 2;
-// Search nodes of one filling before it is given up.
+// Search nodes of one filling before it is given up, on a 10 x 10 board, scaled as above.
 constexpr int MAX_FILL_NODES = 20000;
+constexpr int SHIPPED_INSIDE = (GENERATED_BOARD_SIZE - 1) * (GENERATED_BOARD_SIZE - 1);
 
-using Grid = std::array<std::uint8_t, N * N>;  // 0: no digit; otherwise a digit (or 1 for "open")
+// An n x n board's cells, line-major: 0 no digit; otherwise a digit (or 1 for "open").
+class Grid {
+public:
+    explicit Grid(int n) : n_(n), cells_(static_cast<std::size_t>(n) * n, 0) {}
 
-constexpr int At(int line, int col) {
-    return line * N + col;
-}
-constexpr int Mirror(int index) {
-    return At(N - index / N, N - index % N);
+    int Size() const { return n_; }
+    int At(int line, int col) const { return line * n_ + col; }
+    // The cell a half turn inside the frame takes cell i to.
+    int Mirror(int i) const { return At(n_ - i / n_, n_ - i % n_); }
+    std::uint8_t& operator[](int i) { return cells_[static_cast<std::size_t>(i)]; }
+    std::uint8_t operator[](int i) const { return cells_[static_cast<std::size_t>(i)]; }
+    auto begin() const { return cells_.begin(); }
+    auto end() const { return cells_.end(); }
+    void Clear() { std::fill(cells_.begin(), cells_.end(), std::uint8_t{0}); }
+
+private:
+    int n_;
+    std::vector<std::uint8_t> cells_;
+};
+
+// A budget for a 10 x 10 board, scaled to the area inside the frame of an n x n one.
+int ScaledBudget(int budget, int n) {
+    const std::int64_t inside = static_cast<std::int64_t>(n - 1) * (n - 1);
+    return static_cast<int>(std::max<std::int64_t>(1, budget * inside / SHIPPED_INSIDE));
 }
 
 // Layout sizes start above the band's fewest playable cells, which repairs never go below.
@@ -46,13 +65,14 @@ constexpr std::array<GeneratorProfile, 5> PROFILES{{
 }};
 
 int LongestRun(const Grid& g) {
+    const int N = g.Size();
     int longest = 0;
     for (int a = 1; a < N; ++a) {
         int h = 0;
         int v = 0;
         for (int b = 1; b < N; ++b) {
-            h = g[At(a, b)] ? h + 1 : 0;
-            v = g[At(b, a)] ? v + 1 : 0;
+            h = g[g.At(a, b)] ? h + 1 : 0;
+            v = g[g.At(b, a)] ? v + 1 : 0;
             longest = std::max({longest, h, v});
         }
     }
@@ -60,6 +80,7 @@ int LongestRun(const Grid& g) {
 }
 
 bool Connected(const Grid& g) {
+    const int N = g.Size();
     int start = -1;
     int open = 0;
     for (int i = 0; i < N * N; ++i) {
@@ -71,8 +92,8 @@ bool Connected(const Grid& g) {
     if (open == 0) {
         return false;
     }
-    std::array<std::uint8_t, N * N> seen{};
-    std::array<int, N * N> stack{};
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(N) * N, 0);
+    std::vector<int> stack(static_cast<std::size_t>(N) * N, 0);
     int top = 0;
     stack[top++] = start;
     seen[start] = 1;
@@ -100,12 +121,13 @@ int OpenCount(const Grid& g) {
 
 // Every line and column inside the frame keeps a playable cell, so boards fill the grid.
 bool EveryLineUsed(const Grid& g) {
+    const int N = g.Size();
     for (int a = 1; a < N; ++a) {
         bool line = false;
         bool col = false;
         for (int b = 1; b < N; ++b) {
-            line = line || g[At(a, b)] != 0;
-            col = col || g[At(b, a)] != 0;
+            line = line || g[g.At(a, b)] != 0;
+            col = col || g[g.At(b, a)] != 0;
         }
         if (!line || !col) {
             return false;
@@ -116,20 +138,21 @@ bool EveryLineUsed(const Grid& g) {
 
 // The runs of one cell: lengths of its horizontal and vertical runs.
 std::pair<int, int> RunLengthsAt(const Grid& g, int i) {
+    const int N = g.Size();
     const int line = i / N;
     const int col = i % N;
     int h = 1;
     int v = 1;
-    for (int c = col + 1; c < N && g[At(line, c)]; ++c) {
+    for (int c = col + 1; c < N && g[g.At(line, c)]; ++c) {
         ++h;
     }
-    for (int c = col - 1; c > 0 && g[At(line, c)]; --c) {
+    for (int c = col - 1; c > 0 && g[g.At(line, c)]; --c) {
         ++h;
     }
-    for (int l = line + 1; l < N && g[At(l, col)]; ++l) {
+    for (int l = line + 1; l < N && g[g.At(l, col)]; ++l) {
         ++v;
     }
-    for (int l = line - 1; l > 0 && g[At(l, col)]; --l) {
+    for (int l = line - 1; l > 0 && g[g.At(l, col)]; --l) {
         ++v;
     }
     return {h, v};
@@ -138,19 +161,20 @@ std::pair<int, int> RunLengthsAt(const Grid& g, int i) {
 // Closes cell i and its mirror, then every cell left alone in a run (and its mirror), if the
 // layout stays connected with at least `floor` open cells; returns whether it did.
 bool TryClosePair(Grid& g, int i, int floor) {
+    const int N = g.Size();
     Grid next = g;
     next[i] = 0;
-    next[Mirror(i)] = 0;
+    next[g.Mirror(i)] = 0;
     for (bool again = true; again;) {
         again = false;
         for (int line = 1; line < N; ++line) {
             for (int col = 1; col < N; ++col) {
-                const int k = At(line, col);
+                const int k = g.At(line, col);
                 if (next[k]) {
                     const auto [h, v] = RunLengthsAt(next, k);
                     if (h == 1 || v == 1) {
                         next[k] = 0;
-                        next[Mirror(k)] = 0;
+                        next[g.Mirror(k)] = 0;
                         again = true;
                     }
                 }
@@ -166,10 +190,11 @@ bool TryClosePair(Grid& g, int i, int floor) {
 
 // A symmetric layout of open cells inside the frame, near the wanted size.
 bool MakeLayout(Random& rng, const GeneratorProfile& profile, Grid& g) {
-    g.fill(0);
+    const int N = g.Size();
+    g.Clear();
     for (int line = 1; line < N; ++line) {
         for (int col = 1; col < N; ++col) {
-            g[At(line, col)] = 1;
+            g[g.At(line, col)] = 1;
         }
     }
     const int target = rng.Between(profile.minPlayable, profile.maxPlayable);
@@ -183,16 +208,16 @@ bool MakeLayout(Random& rng, const GeneratorProfile& profile, Grid& g) {
         choices.clear();
         for (int line = 1; line < N; ++line) {
             for (int col = 1; col < N; ++col) {
-                if (!g[At(line, col)]) {
+                if (!g[g.At(line, col)]) {
                     continue;
                 }
                 if (longest <= profile.maxRunLength) {
-                    choices.push_back(At(line, col));
+                    choices.push_back(g.At(line, col));
                     continue;
                 }
-                const auto [h, v] = RunLengthsAt(g, At(line, col));
+                const auto [h, v] = RunLengthsAt(g, g.At(line, col));
                 if (std::max(h, v) > profile.maxRunLength) {
-                    choices.push_back(At(line, col));
+                    choices.push_back(g.At(line, col));
                 }
             }
         }
@@ -209,7 +234,8 @@ bool MakeLayout(Random& rng, const GeneratorProfile& profile, Grid& g) {
 // digit (`keep`). Digits are tried in a random order, leaning low or high per run when asked.
 class Filler {
 public:
-    Filler(const Puzzle& shape, Random& rng, int extremeBias) : shape_(shape), rng_(rng) {
+    Filler(const Puzzle& shape, Random& rng, int extremeBias)
+        : shape_(shape), rng_(rng), maxNodes_(ScaledBudget(MAX_FILL_NODES, shape.Size())) {
         runMode_.resize(shape.Runs().size());
         for (int& mode : runMode_) {
             mode = rng_.Chance(static_cast<std::uint32_t>(extremeBias), 1000)
@@ -237,7 +263,7 @@ public:
 
 private:
     bool Step(Digits& digits) {
-        if (++nodes_ > MAX_FILL_NODES) {
+        if (++nodes_ > maxNodes_) {
             return false;
         }
         int best = -1;
@@ -294,10 +320,12 @@ private:
     Random& rng_;
     std::vector<int> runMode_;  // -1 low, 0 any, +1 high
     std::vector<DigitSet> used_;
+    int maxNodes_;
     int nodes_ = 0;
 };
 
 PexiloGrid ToGrid(const Grid& g) {
+    const int N = g.Size();
     PexiloGrid grid(N);
     for (int i = 0; i < N * N; ++i) {
         grid(i / N, i % N) = g[i];
@@ -306,6 +334,7 @@ PexiloGrid ToGrid(const Grid& g) {
 }
 
 std::string SolutionTextOf(const Grid& g) {
+    const int N = g.Size();
     std::string text(N * N, 'x');
     for (int i = 0; i < N * N; ++i) {
         if (g[i]) {
@@ -327,7 +356,7 @@ int Ambiguity(const Grid& g, std::vector<int>* openCells) {
         const int n = CountDigits(cand[c]);
         extra += n - 1;
         if (n > 1 && openCells != nullptr) {
-            openCells->push_back(At(puzzle.Cells()[c].line, puzzle.Cells()[c].col));
+            openCells->push_back(g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col));
         }
     }
     return extra;
@@ -336,7 +365,7 @@ int Ambiguity(const Grid& g, std::vector<int>* openCells) {
 // Whether the filling is the only solution; none when the search takes too long.
 std::optional<bool> IsUnique(const Grid& g) {
     ExactSolver solver(Puzzle::FromSolution(ToGrid(g)));
-    solver.SetNodeBudget(MAX_SOLVER_NODES);
+    solver.SetNodeBudget(ScaledBudget(MAX_SOLVER_NODES, g.Size()));
     const int count = solver.CountSolutions(2);
     if (solver.BudgetExceeded()) {
         return std::nullopt;
@@ -348,9 +377,10 @@ std::optional<bool> IsUnique(const Grid& g) {
 // the others kept; false when no filling fits.
 bool Refill(Random& rng, const GeneratorProfile& profile, const Puzzle& puzzle,
             const std::vector<int>& cells, Grid& g) {
+    const int N = g.Size();
     Digits digits(static_cast<std::size_t>(puzzle.CellCount()));
     for (int c = 0; c < puzzle.CellCount(); ++c) {
-        digits[c] = g[At(puzzle.Cells()[c].line, puzzle.Cells()[c].col)];
+        digits[c] = g[g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col)];
     }
     bool any = false;
     for (const int i : cells) {
@@ -368,7 +398,7 @@ bool Refill(Random& rng, const GeneratorProfile& profile, const Puzzle& puzzle,
         return false;
     }
     for (int c = 0; c < puzzle.CellCount(); ++c) {
-        g[At(puzzle.Cells()[c].line, puzzle.Cells()[c].col)] = digits[c];
+        g[g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col)] = digits[c];
     }
     return true;
 }
@@ -434,7 +464,7 @@ bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
     for (int repair = 0; repair < MAX_BREAKING_REPAIRS; ++repair) {
         const Puzzle puzzle = Puzzle::FromSolution(ToGrid(g));
         ExactSolver solver(puzzle);
-        solver.SetNodeBudget(MAX_SOLVER_NODES);
+        solver.SetNodeBudget(ScaledBudget(MAX_SOLVER_NODES, g.Size()));
         const int count = solver.CountSolutions(2, &solutions);
         if (solver.BudgetExceeded()) {
             return false;
@@ -444,7 +474,7 @@ bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
         }
         std::vector<int> differ;
         for (int c = 0; c < puzzle.CellCount(); ++c) {
-            const int i = At(puzzle.Cells()[c].line, puzzle.Cells()[c].col);
+            const int i = g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col);
             if (solutions[0][c] != solutions[1][c]) {
                 differ.push_back(i);
             }
@@ -471,8 +501,29 @@ const GeneratorProfile& ProfileOf(PexiloDifficultyType band) {
     return PROFILES[static_cast<std::size_t>(band)];
 }
 
-std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Random& rng) {
-    Grid g{};
+GeneratorProfile ScaledProfile(const GeneratorProfile& profile, int size) {
+    const int inside = (size - 1) * (size - 1);
+    auto scale = [&](int cells) { return (cells * inside + SHIPPED_INSIDE / 2) / SHIPPED_INSIDE; };
+    GeneratorProfile scaled = profile;
+    scaled.minPlayable = scale(profile.minPlayable);
+    scaled.maxPlayable = scale(profile.maxPlayable);
+    scaled.floorPlayable = scale(profile.floorPlayable);
+    return scaled;
+}
+
+namespace {
+
+void CheckSize(int size) {
+    if (size < MIN_BOARD_SIZE || size > MAX_BOARD_SIZE) {
+        throw std::invalid_argument("board size " + std::to_string(size) + " is outside " +
+                                    std::to_string(MIN_BOARD_SIZE) + ".." +
+                                    std::to_string(MAX_BOARD_SIZE));
+    }
+}
+
+// A layout of `size` with a filling, or none when either fails.
+std::optional<Grid> FilledLayout(const GeneratorProfile& profile, Random& rng, int size) {
+    Grid g(size);
     if (!MakeLayout(rng, profile, g)) {
         return std::nullopt;
     }
@@ -483,8 +534,26 @@ std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Rand
         return std::nullopt;
     }
     for (int c = 0; c < shape.CellCount(); ++c) {
-        g[At(shape.Cells()[c].line, shape.Cells()[c].col)] = digits[c];
+        g[g.At(shape.Cells()[c].line, shape.Cells()[c].col)] = digits[c];
     }
+    return g;
+}
+
+}  // namespace
+
+std::optional<std::string> MakeFilledBoard(const GeneratorProfile& profile, Random& rng, int size) {
+    CheckSize(size);
+    const std::optional<Grid> g = FilledLayout(profile, rng, size);
+    return g ? std::optional<std::string>(SolutionTextOf(*g)) : std::nullopt;
+}
+
+std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Random& rng, int size) {
+    CheckSize(size);
+    std::optional<Grid> filled = FilledLayout(profile, rng, size);
+    if (!filled) {
+        return std::nullopt;
+    }
+    Grid& g = *filled;
     if (!(profile.settle ? MakeUniqueSettling(rng, profile, g)
                          : MakeUniqueBreaking(rng, profile, g))) {
         return std::nullopt;
@@ -493,11 +562,12 @@ std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Rand
 }
 
 std::optional<GeneratedBoard> GenerateBoard(PexiloDifficultyType band, std::uint64_t seed,
-                                            std::uint64_t index, int maxAttempts) {
-    const GeneratorProfile& profile = ProfileOf(band);
+                                            std::uint64_t index, int maxAttempts, int size) {
+    CheckSize(size);
+    const GeneratorProfile profile = ScaledProfile(ProfileOf(band), size);
     Random rng(DeriveSeed(seed, static_cast<std::uint64_t>(band) + 1, index));
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        std::optional<std::string> solution = MakeUniqueBoard(profile, rng);
+        std::optional<std::string> solution = MakeUniqueBoard(profile, rng, size);
         if (!solution) {
             continue;
         }
@@ -524,12 +594,13 @@ PexiloGrid SolutionGridOf(std::string_view solution) {
 }
 
 std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint64_t seed, int count,
-                                           int threads) {
+                                           int threads, int size) {
+    CheckSize(size);
     std::vector<std::optional<GeneratedBoard>> boards(static_cast<std::size_t>(std::max(count, 0)));
     std::atomic<int> next{0};
     auto work = [&] {
         for (int i = next++; i < count; i = next++) {
-            boards[i] = GenerateBoard(band, seed, static_cast<std::uint64_t>(i));
+            boards[i] = GenerateBoard(band, seed, static_cast<std::uint64_t>(i), 100000, size);
         }
     };
     std::vector<std::thread> pool;
@@ -547,7 +618,7 @@ std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint6
     std::uint64_t spare = static_cast<std::uint64_t>(count);
     for (auto& board : boards) {
         while (board && !seen.insert(board->solution).second) {
-            board = GenerateBoard(band, seed, spare++);
+            board = GenerateBoard(band, seed, spare++, 100000, size);
         }
         if (!board) {
             throw std::runtime_error("no board found within the attempt budget");
@@ -642,6 +713,31 @@ std::vector<std::string> LayoutProblems(const PexiloGrid& answers) {
         problems.push_back("playable cells not all connected");
     }
     return problems;
+}
+
+std::vector<std::string> RandomBoards(PexiloDifficultyType band, int size, bool unique,
+                                      std::uint64_t seed, int count, int maxAttempts) {
+    CheckSize(size);
+    const GeneratorProfile profile = ScaledProfile(ProfileOf(band), size);
+    // A stream of its own per size, band and kind, apart from the shipped boards' streams.
+    const std::uint64_t stream = 0x100 + (static_cast<std::uint64_t>(size) << 4) +
+                                 (static_cast<std::uint64_t>(band) << 1) + (unique ? 1 : 0);
+    std::vector<std::string> boards;
+    for (int index = 0; index < count; ++index) {
+        Random rng(DeriveSeed(seed, stream, static_cast<std::uint64_t>(index)));
+        std::optional<std::string> board;
+        for (int attempt = 0; attempt < maxAttempts && !board; ++attempt) {
+            board =
+                unique ? MakeUniqueBoard(profile, rng, size) : MakeFilledBoard(profile, rng, size);
+        }
+        if (!board) {
+            throw std::runtime_error("no " + std::to_string(size) + " x " + std::to_string(size) +
+                                     " board found within " + std::to_string(maxAttempts) +
+                                     " attempts");
+        }
+        boards.push_back(std::move(*board));
+    }
+    return boards;
 }
 
 }  // namespace Solver

@@ -12,7 +12,11 @@
 
 namespace Solver {
 
+// The shipped boards' size; the generator makes boards of any size from MIN to MAX for
+// benchmarks and tests.
 inline constexpr int GENERATED_BOARD_SIZE = 10;
+inline constexpr int MIN_BOARD_SIZE = 4;
+inline constexpr int MAX_BOARD_SIZE = 64;
 
 struct GeneratedBoard {
     std::string solution;  // the board line's solution text, size x size characters
@@ -34,29 +38,44 @@ struct GeneratorProfile {
     bool settle = false;
 };
 const GeneratorProfile& ProfileOf(PexiloDifficultyType band);
+// A profile for boards of `size`: its playable cell counts scaled by the area inside the frame
+// (the same profile at the shipped size).
+GeneratorProfile ScaledProfile(const GeneratorProfile& profile, int size);
 
 class Random;
 
-// A unique board shaped by a profile, not graded yet: its solution text. None when this
-// layout could not be filled or made unique.
-std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Random& rng);
+// A unique board of size x size shaped by a profile, not graded yet: its solution text. None
+// when this layout could not be filled or made unique. Throws std::invalid_argument for a size
+// outside MIN_BOARD_SIZE..MAX_BOARD_SIZE (so do the other calls that take a size).
+std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Random& rng,
+                                           int size = GENERATED_BOARD_SIZE);
+// A layout with a random filling, as MakeUniqueBoard's before its repairs: one solution or many.
+std::optional<std::string> MakeFilledBoard(const GeneratorProfile& profile, Random& rng, int size);
 
 // The solution grid of a solution text of n x n characters ("x" or a digit).
 PexiloGrid SolutionGridOf(std::string_view solution);
 
-// Board `index` of a band under `seed`: a 10 x 10 layout with a frame of clue cells (line 0
-// and column 0), the cells inside it symmetric under a half turn, all playable cells
-// connected, every line and column used, runs of 2 to 9 cells; a filling with distinct digits
-// per run; unique (repaired or rejected); graded into the band. The same arguments give the same
-// board on every machine. None when the attempt budget runs out.
+// Board `index` of a band under `seed`: a size x size layout (10 x 10 for the shipped boards) with
+// a frame of clue cells (line 0 and column 0), the cells inside it symmetric under a half turn, all
+// playable cells connected, every line and column used, runs of 2 to 9 cells; a filling with
+// distinct digits per run; unique (repaired or rejected); graded into the band. The same arguments
+// give the same board on every machine. None when the attempt budget runs out.
 std::optional<GeneratedBoard> GenerateBoard(PexiloDifficultyType band, std::uint64_t seed,
-                                            std::uint64_t index, int maxAttempts = 100000);
+                                            std::uint64_t index, int maxAttempts = 100000,
+                                            int size = GENERATED_BOARD_SIZE);
 
 // `count` distinct boards of a band, in order of their index, generated on `threads` threads;
 // the result does not depend on the number of threads. Throws std::runtime_error when a board
 // cannot be found.
 std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint64_t seed, int count,
-                                           int threads);
+                                           int threads, int size = GENERATED_BOARD_SIZE);
+
+// `count` solution texts of size x size boards for benchmarks and tests, not graded: the band's
+// profile scaled to the size, each a layout with a random filling, made unique when asked (else
+// one solution or many). The same arguments give the same boards. Throws std::runtime_error
+// when a board takes more than `maxAttempts` layouts.
+std::vector<std::string> RandomBoards(PexiloDifficultyType band, int size, bool unique,
+                                      std::uint64_t seed, int count, int maxAttempts = 1000);
 
 // What is wrong with a solution grid as a generated board: the frame, the half-turn symmetry
 // inside the frame, connectivity, run lengths and repeated digits in a run; empty when nothing

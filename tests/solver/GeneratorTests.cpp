@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Solver/ExactSolver.h"
@@ -35,22 +37,22 @@ const std::vector<std::string> GOLDEN_HARD_SEED_1 = {
     "xxxxx",
 };
 
-bool Open(const std::string& s, int line, int col) {
-    return s[static_cast<std::size_t>(line * N + col)] != 'x';
-}
-
-// The invariants of a generated board, checked here without the generator's own helpers.
-void ExpectGeneratedInvariants(const std::string& s, PexiloDifficultyType band) {
-    ASSERT_EQ(s.size(), static_cast<std::size_t>(N * N));
+// The shape of an n x n generated board, checked here without the generator's own helpers:
+// the frame, the half turn, runs of 2 to 9 distinct digits, connectivity.
+void ExpectWellFormed(const std::string& s, int n) {
+    auto Open = [&](const std::string& text, int line, int col) {
+        return text[static_cast<std::size_t>(line * n + col)] != 'x';
+    };
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(n * n));
     int open = 0;
-    for (int line = 0; line < N; ++line) {
-        for (int col = 0; col < N; ++col) {
-            const char c = s[static_cast<std::size_t>(line * N + col)];
+    for (int line = 0; line < n; ++line) {
+        for (int col = 0; col < n; ++col) {
+            const char c = s[static_cast<std::size_t>(line * n + col)];
             ASSERT_TRUE(c == 'x' || (c >= '1' && c <= '9')) << s;
             if (line == 0 || col == 0) {
                 EXPECT_EQ(c, 'x') << "frame at " << line << "," << col << "\n" << s;
             } else {
-                EXPECT_EQ(Open(s, line, col), Open(s, N - line, N - col))
+                EXPECT_EQ(Open(s, line, col), Open(s, n - line, n - col))
                     << "half turn at " << line << "," << col << "\n"
                     << s;
             }
@@ -58,14 +60,14 @@ void ExpectGeneratedInvariants(const std::string& s, PexiloDifficultyType band) 
         }
     }
     // Runs: 2 to 9 cells, distinct digits.
-    for (int a = 0; a < N; ++a) {
+    for (int a = 0; a < n; ++a) {
         for (const bool horizontal : {true, false}) {
             std::string run;
-            for (int b = 0; b <= N; ++b) {
+            for (int b = 0; b <= n; ++b) {
                 const int line = horizontal ? a : b;
                 const int col = horizontal ? b : a;
-                if (b < N && Open(s, line, col)) {
-                    run += s[static_cast<std::size_t>(line * N + col)];
+                if (b < n && Open(s, line, col)) {
+                    run += s[static_cast<std::size_t>(line * n + col)];
                     continue;
                 }
                 if (!run.empty()) {
@@ -82,8 +84,8 @@ void ExpectGeneratedInvariants(const std::string& s, PexiloDifficultyType band) 
     }
     // Connected: a flood from one playable cell reaches them all.
     std::vector<int> stack;
-    std::vector<bool> seen(N * N, false);
-    for (int i = 0; i < N * N && stack.empty(); ++i) {
+    std::vector<bool> seen(n * n, false);
+    for (int i = 0; i < n * n && stack.empty(); ++i) {
         if (s[static_cast<std::size_t>(i)] != 'x') {
             stack.push_back(i);
             seen[i] = true;
@@ -94,15 +96,19 @@ void ExpectGeneratedInvariants(const std::string& s, PexiloDifficultyType band) 
         const int i = stack.back();
         stack.pop_back();
         ++reached;
-        for (const int j : {i - N, i + N, i % N ? i - 1 : -1, i % N < N - 1 ? i + 1 : -1}) {
-            if (j >= 0 && j < N * N && !seen[j] && s[static_cast<std::size_t>(j)] != 'x') {
+        for (const int j : {i - n, i + n, i % n ? i - 1 : -1, i % n < n - 1 ? i + 1 : -1}) {
+            if (j >= 0 && j < n * n && !seen[j] && s[static_cast<std::size_t>(j)] != 'x') {
                 seen[j] = true;
                 stack.push_back(j);
             }
         }
     }
     EXPECT_EQ(reached, open) << "not connected\n" << s;
+}
 
+// The invariants of a shipped-size generated board: well formed, unique, in its band.
+void ExpectGeneratedInvariants(const std::string& s, PexiloDifficultyType band) {
+    ExpectWellFormed(s, N);
     const Solver::Puzzle puzzle = Solver::Puzzle::FromSolution(Solver::SolutionGridOf(s));
     EXPECT_EQ(Solver::CountSolutions(puzzle, 2), 1) << s;
     EXPECT_EQ(Solver::BandOf(Solver::GradePuzzle(puzzle)), band) << s;
@@ -148,6 +154,76 @@ TEST(Generator, SameSeedGivesTheSameBoardsWhateverTheThreads) {
 TEST(Generator, OutputForAFixedSeedStaysTheSame) {
     EXPECT_EQ(Solutions(Solver::GenerateBoards(EASY, 1, 2, 2)), GOLDEN_EASY_SEED_1);
     EXPECT_EQ(Solutions(Solver::GenerateBoards(HARD, 1, 1, 1)), GOLDEN_HARD_SEED_1);
+}
+
+struct SizeCase {
+    const char* name;
+    int size;
+    PexiloDifficultyType band;
+    bool unique;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const SizeCase SIZE_CASES[] = {
+    {"Small6Unique", 6, EASY, true},    {"Small6Any", 6, HARD, false},
+    {"Mid15Unique", 15, HARD, true},    {"Mid15Any", 15, MEDIUM, false},
+    {"Large20Any", 20, EXTREME, false},
+};
+
+class BoardsOfASize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(BoardsOfASize, AreWellFormedWithFittingCluesAndTheProfilesScaledCellCount) {
+    const SizeCase& c = GetParam();
+    const auto boards = Solver::RandomBoards(c.band, c.size, c.unique, 7, 3);
+    ASSERT_EQ(boards.size(), 3u);
+    const Solver::GeneratorProfile profile =
+        Solver::ScaledProfile(Solver::ProfileOf(c.band), c.size);
+    for (const std::string& s : boards) {
+        ExpectWellFormed(s, c.size);
+        const Solver::Puzzle puzzle = Solver::Puzzle::FromSolution(Solver::SolutionGridOf(s));
+        EXPECT_EQ(puzzle.Size(), c.size);
+        EXPECT_GE(puzzle.CellCount(), profile.floorPlayable) << s;
+        EXPECT_LE(puzzle.CellCount(), profile.maxPlayable) << s;
+        // Every clue is a sum its run's length can reach with distinct digits.
+        for (const Solver::Puzzle::Run& run : puzzle.Runs()) {
+            const int length = static_cast<int>(run.cells.size());
+            EXPECT_GE(run.sum, length * (length + 1) / 2) << s;
+            EXPECT_LE(run.sum, length * (19 - length) / 2) << s;
+        }
+        Solver::Digits digits;
+        for (const Solver::Puzzle::Cell& cell : puzzle.Cells()) {
+            digits.push_back(static_cast<std::uint8_t>(
+                s[static_cast<std::size_t>(cell.line * c.size + cell.col)] - '0'));
+        }
+        EXPECT_TRUE(puzzle.IsSolution(digits)) << s;
+        if (c.unique) {
+            EXPECT_EQ(Solver::CountSolutions(puzzle, 2), 1) << s;
+        }
+    }
+    EXPECT_EQ(Solver::RandomBoards(c.band, c.size, c.unique, 7, 3), boards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BoardsOfASize, testing::ValuesIn(SIZE_CASES),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST(Generator, RefusesASizeOutsideTheRange) {
+    for (const int size : {Solver::MIN_BOARD_SIZE - 1, Solver::MAX_BOARD_SIZE + 1}) {
+        EXPECT_THROW(Solver::RandomBoards(HARD, size, false, 1, 1), std::invalid_argument);
+        EXPECT_THROW(Solver::GenerateBoard(HARD, 1, 0, 1, size), std::invalid_argument);
+    }
+}
+
+TEST(Generator, ScaledProfileKeepsTheShippedSizeAndGrowsWithTheArea) {
+    const Solver::GeneratorProfile& hard = Solver::ProfileOf(HARD);
+    const auto same = Solver::ScaledProfile(hard, N);
+    EXPECT_EQ(std::tie(same.minPlayable, same.maxPlayable, same.floorPlayable),
+              std::tie(hard.minPlayable, hard.maxPlayable, hard.floorPlayable));
+    const auto large = Solver::ScaledProfile(hard, 19);  // 18 x 18 inside: four times 9 x 9
+    EXPECT_EQ(std::tie(large.minPlayable, large.maxPlayable, large.floorPlayable),
+              std::make_tuple(4 * hard.minPlayable, 4 * hard.maxPlayable, 4 * hard.floorPlayable));
 }
 
 struct LayoutCase {
