@@ -1,7 +1,9 @@
 #include "Engine/Design.h"
 
+#include <optional>
 #include <set>
 
+#include "Engine/Palette.h"
 #include "Engine/Resources.h"
 #include "Engine/World.h"
 
@@ -21,19 +23,6 @@ Vec2 ReadVec2(const json& v, const std::string& where, const char* key) {
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] with channels 0 to 1.
 Color ReadColor(const json& v, const std::string& where) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
@@ -42,19 +31,8 @@ Color ReadColor(const json& v, const std::string& where) {
         return c;
     }
     if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            float channels[4] = {1, 1, 1, 1};
-            bool ok = true;
-            for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-                const int hi = HexDigit(s[i + 1]);
-                const int lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
-                ok = ok && hi >= 0 && lo >= 0;
-                channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) {
-                return {channels[0], channels[1], channels[2], channels[3]};
-            }
+        if (const std::optional<Rgba8> hex = ParseHexColor(v.get<std::string>())) {
+            return FromRgba8(*hex);
         }
     }
     FailAt(where, "a colour is \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
