@@ -1,32 +1,9 @@
-// Counts heap allocations, so it lives in its own executable: it replaces operator new.
+// Counts heap allocations, so it lives in its own executable (support/AllocationCounter.cpp).
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "Model/PexiloCurrentMatch.h"
 #include "model/Fixtures.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replacements pair malloc with free; the compiler cannot see that pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 TEST(Allocations, RunChecksRunQueriesAndTheSolvedTestAllocateNothing) {
     auto match = PexiloCurrentMatch::BuildFromStatic(
@@ -43,7 +20,7 @@ TEST(Allocations, RunChecksRunQueriesAndTheSolvedTestAllocateNothing) {
     PexiloMatchStatus status;
     match->CheckStatusOfEveryRun(status);
 
-    const long before = allocations.load();
+    const long before = AllocationCount();
     int valid = 0;
     for (int line = 0; line < match->boardSize; ++line) {
         for (int col = 0; col < match->boardSize; ++col) {
@@ -75,10 +52,10 @@ TEST(Allocations, RunChecksRunQueriesAndTheSolvedTestAllocateNothing) {
             }
         }
     }
-    const long afterQueries = allocations.load();
+    const long afterQueries = AllocationCount();
     // The status of every run reuses the storage of a status once sized.
     match->CheckStatusOfEveryRun(status);
-    const long afterEveryRun = allocations.load();
+    const long afterEveryRun = AllocationCount();
 
     EXPECT_TRUE(solved);
     EXPECT_GT(valid, 20);
@@ -93,5 +70,5 @@ TEST(Allocations, RunChecksRunQueriesAndTheSolvedTestAllocateNothing) {
 
     // The counter itself works: a vector allocates.
     std::vector<int> probe(8);
-    EXPECT_GT(allocations.load(), after);
+    EXPECT_GT(AllocationCount(), after);
 }

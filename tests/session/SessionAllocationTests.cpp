@@ -1,31 +1,8 @@
-// Counts heap allocations, so it lives in its own executable: it replaces operator new.
+// Counts heap allocations, so it lives in its own executable (support/AllocationCounter.cpp).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "session/SessionFixtures.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replacements pair malloc with free; the compiler cannot see that pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 TEST(SessionAllocations, CellMovesUndoAndRedoAllocateNothingOnceWarm) {
     auto match = MatchOf(BOARD_10_A);
@@ -53,12 +30,12 @@ TEST(SessionAllocations, CellMovesUndoAndRedoAllocateNothingOnceWarm) {
     };
     round(1);
 
-    const long before = allocations.load();
+    const long before = AllocationCount();
     int changes = 0;
     for (int i = 0; i < 100; ++i) {
         changes += round(1 + i % 9);
     }
-    const long after = allocations.load();
+    const long after = AllocationCount();
 
     EXPECT_EQ(changes, 100 * 12);
     EXPECT_EQ(after - before, 0);
@@ -66,5 +43,5 @@ TEST(SessionAllocations, CellMovesUndoAndRedoAllocateNothingOnceWarm) {
     // The counter itself works: a restart keeps a copy of the board.
     session.Apply(PexiloMove::Pen(first.line, first.col, 1));
     session.Apply(PexiloMove::Restart());
-    EXPECT_GT(allocations.load(), after);
+    EXPECT_GT(AllocationCount(), after);
 }
