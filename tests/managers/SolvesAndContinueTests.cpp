@@ -8,23 +8,9 @@
 #include "Managers/PexiloMatchRecordKeeper.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "managers/GameFixture.h"
+#include "support/LocalNoon.h"
 
 using D = PexiloDifficultyType;
-
-namespace {
-
-// Noon of a local date, so that no time zone moves it to another day.
-std::chrono::system_clock::time_point LocalNoon(int year, int month, int day) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
-}  // namespace
 
 // The keeper records each finished match as a solve: the match's own time (never below the
 // least valid one, as best times) and the device's local date, whatever the best time was.

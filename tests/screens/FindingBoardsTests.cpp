@@ -12,6 +12,7 @@
 #include "Screens/PexiloSelBoardScreenScript.h"
 #include "Screens/PexiloSelBoardSquareScript.h"
 #include "screens/MenuScreenFixture.h"
+#include "support/LocalNoon.h"
 
 namespace {
 
@@ -59,17 +60,6 @@ std::string SolvedBoards(int first, int last) {
         lines += "1;" + std::to_string(board) + ";" + std::to_string(100 + board) + ";;;\n";
     }
     return lines;
-}
-
-// Noon of a local date, so that no time zone moves it to another day.
-std::chrono::system_clock::time_point LocalNoon(int year, int month, int day) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 }  // namespace
