@@ -114,12 +114,7 @@ void PexiloMatchScreenScript::ApplyKeyAction(const PexiloMatchKeyAction& action)
 }
 
 void PexiloMatchScreenScript::HandleKeyPencilDigit(int digit) {
-    // The keypad's own handler in pencil mode, so that a mark by key is written, checked and
-    // shown as one by tap; the mode is only borrowed for the call.
-    const bool wasHard = isWriteModeHard;
-    isWriteModeHard = false;
-    HandleClickKeypadNumber(digit);
-    isWriteModeHard = wasHard;
+    WriteDigit(digit, true);
 }
 
 void PexiloMatchScreenScript::HandleKeyMoveSelection(int dLine, int dCol) {

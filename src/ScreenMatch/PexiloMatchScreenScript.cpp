@@ -379,13 +379,16 @@ void PexiloMatchScreenScript::FindFirstPlaySquareAndSelectIt() {
 // ---- editing ----
 
 void PexiloMatchScreenScript::HandleClickKeypadNumber(int numberClicked) {
-    if (IsMatchFinished() || !HasSelection() || numberClicked < 1 || numberClicked > 9) {
+    WriteDigit(numberClicked, !isWriteModeHard);
+}
+
+void PexiloMatchScreenScript::WriteDigit(int digit, bool asPencilMark) {
+    if (IsMatchFinished() || !HasSelection() || digit < 1 || digit > 9) {
         return;
     }
     PlayButtonSound();
-    ApplyMove(isWriteModeHard
-                  ? PexiloMove::Pen(selectedSquareLine, selectedSquareCol, numberClicked)
-                  : PexiloMove::Pencil(selectedSquareLine, selectedSquareCol, numberClicked));
+    ApplyMove(asPencilMark ? PexiloMove::Pencil(selectedSquareLine, selectedSquareCol, digit)
+                           : PexiloMove::Pen(selectedSquareLine, selectedSquareCol, digit));
 }
 
 void PexiloMatchScreenScript::HandleClickRubber() {

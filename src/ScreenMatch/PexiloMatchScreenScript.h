@@ -186,6 +186,8 @@ private:
     void SaveOngoingMatchNow();
     void ExitMatchScreen();
 
+    // A pen digit or pencil mark on the selected cell, as a keypad press writes it.
+    void WriteDigit(int digit, bool asPencilMark);
     // A move through the session, then the cells, run colours, hints and buttons it changed.
     void ApplyMove(const PexiloMove& move);
     void ShowMoveResult(const PexiloMoveResult& result);
