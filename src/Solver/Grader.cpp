@@ -79,8 +79,20 @@ public:
     State Initial() const;
     // One application of a technique (or, when exhaustive, every one found in one pass).
     Outcome Apply(Technique t, State& s, bool exhaustive);
+    // The items a technique looks at one by one (cells, runs or cages; one for chains and
+    // trials), and its step on one of them.
+    int ItemCount(Technique t) const;
+    Outcome ApplyOne(Technique t, State& s, int item);
     // Applies the techniques up to `hardest` until none makes progress; false on a contradiction.
-    bool Saturate(State& s, Technique hardest);
+    // Counts the steps that made progress into `steps` when given.
+    bool Saturate(State& s, Technique hardest, int* steps = nullptr);
+
+    // With explaining on, ApplyOne leaves what its step read in Note() (its changes are the
+    // caller's to find).
+    void SetExplaining(bool on) { explaining_ = on; }
+    const Deduction& Note() const { return note_; }
+    // The state of a player's position; false when its written digits or marks contradict.
+    bool FromPosition(const Position& position, State& s);
 
 private:
     Outcome Write(State& s, int cell, DigitSet bit);
@@ -119,8 +131,29 @@ private:
         return ca.horizontalRun == cb.horizontalRun || ca.verticalRun == cb.verticalRun;
     }
 
+    // Note what a step read, when explaining.
+    void NoteDigits(DigitSet digits) {
+        if (explaining_) {
+            note_.digits = digits;
+        }
+    }
+    void NoteCells(const int* cells, int count) {
+        if (explaining_) {
+            note_.cells.assign(cells, cells + count);
+        }
+    }
+    void NoteChain(int cell, DigitSet digit, int length) {
+        if (explaining_) {
+            note_.cells.assign(1, cell);
+            note_.digits = digit;
+            note_.chainLength = length;
+        }
+    }
+
     const Puzzle& puzzle_;
     std::vector<Cage> cages_;
+    bool explaining_ = false;
+    Deduction note_;
     // RunArrangement's tables over sets of digits: scratch, each entry it reads was written
     // before for the same combination.
     std::array<std::uint8_t, 512> forward_{};
@@ -253,6 +286,8 @@ Outcome Reasoner::NakedSingle(State& s, int cell) {
     if (s.written[cell] || !IsSingleDigit(s.cand[cell])) {
         return Outcome::None;
     }
+    NoteDigits(s.cand[cell]);
+    NoteCells(&cell, 1);
     return Write(s, cell, s.cand[cell]);
 }
 
@@ -267,6 +302,7 @@ Outcome Reasoner::LastCell(State& s, int r) {
             if (digit < 1 || digit > 9) {
                 return Outcome::Contradiction;
             }
+            NoteDigits(DigitBit(digit));
             return Write(s, cell, DigitBit(digit));
         }
     }
@@ -282,6 +318,7 @@ Outcome Reasoner::UniqueCombination(State& s, int r) {
     if (combos.size() != 1) {
         return Outcome::None;
     }
+    NoteDigits(combos[0]);
     bool changed = false;
     for (const int cell : run.cells) {
         if (Restrict(s, cell, combos[0], changed) == Outcome::Contradiction) {
@@ -303,6 +340,7 @@ Outcome Reasoner::ClueDigits(State& s, int r) {
             allowed = static_cast<DigitSet>(allowed | (c ^ fixed));
         }
     }
+    NoteDigits(allowed);
     bool changed = false;
     for (const int cell : run.cells) {
         if (!s.written[cell] && Restrict(s, cell, allowed, changed) == Outcome::Contradiction) {
@@ -342,6 +380,7 @@ Outcome Reasoner::RequiredDigit(State& s, int r) {
         }
         if (places == 1 && !s.written[place]) {
             // The run changed: its combinations are for the next pass.
+            NoteDigits(bit);
             return Write(s, place, bit);
         }
     }
@@ -360,6 +399,7 @@ Outcome Reasoner::CombinationFilter(State& s, int r) {
     for (int k = 0; k < count; ++k) {
         allowed = static_cast<DigitSet>(allowed | rests[k]);
     }
+    NoteDigits(allowed);
     bool changed = false;
     for (int i = 0; i < freeCount; ++i) {
         if (Restrict(s, freeCells[i], allowed, changed) == Outcome::Contradiction) {
@@ -395,6 +435,15 @@ Outcome Reasoner::NakedSubset(State& s, int r) {
             }
             if (digits > k) {
                 continue;
+            }
+            if (explaining_) {
+                note_.digits = held;
+                note_.cells.clear();
+                for (int i = 0; i < m; ++i) {
+                    if (subset & (1u << i)) {
+                        note_.cells.push_back(freeCells[i]);
+                    }
+                }
             }
             for (int i = 0; i < m; ++i) {
                 if (!(subset & (1u << i)) && Restrict(s, freeCells[i], static_cast<DigitSet>(~held),
@@ -439,6 +488,15 @@ Outcome Reasoner::HiddenSubset(State& s, int r) {
             }
             if (holders > k) {
                 continue;
+            }
+            if (explaining_) {
+                note_.digits = subset;
+                note_.cells.clear();
+                for (int i = 0; i < freeCount; ++i) {
+                    if (s.cand[freeCells[i]] & subset) {
+                        note_.cells.push_back(freeCells[i]);
+                    }
+                }
             }
             for (int i = 0; i < freeCount; ++i) {
                 if ((s.cand[freeCells[i]] & subset) &&
@@ -494,6 +552,12 @@ Outcome Reasoner::RunArrangement(State& s, int r) {
             if (a == rest) {
                 break;
             }
+        }
+    }
+    if (explaining_) {
+        note_.digits = 0;
+        for (int i = 0; i < m; ++i) {
+            note_.digits = static_cast<DigitSet>(note_.digits | support[i]);
         }
     }
     return RestrictEach(s, freeCells, support, m);
@@ -559,6 +623,14 @@ Outcome Reasoner::RegionSum(State& s, int index) {
             tried[depth] = 0;
         }
     }
+    if (explaining_) {
+        NoteCells(freeCells, m);
+        note_.total = remaining;
+        note_.digits = 0;
+        for (int i = 0; i < m; ++i) {
+            note_.digits = static_cast<DigitSet>(note_.digits | support[i]);
+        }
+    }
     return RestrictEach(s, freeCells, support, m);
 }
 
@@ -571,8 +643,10 @@ Outcome Reasoner::Chain(State& s) {
         while (options) {
             const DigitSet bit = PopLowest(options);
             State trial = s;
+            int length = 1;
             if (Write(trial, c, bit) == Outcome::Contradiction ||
-                !Saturate(trial, Technique::CombinationFilter)) {
+                !Saturate(trial, Technique::CombinationFilter, &length)) {
+                NoteChain(c, bit, length);
                 return Write(s, c, static_cast<DigitSet>(s.cand[c] & ~bit));
             }
         }
@@ -590,8 +664,10 @@ Outcome Reasoner::Trial(State& s) {
             while (options) {
                 const DigitSet bit = PopLowest(options);
                 State trial = s;
+                int length = 1;
                 if (Write(trial, c, bit) == Outcome::Contradiction ||
-                    !Saturate(trial, Technique::RegionSum)) {
+                    !Saturate(trial, Technique::RegionSum, &length)) {
+                    NoteChain(c, bit, length);
                     s.cand[c] = static_cast<DigitSet>(s.cand[c] & ~bit);
                     return Outcome::Progress;
                 }
@@ -631,7 +707,63 @@ Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
     return Outcome::None;
 }
 
-bool Reasoner::Saturate(State& s, Technique hardest) {
+int Reasoner::ItemCount(Technique t) const {
+    switch (t) {
+        case Technique::NakedSingle:
+            return puzzle_.CellCount();
+        case Technique::RegionSum:
+            return static_cast<int>(cages_.size());
+        case Technique::Chain:
+        case Technique::Trial:
+            return 1;
+        default:
+            return RunCount();
+    }
+}
+
+Outcome Reasoner::ApplyOne(Technique t, State& s, int item) {
+    const bool byRun = t != Technique::NakedSingle && t != Technique::RegionSum &&
+                       t != Technique::Chain && t != Technique::Trial;
+    if (explaining_) {
+        note_ = Deduction{};
+        note_.technique = t;
+        if (byRun) {
+            const Puzzle::Run& run = puzzle_.Runs()[item];
+            note_.run = item;
+            note_.cells = run.cells;
+            note_.total = run.sum - s.runWrittenSum[item];
+        }
+    }
+    switch (t) {
+        case Technique::NakedSingle:
+            return NakedSingle(s, item);
+        case Technique::LastCell:
+            return LastCell(s, item);
+        case Technique::UniqueCombination:
+            return UniqueCombination(s, item);
+        case Technique::ClueDigits:
+            return ClueDigits(s, item);
+        case Technique::RequiredDigit:
+            return RequiredDigit(s, item);
+        case Technique::CombinationFilter:
+            return CombinationFilter(s, item);
+        case Technique::NakedSubset:
+            return NakedSubset(s, item);
+        case Technique::HiddenSubset:
+            return HiddenSubset(s, item);
+        case Technique::RunArrangement:
+            return RunArrangement(s, item);
+        case Technique::RegionSum:
+            return RegionSum(s, item);
+        case Technique::Chain:
+            return Chain(s);
+        case Technique::Trial:
+            return Trial(s);
+    }
+    return Outcome::None;
+}
+
+bool Reasoner::Saturate(State& s, Technique hardest, int* steps) {
     const int last = static_cast<int>(hardest);
     int t = 0;
     while (s.unwritten > 0 && t <= last) {
@@ -639,9 +771,60 @@ bool Reasoner::Saturate(State& s, Technique hardest) {
         if (o == Outcome::Contradiction) {
             return false;
         }
+        if (o == Outcome::Progress && steps) {
+            ++*steps;
+        }
         t = o == Outcome::Progress ? 0 : t + 1;
     }
     return true;
+}
+
+bool Reasoner::FromPosition(const Position& position, State& s) {
+    s = Initial();
+    const int n = puzzle_.CellCount();
+    if (static_cast<int>(position.written.size()) != n ||
+        static_cast<int>(position.marks.size()) != n) {
+        return false;
+    }
+    for (int c = 0; c < n; ++c) {
+        const DigitSet marks = static_cast<DigitSet>(position.marks[c] & ALL_DIGITS);
+        if (position.written[c] == 0 && marks != 0) {
+            s.cand[c] = marks;
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        const int digit = position.written[c];
+        if (digit != 0 && (digit > 9 || Write(s, c, DigitBit(digit)) == Outcome::Contradiction)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The changes between two states, in cell order; a step that writes a digit is only its
+// written cells (the digit leaving the cells around it follows from it).
+std::vector<Deduction::Change> ChangesBetween(const State& before, const State& after) {
+    std::vector<Deduction::Change> changes;
+    bool wrote = false;
+    for (std::size_t c = 0; c < before.cand.size(); ++c) {
+        const bool written = after.written[c] && !before.written[c];
+        if (before.cand[c] != after.cand[c] || written) {
+            changes.push_back({static_cast<int>(c), before.cand[c], after.cand[c], written});
+            wrote = wrote || written;
+        }
+    }
+    if (wrote) {
+        std::erase_if(changes, [](const Deduction::Change& ch) { return !ch.written; });
+    }
+    return changes;
+}
+
+int RuledOut(const std::vector<Deduction::Change>& changes) {
+    int count = 0;
+    for (const Deduction::Change& ch : changes) {
+        count += CountDigits(ch.before) - CountDigits(ch.after);
+    }
+    return count;
 }
 
 // Sums over regions: the cells of a block of consecutive lines (or columns), one connected
@@ -764,7 +947,7 @@ GradeLimits LimitsOf(PexiloDifficultyType band) {
     return limits;
 }
 
-Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits) {
+Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits, std::vector<Deduction>* trace) {
     Grade grade;
     grade.playableCells = puzzle.CellCount();
     // A run no set of digits fits (a clue out of reach, more than nine cells) has no solution;
@@ -775,18 +958,32 @@ Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits) {
         }
     }
     Reasoner reasoner(puzzle);
+    reasoner.SetExplaining(trace != nullptr);
     State s = reasoner.Initial();
+    State before;
     while (s.unwritten > 0) {
         bool progress = false;
         for (const TechniqueInfo& info : LADDER) {
             if (info.technique > limits.hardest) {
                 break;
             }
-            const Outcome o = reasoner.Apply(info.technique, s, false);
+            // The technique's first step that makes progress, item by item.
+            Outcome o = Outcome::None;
+            const int items = reasoner.ItemCount(info.technique);
+            for (int item = 0; item < items && o == Outcome::None; ++item) {
+                if (trace) {
+                    before = s;
+                }
+                o = reasoner.ApplyOne(info.technique, s, item);
+            }
             if (o == Outcome::Contradiction) {
                 return grade;
             }
             if (o == Outcome::Progress) {
+                if (trace) {
+                    trace->push_back(reasoner.Note());
+                    trace->back().changes = ChangesBetween(before, s);
+                }
                 ++grade.steps[static_cast<std::size_t>(info.technique)];
                 ++grade.totalSteps;
                 if (info.band != PexiloDifficultyType::EASY) {
@@ -820,6 +1017,46 @@ std::optional<PexiloDifficultyType> BandOf(const Grade& grade) {
         return std::nullopt;
     }
     return rule.band;
+}
+
+std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& position) {
+    for (const Puzzle::Run& run : puzzle.Runs()) {
+        if (Combinations::For(static_cast<int>(run.cells.size()), run.sum).empty()) {
+            return std::nullopt;
+        }
+    }
+    Reasoner reasoner(puzzle);
+    State s;
+    if (!reasoner.FromPosition(position, s) || s.unwritten == 0) {
+        return std::nullopt;
+    }
+    reasoner.SetExplaining(true);
+    for (const TechniqueInfo& info : LADDER) {
+        std::optional<Deduction> best;
+        int bestRuledOut = 0;
+        const int items = reasoner.ItemCount(info.technique);
+        for (int item = 0; item < items; ++item) {
+            State after = s;
+            const Outcome o = reasoner.ApplyOne(info.technique, after, item);
+            if (o == Outcome::Contradiction) {
+                return std::nullopt;
+            }
+            if (o != Outcome::Progress) {
+                continue;
+            }
+            std::vector<Deduction::Change> changes = ChangesBetween(s, after);
+            const int ruledOut = RuledOut(changes);
+            if (!best || ruledOut > bestRuledOut) {
+                best = reasoner.Note();
+                best->changes = std::move(changes);
+                bestRuledOut = ruledOut;
+            }
+        }
+        if (best) {
+            return best;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace Solver

@@ -55,6 +55,39 @@ struct Grade {
     int StepsOf(Technique t) const { return steps[static_cast<std::size_t>(t)]; }
 };
 
+// One step of reasoning: the technique, what it reads, and what it changes.
+struct Deduction {
+    struct Change {
+        int cell = -1;
+        DigitSet before = 0;
+        DigitSet after = 0;
+        bool written = false;  // the cell took its digit (after holds it)
+    };
+
+    Technique technique = Technique::NakedSingle;
+    // The run it reasons about (-1 for a single cell, a region, a chain or a trial).
+    int run = -1;
+    // The cells it reads: the single's cell, the run's cells, a subset's cells, a region's empty
+    // cells, the tried cell of a chain or trial.
+    std::vector<int> cells;
+    // The digits it is about: the single's or last cell's digit, the run's only combination, the
+    // digits the clue or the fitting combinations allow, the required digit, a subset's digits,
+    // the digits a region's cells can take, or the digit a chain or trial rules out.
+    DigitSet digits = 0;
+    // The sum it works with: the run's clue less its written digits, or the region's total less
+    // its written digits.
+    int total = 0;
+    // A chain or trial: the steps from the tried digit to the contradiction.
+    int chainLength = 0;
+    std::vector<Change> changes;  // in cell order
+};
+
+// A player's position: per cell the written digit (0: none) and the pencil marks (0: none).
+struct Position {
+    Digits written;
+    std::vector<DigitSet> marks;
+};
+
 // Where grading may give up early: a board that needs a harder technique, or more trial steps
 // (-1: any number), is left unsolved.
 struct GradeLimits {
@@ -65,7 +98,17 @@ struct GradeLimits {
 // Solves a puzzle the way a person does, with the technique ladder, and reports what it took.
 // Every technique is sound (none assumes the solution is unique), so a solved grade also proves
 // the board unique.
-Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits = {});
+// With `trace`, every step taken is added to it.
+Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits = {},
+                  std::vector<Deduction>* trace = nullptr);
+
+// The easiest deduction that makes progress from a position: the techniques in ladder order, and
+// of the steps of the first technique that has one, the step that rules out most candidates.
+// Empty cells take their marks as candidates, or every digit when they have none. None when the
+// position is complete, contradicts itself or needs more than the techniques know. Written
+// digits and marks must be the player's own: a wrong digit or a mark set without the cell's
+// digit can make the deduction wrong (check them against the solution first).
+std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& position);
 
 // The limits beyond which a board cannot belong to a band.
 GradeLimits LimitsOf(PexiloDifficultyType band);

@@ -71,6 +71,107 @@ INSTANTIATE_TEST_SUITE_P(Ladder, GraderTechnique, testing::ValuesIn(TECHNIQUE_CA
                              return name;
                          });
 
+// A player who follows every hint: written digits in pen, other changes as pencil marks.
+void ApplyHint(const Solver::Deduction& d, Solver::Position& position) {
+    for (const auto& change : d.changes) {
+        if (change.written) {
+            position.written[change.cell] =
+                static_cast<std::uint8_t>(Solver::DigitOf(change.after));
+            position.marks[change.cell] = 0;
+        } else {
+            position.marks[change.cell] = change.after;
+        }
+    }
+}
+
+Solver::Position EmptyPosition(const Puzzle& p) {
+    return {Solver::Digits(p.CellCount(), 0), std::vector<Solver::DigitSet>(p.CellCount(), 0)};
+}
+
+// Hint after hint from an empty board reaches the solution, through the board's hardest
+// technique; the grader's own trace takes the same techniques as its counts.
+TEST_P(GraderTechnique, HintByHintFromEmptyReachesTheSolution) {
+    const Puzzle p = Puzzle::Parse(GetParam().board);
+    std::vector<Solver::Digits> solutions;
+    ASSERT_EQ(Solver::CountSolutions(p, 2, &solutions), 1);
+    Solver::Position position = EmptyPosition(p);
+    bool usedTechnique = false;
+    int hints = 0;
+    while (position.written != solutions[0]) {
+        const auto d = Solver::NextDeduction(p, position);
+        ASSERT_TRUE(d.has_value()) << "stuck after " << hints << " hints";
+        ASSERT_FALSE(d->changes.empty());
+        ASSERT_LT(++hints, 500);
+        usedTechnique = usedTechnique || d->technique == GetParam().technique;
+        ApplyHint(*d, position);
+    }
+    EXPECT_TRUE(usedTechnique);
+    EXPECT_FALSE(Solver::NextDeduction(p, position).has_value());  // nothing left to say
+
+    std::vector<Solver::Deduction> trace;
+    const Grade g = GradePuzzle(p, {}, &trace);
+    EXPECT_EQ(static_cast<int>(trace.size()), g.totalSteps);
+    for (const Technique t : {Technique::NakedSingle, GetParam().technique}) {
+        EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                                [t](const auto& d) { return d.technique == t; }),
+                  g.StepsOf(t));
+    }
+}
+
+// What a hint says: 3 across in two cells and 4 down in two cells each have one combination;
+// both rule out fourteen digits, so the first run in the puzzle's order is the hint.
+TEST(GraderHint, NamesTheRunItsSumItsDigitsAndWhatItChanges) {
+    const Puzzle p = Puzzle::Parse(TECHNIQUE_CASES[0].board);
+    const auto d = Solver::NextDeduction(p, EmptyPosition(p));
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->technique, Technique::UniqueCombination);
+    ASSERT_GE(d->run, 0);
+    const Puzzle::Run& run = p.Runs()[d->run];
+    EXPECT_EQ(d->cells, run.cells);
+    EXPECT_EQ(d->total, run.sum);
+    const Solver::DigitSet expected = run.sum == 3 ? 0b011 : 0b101;  // {1,2} or {1,3}
+    ASSERT_TRUE(run.sum == 3 || run.sum == 4) << run.sum;
+    EXPECT_EQ(d->digits, expected);
+    ASSERT_EQ(d->changes.size(), 2u);
+    for (const auto& change : d->changes) {
+        EXPECT_EQ(change.before, Solver::ALL_DIGITS);
+        EXPECT_EQ(change.after, expected);
+        EXPECT_FALSE(change.written);
+    }
+}
+
+// The player's marks are the candidates: one mark left is a single, a written digit takes the
+// run's sum down, and a position that contradicts itself gets no hint.
+TEST(GraderHint, StartsFromThePlayersDigitsAndMarks) {
+    const Puzzle p = Puzzle::Parse(TECHNIQUE_CASES[0].board);  // 3\ 11\ / \10 . . / \4 . .
+    std::vector<Solver::Digits> solutions;
+    ASSERT_EQ(Solver::CountSolutions(p, 2, &solutions), 1);
+    Solver::Position position = EmptyPosition(p);
+    position.marks[3] = Solver::DigitBit(solutions[0][3]);
+    auto d = Solver::NextDeduction(p, position);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->technique, Technique::NakedSingle);
+    ASSERT_EQ(d->changes.size(), 1u);
+    EXPECT_EQ(d->changes[0].cell, 3);
+    EXPECT_TRUE(d->changes[0].written);
+
+    position = EmptyPosition(p);
+    position.written[0] = solutions[0][0];  // both of its runs now lack one digit
+    d = Solver::NextDeduction(p, position);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->technique, Technique::LastCell);
+    ASSERT_TRUE(d->run == p.Cells()[0].horizontalRun || d->run == p.Cells()[0].verticalRun);
+    EXPECT_EQ(d->total, p.Runs()[d->run].sum - solutions[0][0]);
+    EXPECT_EQ(d->digits, Solver::DigitBit(d->total));
+
+    position = EmptyPosition(p);
+    position.written[0] = 5;
+    position.written[1] = 5;  // twice in one run
+    EXPECT_FALSE(Solver::NextDeduction(p, position).has_value());
+    position.written.pop_back();
+    EXPECT_FALSE(Solver::NextDeduction(p, position).has_value());  // not this board's size
+}
+
 TEST(Grader, WritesSinglesAndLastCellsAlongTheWay) {
     const Grade g = GradePuzzle(Puzzle::Parse(TECHNIQUE_CASES[0].board));
     EXPECT_GE(g.StepsOf(Technique::NakedSingle), 1);
