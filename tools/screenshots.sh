@@ -78,6 +78,14 @@ tap ButtonSettings
 frames 3
 screenshot $out/match_settings${theme}_$size.png
 key escape
+# The hint button: the wrong 9 first, then (once erased) the next step of reasoning.
+key n
+frames 3
+screenshot $out/match_hint_mistake${theme}_$size.png
+key n
+key n
+frames 3
+screenshot $out/match_hint${theme}_$size.png
 tap ButtonBack
 frames 5
 tap ButtonReturn

@@ -50,12 +50,15 @@ public:
     void SetSquareValidationStatus(PexiloLineColSolutionStatus newValidationStatus);
     // The selection's cues; the selected cell itself lies in its runs and holds no mark.
     void SetSelectionCues(bool inSelectedRun, bool holdsSelectedDigit);
+    // The cue of a hint shown: a tint of its own over the selection's.
+    void SetHintCue(bool inHint);
 
     bool IsShownWrong() const { return wrong_; }
     bool IsInValidRun() const { return inValidRun_; }
     bool IsInSelectedRun() const { return inSelectedRun_; }
     bool HoldsSelectedDigit() const { return holdsSelectedDigit_; }
-    // The cues as dump fields: "wrong", "validRun", "selectedRun", "sameDigit".
+    bool IsInHint() const { return inHint_; }
+    // The cues as dump fields: "wrong", "validRun", "selectedRun", "sameDigit", "hint".
     void Dump(nlohmann::json& out) const override;
 
     // For the tutorial's example board.
@@ -91,5 +94,6 @@ private:
     bool inValidRun_ = false;
     bool inSelectedRun_ = false;
     bool holdsSelectedDigit_ = false;
+    bool inHint_ = false;
     unsigned shownCues_ = ~0u;  // the cues last shown, as ShowCues packs them; none yet
 };

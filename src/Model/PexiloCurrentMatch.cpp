@@ -95,6 +95,7 @@ void PexiloCurrentMatch::LoadMatchStateFromSave(
     }
 #endif
     totalMatchSeconds = static_cast<float>(ongoingRaw->currentMatchTime);
+    hintCount = ongoingRaw->hintCount;
     const PexiloGrid& answers = boardRaw->GetAnswerNumbersArray();
     std::size_t n = 0;
     for (int line = 0; line < boardSize; ++line) {
@@ -345,13 +346,13 @@ std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> PexiloCurrentMatch::Buil
         const bool untouched =
             std::all_of(pen.begin(), pen.end(), [](int v) { return v == 0; }) &&
             std::all_of(pencil.begin(), pencil.end(), [](int v) { return v == 0; });
-        if (untouched) {
+        if (untouched && hintCount == 0) {
             return nullptr;
         }
     }
     return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
         boardRaw->diffType, boardRaw->boardNum, WholeMatchSeconds(), BuildHardNumbersString(),
-        BuildSoftNumbersString());
+        BuildSoftNumbersString(), hintCount);
 }
 
 std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>
@@ -367,7 +368,7 @@ PexiloCurrentMatch::BuildEmptiedBoardSaveData() const {
     }
     return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
         boardRaw->diffType, boardRaw->boardNum, WholeMatchSeconds(), std::string(cells, '0'),
-        std::move(pencil));
+        std::move(pencil), hintCount);
 }
 
 std::string PexiloCurrentMatch::BuildHardNumbersString() const {

@@ -8,12 +8,13 @@
 #include "Model/PexiloDifficultyType.h"
 
 // The saved state of an unfinished match. Immutable; its save line is built once, when the
-// record is made: "diffNum;boardNum;seconds;pen;pencil;;;".
+// record is made: "diffNum;boardNum;seconds;pen;pencil;;;", or with the hints shown in the
+// match "diffNum;boardNum;seconds;pen;pencil;hints;;" (a line without them reads as none).
 class PexiloDynamicBoardOngoingSaveRaw {
 public:
     PexiloDynamicBoardOngoingSaveRaw(PexiloDifficultyType refDiffType, int refBoardNum,
                                      int refCurrentMatchTime, std::string stringHardNumbersParam,
-                                     std::string stringSoftNumbersParam);
+                                     std::string stringSoftNumbersParam, int hintCountParam = 0);
 
     // Parses one line of the ongoing save file. Gives none for a missing or short text, a
     // line with too few fields, or numbers that do not parse or name no board.
@@ -33,6 +34,7 @@ public:
     const int currentMatchTime;  // whole seconds, never below 5
     const std::string stringHardNumbers;
     const std::string stringSoftNumbers;
+    const int hintCount;  // hints shown in the match, never below 0
     const std::string fullSaveString;
 
 private:

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::size_t MIN_SAVE_LINE_LENGTH = 6;
-constexpr int MAX_SAVE_FIELDS_READ = 5;
+constexpr int MAX_SAVE_FIELDS_READ = 6;
 
 struct SplitSaveLine {
     std::string_view fields[MAX_SAVE_FIELDS_READ];
@@ -74,6 +74,27 @@ std::optional<SplitSaveLine> SplitChecked(std::string_view textLine, int fieldsN
     return split;
 }
 
+// An optional count after the fields every version writes: none, empty, or not a count reads
+// as 0, so that lines of earlier versions load as they were.
+int ParseOptionalCount(const SplitSaveLine& split, int index) {
+    std::int32_t count = 0;
+    if (split.fieldCount <= index || !PexiloUtil::TryParseInt32(split.fields[index], count)) {
+        return 0;
+    }
+    return std::max(count, 0);
+}
+
+// The tail after the last field every version writes: ";;;" as before, or ";count;;".
+void AppendCountTail(std::string& out, int count) {
+    if (count > 0) {
+        out += ';';
+        out += std::to_string(count);
+        out += ";;";
+    } else {
+        out += ";;;";
+    }
+}
+
 void AppendHead(std::string& out, PexiloDifficultyType diffType, int boardNum, int timeSecs) {
     out += std::to_string(PexiloDifficultyTypeMethods::GetDiffNumFromType(diffType));
     out += ';';
@@ -89,13 +110,14 @@ void AppendHead(std::string& out, PexiloDifficultyType diffType, int boardNum, i
 
 PexiloDynamicBoardOngoingSaveRaw::PexiloDynamicBoardOngoingSaveRaw(
     PexiloDifficultyType refDiffType, int refBoardNum, int refCurrentMatchTime,
-    std::string stringHardNumbersParam, std::string stringSoftNumbersParam)
+    std::string stringHardNumbersParam, std::string stringSoftNumbersParam, int hintCountParam)
     : diffType(refDiffType),
       boardNum(refBoardNum),
       keyInt(PexiloUtil::CalculateBoardKey(refDiffType, refBoardNum)),
       currentMatchTime(std::max(refCurrentMatchTime, PexiloUtil::MIN_VALID_BEST_TIME_SECS)),
       stringHardNumbers(std::move(stringHardNumbersParam)),
       stringSoftNumbers(std::move(stringSoftNumbersParam)),
+      hintCount(std::max(hintCountParam, 0)),
       fullSaveString(BuildFullSaveString()) {}
 
 std::string PexiloDynamicBoardOngoingSaveRaw::BuildFullSaveString() const {
@@ -105,7 +127,7 @@ std::string PexiloDynamicBoardOngoingSaveRaw::BuildFullSaveString() const {
     out += stringHardNumbers;
     out += ';';
     out += stringSoftNumbers;
-    out += ";;;";
+    AppendCountTail(out, hintCount);
     return out;
 }
 
@@ -121,7 +143,7 @@ PexiloDynamicBoardOngoingSaveRaw::BuildFromTextLine(std::string_view textLine) {
     }
     return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
         head->diffType, head->boardNum, head->timeSecs, std::string(split->fields[3]),
-        std::string(split->fields[4]));
+        std::string(split->fields[4]), ParseOptionalCount(*split, 5));
 }
 
 std::vector<int> PexiloDynamicBoardOngoingSaveRaw::BuildHardNumbersIntArray() const {
@@ -207,12 +229,14 @@ PexiloDynamicBoardFinishedSaveRaw::BuildCopyWithNewBestTime(int newBestTimeSecs)
 // ---- solves ----
 
 PexiloSolveRecord::PexiloSolveRecord(PexiloDifficultyType diffTypeParam, int boardNumParam,
-                                     int secondsParam, std::chrono::year_month_day dateParam)
+                                     int secondsParam, std::chrono::year_month_day dateParam,
+                                     int hintCountParam)
     : diffType(diffTypeParam),
       boardNum(boardNumParam),
       keyInt(PexiloUtil::CalculateBoardKey(diffTypeParam, boardNumParam)),
       seconds(secondsParam),
       date(dateParam),
+      hintCount(std::max(hintCountParam, 0)),
       fullSaveString(BuildFullSaveString()) {}
 
 std::string PexiloSolveRecord::BuildFullSaveString() const {
@@ -220,7 +244,7 @@ std::string PexiloSolveRecord::BuildFullSaveString() const {
     out.reserve(32);
     AppendHead(out, diffType, boardNum, seconds);
     out += FormatDate(date);
-    out += ";;;";
+    AppendCountTail(out, hintCount);
     return out;
 }
 
@@ -279,5 +303,5 @@ std::shared_ptr<const PexiloSolveRecord> PexiloSolveRecord::BuildFromTextLine(
         return nullptr;
     }
     return std::make_shared<const PexiloSolveRecord>(head->diffType, head->boardNum, head->timeSecs,
-                                                     date);
+                                                     date, ParseOptionalCount(*split, 4));
 }

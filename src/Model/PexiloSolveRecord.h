@@ -9,11 +9,12 @@
 
 // One solve of a board: how long it took and the device's local date it was solved on.
 // Immutable; its save line is built once, when the record is made:
-// "diffNum;boardNum;seconds;yyyy-mm-dd;;;".
+// "diffNum;boardNum;seconds;yyyy-mm-dd;;;", or with the hints shown in the match
+// "diffNum;boardNum;seconds;yyyy-mm-dd;hints;;" (a line without them reads as none).
 class PexiloSolveRecord {
 public:
     PexiloSolveRecord(PexiloDifficultyType diffTypeParam, int boardNumParam, int secondsParam,
-                      std::chrono::year_month_day dateParam);
+                      std::chrono::year_month_day dateParam, int hintCountParam = 0);
 
     // Parses one line of the statistics file. Gives none for a short text, too few fields,
     // numbers that do not parse or name no board, a negative time, or a date that is no day
@@ -29,6 +30,7 @@ public:
     const int keyInt;
     const int seconds;
     const std::chrono::year_month_day date;
+    const int hintCount;  // hints shown in the match, never below 0
     const std::string fullSaveString;
 
 private:

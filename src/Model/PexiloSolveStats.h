@@ -19,6 +19,9 @@ struct PexiloDifficultyStats {
     // Boards with a best time or a recorded solve, of the difficulty's boardCount.
     int solvedBoards = 0;
     int boardCount = 0;
+    // Of those, boards with a solve that showed no hint (solves and best times from before the
+    // hint button count as such).
+    int solvedWithoutHints = 0;
     std::optional<int> bestSecs;
     std::optional<int> medianSecs;
     PexiloStreaks streaks;

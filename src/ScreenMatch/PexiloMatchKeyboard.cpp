@@ -46,5 +46,8 @@ PexiloMatchKeyAction PexiloMatchKeyboard::ActionOf(const Engine::KeyPress& press
     if (name == "p") {
         return {Type::PAUSE};
     }
+    if (name == "n") {
+        return {Type::HINT};
+    }
     return {};
 }

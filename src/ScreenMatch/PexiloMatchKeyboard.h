@@ -17,6 +17,7 @@ struct PexiloMatchKeyAction {
         CANDIDATES,      // the selected cell's pencil marks from its candidates
         CANDIDATES_ALL,  // those of every empty cell
         PAUSE,           // pause, or resume when paused
+        HINT,            // the hint button: show the next step, then carry it out
     };
 
     Type type = Type::NONE;
@@ -30,8 +31,9 @@ struct PexiloMatchKeyAction {
 // The match screen's keys. Digits 1 to 9 write in the current mode, with Shift they toggle a
 // pencil mark; 0, Backspace and Delete erase; the arrows move the selection; Space switches
 // pen and pencil, H the hints; C fills the cell's pencil marks with its candidates, Shift+C
-// every empty cell's; P pauses and resumes; Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
-// Other Ctrl presses and other keys ask nothing (Escape and back are the screen's back key).
+// every empty cell's; P pauses and resumes; N is the hint button; Ctrl+Z undoes, Ctrl+Y and
+// Ctrl+Shift+Z redo. Other Ctrl presses and other keys ask nothing (Escape and back are the
+// screen's back key).
 class PexiloMatchKeyboard {
 public:
     static PexiloMatchKeyAction ActionOf(const Engine::KeyPress& press);

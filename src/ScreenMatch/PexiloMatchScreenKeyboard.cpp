@@ -108,6 +108,10 @@ void PexiloMatchScreenScript::ApplyKeyAction(const PexiloMatchKeyAction& action)
         case Type::PAUSE:
             HandleClickPause();
             break;
+        case Type::HINT:
+            HandleClickHint();
+            ShowKeyPressOnButton("HandleClickHint");
+            break;
         case Type::NONE:
             break;
     }

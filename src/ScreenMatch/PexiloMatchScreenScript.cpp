@@ -24,6 +24,7 @@
 #include "Model/PexiloHintElement.h"
 #include "Model/PexiloUtil.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
+#include "Session/PexiloHintText.h"
 #include "Session/PexiloMatchSession.h"
 
 namespace {
@@ -87,6 +88,9 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
     table.Handler("HandleHoldAutoCandidates", &T::HandleHoldAutoCandidates);
     table.Handler("HandleClickPause", &T::HandleClickPause);
     table.Handler("HandleClickPausePanelResume", &T::HandleClickPausePanelResume);
+    table.Link("linkButtonHint", &T::linkButtonHint);
+    table.Link("linkHintSentence", &T::linkHintSentence);
+    table.Handler("HandleClickHint", &T::HandleClickHint);
 }
 
 std::string PexiloMatchScreenScript::MissingLinks() const {
@@ -118,6 +122,8 @@ std::string PexiloMatchScreenScript::MissingLinks() const {
         {"linkButtonUndo", linkButtonUndo},
         {"linkButtonRedo", linkButtonRedo},
         {"linkPanelPause", linkPanelPause},
+        {"linkButtonHint", linkButtonHint},
+        {"linkHintSentence", linkHintSentence},
     });
 }
 
@@ -176,6 +182,9 @@ void PexiloMatchScreenScript::Start() {
     } catch (const std::exception& e) {
         Engine::LogError(std::string("Match title: ") + e.what());
     }
+    // The tutorial's board teaches on its own pages.
+    linkButtonHint->SetActive(!board.IsTutorialMatch());
+    linkHintSentence->gameObject().SetActive(false);
     bigStarColor_ = linkBigStarForMatchEnd->color;
     linkBigStarForMatchEnd->gameObject().SetActive(false);
     RefreshHardSoftWriteButtons();
@@ -447,6 +456,9 @@ void PexiloMatchScreenScript::ApplyMove(const PexiloMove& move) {
 }
 
 void PexiloMatchScreenScript::ShowMoveResult(const PexiloMoveResult& result) {
+    if (result.changed) {
+        ShowHint(nullptr);  // the hint shown was of the position before
+    }
     for (const PexiloCellRef& cell : result.changedCells) {
         if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(cell.line, cell.col)) {
             square->RefreshSquareText();
@@ -716,10 +728,88 @@ void PexiloMatchScreenScript::RebuildVisibleHints() {
     currentFullHintsStringCol = BuildHintsText(verticalHints_);
     std::string pageH = GetPagedHintString(true);
     std::string pageV = GetPagedHintString(false);
-    linkButtonHintMore->SetActive(pageH.size() < currentFullHintsStringLine.size() ||
-                                  pageV.size() < currentFullHintsStringCol.size());
+    linkButtonHintMore->SetActive(!hintShown_ &&
+                                  (pageH.size() < currentFullHintsStringLine.size() ||
+                                   pageV.size() < currentFullHintsStringCol.size()));
     linkHintsHorizText->text = std::move(pageH);
     linkHintsVertText->text = std::move(pageV);
+}
+
+// ---- the hint button ----
+
+void PexiloMatchScreenScript::HandleClickHint() {
+    if (IsMatchFinished() || Match()->IsTutorialMatch()) {
+        return;
+    }
+    PlayButtonSound();
+    const PexiloMatchSession::HintPress press = session_->PressHint();
+    if (press.applied) {
+        ShowMoveResult(press.result);
+        // The cell the step was about stays selected, so that its runs show.
+        if (press.hint != nullptr && !press.hint->cells.empty() &&
+            press.hint->kind != PexiloHint::Kind::DEDUCTION) {
+            SetSelectedSquareClicked(press.hint->cells.front().line, press.hint->cells.front().col);
+        }
+        return;
+    }
+    ShowHint(press.hint);
+    if (press.hint != nullptr && press.hint->cells.size() == 1) {
+        SetSelectedSquareClicked(press.hint->cells.front().line, press.hint->cells.front().col);
+    }
+}
+
+void PexiloMatchScreenScript::ShowHint(const PexiloHint* hint) {
+    if (hint == nullptr && !hintShown_) {
+        return;
+    }
+    hintShown_ = hint != nullptr;
+    for (PexiloMatchPlaySquareScript* square : boardView.PlaySquares()) {
+        if (square != nullptr) {
+            square->SetHintCue(false);
+        }
+    }
+    if (hint != nullptr) {
+        for (const PexiloCellRef& cell : hint->cells) {
+            if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(cell.line, cell.col)) {
+                square->SetHintCue(true);
+            }
+        }
+        linkHintSentence->text = HintSentence(*hint);
+    }
+    // The sentence takes the panel's place: its two lines, their icons and the more button.
+    Engine::UiObject& sentence = linkHintSentence->gameObject();
+    if (Engine::UiObject* card = sentence.Parent()) {
+        for (const auto& child : card->Children()) {
+            if (child.get() != &sentence) {
+                child->SetActive(!hintShown_);
+            }
+        }
+    }
+    sentence.SetActive(hintShown_);
+    RebuildVisibleHints();
+}
+
+std::string PexiloMatchScreenScript::HintSentence(const PexiloHint& hint) const {
+    const PexiloTranslationManager& texts = *gameManager->translationManager;
+    PexiloHintText::Words words;
+    for (std::size_t i = 0; i < std::size(PexiloHintText::WORD_NAMES); ++i) {
+        try {
+            *PexiloHintText::WordSlot(words, i) =
+                texts.GetTranslatedElement(PexiloHintText::WORD_NAMES[i]);
+        } catch (const std::exception&) {
+            // A language without the word keeps the English one.
+        }
+    }
+    try {
+        return PexiloHintText::Fill(texts.GetTranslatedElement(PexiloHintText::TextName(hint)),
+                                    hint, session_->HintPuzzle(), words);
+    } catch (const std::exception& e) {
+        Engine::LogError(std::string("Hint sentence: ") + e.what());
+    }
+    // A language without the sentence shows the technique's own short description.
+    return hint.kind == PexiloHint::Kind::DEDUCTION
+               ? std::string(Solver::InfoOf(hint.deduction.technique).description)
+               : std::string();
 }
 
 void PexiloMatchScreenScript::HandleClickHintsMore() {

@@ -40,6 +40,7 @@ void PexiloSelBoardStatsPanel::Describe(Engine::ClassTable<PexiloSelBoardStatsPa
     table.Link("linkMedianText", &P::linkMedianText);
     table.Link("linkCurrentStreakText", &P::linkCurrentStreakText);
     table.Link("linkLongestStreakText", &P::linkLongestStreakText);
+    table.Link("linkNoHintsText", &P::linkNoHintsText);
 }
 
 void PexiloSelBoardStatsPanel::Fill(const std::string& difficultyName,
@@ -52,6 +53,7 @@ void PexiloSelBoardStatsPanel::Fill(const std::string& difficultyName,
     linkMedianText->text = TimeText(stats.medianSecs);
     linkCurrentStreakText->text = DaysText(stats.streaks.current, texts);
     linkLongestStreakText->text = DaysText(stats.streaks.longest, texts);
+    linkNoHintsText->text = std::to_string(stats.solvedWithoutHints);
 }
 
 // ---- go to a board ----

@@ -12,7 +12,8 @@
 class PexiloTranslationManager;
 
 // The statistics panel of board selection: one difficulty's solved boards, best and median
-// solving time and daily streaks, written into the texts the design links.
+// solving time, daily streaks and boards solved without hints, written into the texts the design
+// links.
 class PexiloSelBoardStatsPanel : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloSelBoardStatsPanel";
@@ -35,6 +36,7 @@ public:
     Engine::Text* linkMedianText = nullptr;
     Engine::Text* linkCurrentStreakText = nullptr;
     Engine::Text* linkLongestStreakText = nullptr;
+    Engine::Text* linkNoHintsText = nullptr;
 };
 
 // The go-to panel of board selection: a board number typed on its keypad (or the keyboard's

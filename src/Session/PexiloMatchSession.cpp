@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
+#include <string>
 #include <utility>
+
+#include "Engine/Log.h"
 
 namespace {
 
@@ -61,6 +65,8 @@ PexiloMoveResult PexiloMatchSession::Apply(const PexiloMove& move) {
             return ApplyRestart();
         case PexiloMoveKind::CANDIDATES_ALL:
             return ApplyCandidatesAll();
+        case PexiloMoveKind::HINT:
+            return ApplyHint();
     }
     return Unchanged(PexiloMoveError::UNKNOWN_MOVE);
 }
@@ -175,6 +181,173 @@ PexiloMoveResult PexiloMatchSession::ApplyRestart() {
     }
     match_.RestartMatchSquares();
     return Changed(anyPen, true);
+}
+
+// ---- hints ----
+
+Solver::Position PexiloMatchSession::PositionForHint() const {
+    Solver::Position position;
+    position.written.reserve(playableCells_.size());
+    position.marks.reserve(playableCells_.size());
+    for (const PexiloCellRef cell : playableCells_) {
+        const CellState state = StateOf(cell);
+        position.written.push_back(static_cast<std::uint8_t>(state.pen));
+        position.marks.push_back(
+            static_cast<Solver::DigitSet>(state.pen == 0 ? state.pencil & Solver::ALL_DIGITS : 0));
+    }
+    return position;
+}
+
+const PexiloHint& PexiloMatchSession::Hint() {
+    if (hintKnown_ && hintVersion_ == positionVersion_) {
+        return hint_;
+    }
+    hint_ = PexiloHint{};
+    hintKnown_ = true;
+    hintVersion_ = positionVersion_;
+    hintShown_ = false;
+    if (IsEnded()) {
+        return hint_;
+    }
+    const PexiloGrid& answers = match_.boardRaw->GetAnswerNumbersArray();
+    for (const PexiloCellRef cell : playableCells_) {
+        const int pen = StateOf(cell).pen;
+        if (pen != 0 && pen != answers(cell.line, cell.col)) {
+            hint_.kind = PexiloHint::Kind::WRONG_DIGIT;
+            hint_.cells = {cell};
+            hint_.digit = pen;
+            return hint_;
+        }
+    }
+    for (const PexiloCellRef cell : playableCells_) {
+        const CellState state = StateOf(cell);
+        const int solutionBit = 1 << (answers(cell.line, cell.col) - 1);
+        if (state.pen == 0 && state.pencil != 0 && (state.pencil & solutionBit) == 0) {
+            hint_.kind = PexiloHint::Kind::WRONG_MARKS;
+            hint_.cells = {cell};
+            return hint_;
+        }
+    }
+    if (!puzzleTried_) {
+        puzzleTried_ = true;
+        try {
+            auto puzzle =
+                std::make_unique<const Solver::Puzzle>(Solver::Puzzle::FromBoard(*match_.boardRaw));
+            if (static_cast<std::size_t>(puzzle->CellCount()) == playableCells_.size()) {
+                puzzle_ = std::move(puzzle);
+            } else {
+                Engine::LogError("Hints: the puzzle's cells do not match the board's");
+            }
+        } catch (const std::exception& e) {
+            Engine::LogError(std::string("Hints: the board is no puzzle: ") + e.what());
+        }
+    }
+    if (puzzle_ == nullptr) {
+        return hint_;
+    }
+    std::optional<Solver::Deduction> deduction = Solver::NextDeduction(*puzzle_, PositionForHint());
+    if (!deduction || deduction->changes.empty()) {
+        return hint_;
+    }
+    hint_.kind = PexiloHint::Kind::DEDUCTION;
+    for (const int cell : deduction->cells) {
+        const PexiloCellRef ref = playableCells_[static_cast<std::size_t>(cell)];
+        hint_.cells.push_back(ref);
+        hint_.openCells += StateOf(ref).pen == 0 ? 1 : 0;
+    }
+    hint_.deduction = std::move(*deduction);
+    return hint_;
+}
+
+PexiloMatchSession::HintPress PexiloMatchSession::PressHint() {
+    HintPress press;
+    if (IsEnded()) {
+        press.result = Unchanged(PexiloMoveError::MATCH_ENDED);
+        press.hint = &Hint();
+        return press;
+    }
+    const bool fresh = !(hintKnown_ && hintVersion_ == positionVersion_);
+    const PexiloHint& hint = Hint();
+    if (!fresh && hintShown_ && hint.kind != PexiloHint::Kind::NONE) {
+        press.result = Apply(PexiloMove::Hint());
+        press.applied = press.result.changed;
+        hintKnown_ = false;  // hint_ stays the one applied; the new position works out its own
+        press.hint = &hint_;
+        return press;
+    }
+    if (hint.kind != PexiloHint::Kind::NONE && !hintShown_) {
+        ++match_.hintCount;
+        changedSinceSave_ = true;  // the count is part of the ongoing record
+    }
+    hintShown_ = true;
+    press.result = Unchanged(PexiloMoveError::NONE);
+    press.hint = &hint_;
+    return press;
+}
+
+PexiloMoveResult PexiloMatchSession::ApplyHint() {
+    const PexiloHint& hint = Hint();
+    const PexiloGrid& answers = match_.boardRaw->GetAnswerNumbersArray();
+    switch (hint.kind) {
+        case PexiloHint::Kind::NONE:
+            return Unchanged(PexiloMoveError::NONE);
+        case PexiloHint::Kind::WRONG_DIGIT:
+        case PexiloHint::Kind::WRONG_MARKS: {
+            const PexiloCellRef cell = hint.cells.front();
+            const CellState before = StateOf(cell);
+            const bool digit = hint.kind == PexiloHint::Kind::WRONG_DIGIT;
+            BeginStep();
+            ChangeCell(cell, digit ? CellState{0, before.pencil} : CellState{before.pen, 0});
+            EndStep(PexiloMoveKind::HINT, digit);
+            return Changed(digit, false);
+        }
+        case PexiloHint::Kind::DEDUCTION:
+            break;
+    }
+    // The deduction is copied first: the changes below make another position. Written digits
+    // go in pen (a digit against the solution never does), other changes become the marks of
+    // cells without a pen digit.
+    const Solver::Deduction deduction = hint.deduction;
+    const auto wanted = [&](const Solver::Deduction::Change& change, CellState state) {
+        const PexiloCellRef cell = playableCells_[static_cast<std::size_t>(change.cell)];
+        if (change.written) {
+            const int digit = Solver::DigitOf(change.after);
+            if (digit == answers(cell.line, cell.col)) {
+                state.pen = digit;
+            }
+        } else if (state.pen == 0) {
+            state.pencil = change.after;
+        }
+        return state;
+    };
+    const bool any = std::any_of(
+        deduction.changes.begin(), deduction.changes.end(),
+        [&](const Solver::Deduction::Change& change) {
+            const CellState state = StateOf(playableCells_[static_cast<std::size_t>(change.cell)]);
+            return wanted(change, state) != state;
+        });
+    if (!any) {
+        return Unchanged(PexiloMoveError::NONE);
+    }
+    BeginStep();
+    bool penChanged = false;
+    for (const Solver::Deduction::Change& change : deduction.changes) {
+        const PexiloCellRef cell = playableCells_[static_cast<std::size_t>(change.cell)];
+        const CellState state = StateOf(cell);
+        const CellState after = wanted(change, state);
+        if (after == state) {
+            continue;
+        }
+        ChangeCell(cell, after);
+        if (after.pen != state.pen) {
+            penChanged = true;
+            if (clearsMarksOnPlacement_) {
+                ClearMarksAround(cell, after.pen);
+            }
+        }
+    }
+    EndStep(PexiloMoveKind::HINT, penChanged);
+    return Changed(penChanged, false);
 }
 
 PexiloMoveResult PexiloMatchSession::Undo() {
@@ -293,6 +466,7 @@ void PexiloMatchSession::SetCell(PexiloCellRef cell, CellState state) {
 
 PexiloMoveResult PexiloMatchSession::Changed(bool penChanged, bool wholeBoard) {
     changedSinceSave_ = true;
+    ++positionVersion_;
     PexiloMoveResult result;
     result.changed = true;
     result.penChanged = penChanged;

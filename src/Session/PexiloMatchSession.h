@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "Model/PexiloCurrentMatch.h"
+#include "Session/PexiloHint.h"
 #include "Session/PexiloMatchKeeper.h"
 #include "Session/PexiloMove.h"
 #include "Session/PexiloSessionPolicy.h"
@@ -49,6 +51,25 @@ public:
     // two runs, in the same step. Off until the screen turns it on from the preferences.
     void SetClearsMarksOnPlacement(bool clears) { clearsMarksOnPlacement_ = clears; }
     bool ClearsMarksOnPlacement() const { return clearsMarksOnPlacement_; }
+
+    // ---- hints ----
+    // The hint of the current position, worked out once per position: the first pen digit
+    // (in PlayableCells() order) that is not its cell's solution, else the first marks that
+    // leave out the solution digit, else the grader's next deduction. NONE once the board is
+    // complete or the grader knows no step (or the board is not a puzzle it can read).
+    const PexiloHint& Hint();
+    // The hint button. The first press on a position shows its hint and counts it in the
+    // match; the next press on the same position applies it as one step (PexiloMove::Hint()).
+    // Any change in between (a move, an undo, a redo) makes the next press show again.
+    struct HintPress {
+        bool applied = false;              // this press applied the hint shown before
+        const PexiloHint* hint = nullptr;  // the hint shown (or applied)
+        PexiloMoveResult result;           // of the apply
+    };
+    HintPress PressHint();
+    // The puzzle the hints reason about; none before the first hint or when the board is not
+    // one the grader can read.
+    const Solver::Puzzle* HintPuzzle() const { return puzzle_.get(); }
 
     // ---- clock and saving ----
     // Adds to the playing time, unless a panel covers the board, the player paused, the app
@@ -109,6 +130,9 @@ private:
     PexiloMoveResult ApplyToCell(const PexiloMove& move);
     PexiloMoveResult ApplyCandidatesAll();
     PexiloMoveResult ApplyRestart();
+    PexiloMoveResult ApplyHint();
+    // The grader's view of the position: pen digits, and the marks of empty cells.
+    Solver::Position PositionForHint() const;
     // A step is made of BeginStep, a change per cell, and EndStep (or Record for a restart).
     // BeginStep drops what could be redone: call it once the move is known to change a cell.
     void BeginStep();
@@ -140,6 +164,15 @@ private:
     std::vector<CellChange> changes_;
     std::size_t undoableSteps_ = 0;
     std::uint32_t stepFirstChange_ = 0;  // where the step being made began in changes_
+
+    // Counts every change of the board, so that a hint belongs to one position.
+    std::uint64_t positionVersion_ = 0;
+    std::unique_ptr<const Solver::Puzzle> puzzle_;
+    bool puzzleTried_ = false;
+    PexiloHint hint_;
+    std::uint64_t hintVersion_ = 0;
+    bool hintKnown_ = false;
+    bool hintShown_ = false;  // hint_ was shown on its position: the next press applies it
 
     bool paused_ = false;
     bool inBackground_ = false;

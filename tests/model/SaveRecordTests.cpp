@@ -40,6 +40,28 @@ TEST(OngoingRecord, ParsesAndRewritesCanonically) {
     EXPECT_EQ(extra->fullSaveString, "1;7;5;00;0,0;;;");
 }
 
+// The hints shown in the match ride in the first spare field; an earlier version's line, or
+// anything else there, reads as none, and a line without hints is written as before.
+TEST(OngoingRecord, HintCountInTheSpareField) {
+    EXPECT_EQ(Ongoing(D::HARD, 12, 95, "0705", "0,0,10,0", 4).fullSaveString,
+              "3;12;95;0705;0,0,10,0;4;;");
+    EXPECT_EQ(Ongoing(D::HARD, 12, 95, "0705", "0,0,10,0", 0).fullSaveString,
+              "3;12;95;0705;0,0,10,0;;;");
+    const struct {
+        const char* line;
+        int hints;
+    } cases[] = {{"3;12;95;0705;0,0,10,0;4;;", 4},
+                 {"3;12;95;0705;0,0,10,0;;;", 0},
+                 {"3;12;95;0705;0,0,10,0", 0},
+                 {"3;12;95;0705;0,0,10,0;four;;", 0}};
+    for (const auto& c : cases) {
+        const auto parsed = Ongoing::BuildFromTextLine(c.line);
+        ASSERT_NE(parsed, nullptr) << c.line;
+        EXPECT_EQ(parsed->hintCount, c.hints) << c.line;
+        EXPECT_EQ(parsed->stringSoftNumbers, "0,0,10,0") << c.line;
+    }
+}
+
 TEST(FinishedRecord, BuildsParsesAndCopies) {
     const Finished record(D::EASY, 3, 307);
     EXPECT_EQ(record.fullSaveString, "1;3;307;;;");

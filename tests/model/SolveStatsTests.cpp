@@ -17,8 +17,8 @@ year_month_day Date(int y, unsigned m, unsigned d) {
     return year_month_day{year{y}, month{m}, day{d}};
 }
 
-SolveRef Solve(D diff, int board, int seconds, year_month_day date) {
-    return std::make_shared<const PexiloSolveRecord>(diff, board, seconds, date);
+SolveRef Solve(D diff, int board, int seconds, year_month_day date, int hints = 0) {
+    return std::make_shared<const PexiloSolveRecord>(diff, board, seconds, date, hints);
 }
 
 FinishedSaveRef Best(D diff, int board, int seconds) {
@@ -42,6 +42,26 @@ TEST(SolveRecord, LineRoundTripsAndBadLinesAreSkipped) {
           "3;12;754;0000-01-01;;;", "3;12;754;2024-1-01;;;", "3;12;754;2024/01/01;;;",
           "3;12;-1;2024-01-01;;;", "6;12;754;2024-01-01;;;", "3;x;754;2024-01-01;;;"}) {
         EXPECT_EQ(PexiloSolveRecord::BuildFromTextLine(bad), nullptr) << bad;
+    }
+}
+
+// The hints shown in the match ride in the line's first spare field; lines without them, or
+// with something else there, read as none.
+TEST(SolveRecord, HintCountInTheSpareField) {
+    const PexiloSolveRecord record(D::EASY, 4, 90, Date(2025, 1, 2), 3);
+    EXPECT_EQ(record.fullSaveString, "1;4;90;2025-01-02;3;;");
+    const struct {
+        const char* line;
+        int hints;
+    } cases[] = {{"1;4;90;2025-01-02;3;;", 3},
+                 {"1;4;90;2025-01-02;;;", 0},
+                 {"1;4;90;2025-01-02", 0},
+                 {"1;4;90;2025-01-02;x;;", 0},
+                 {"1;4;90;2025-01-02;-4;;", 0}};
+    for (const auto& c : cases) {
+        const auto parsed = PexiloSolveRecord::BuildFromTextLine(c.line);
+        ASSERT_NE(parsed, nullptr) << c.line;
+        EXPECT_EQ(parsed->hintCount, c.hints) << c.line;
     }
 }
 
@@ -135,9 +155,9 @@ TEST(SolveStats, StreaksAcrossMonthEndsAndGaps) {
 TEST(SolveStats, OneDifficultyFromSolvesAndBestTimes) {
     const year_month_day today = Date(2025, 3, 10);
     const std::vector<SolveRef> solves = {
-        Solve(D::EASY, 1, 300, Date(2025, 3, 9)),
-        Solve(D::EASY, 1, 200, Date(2025, 3, 10)),  // the same board again
-        Solve(D::EASY, 2, 500, Date(2025, 3, 10)),
+        Solve(D::EASY, 1, 300, Date(2025, 3, 9), 2),
+        Solve(D::EASY, 1, 200, Date(2025, 3, 10)),  // the same board again, without hints
+        Solve(D::EASY, 2, 500, Date(2025, 3, 10), 1),
         Solve(D::MEDIUM, 3, 10, Date(2025, 3, 1)),  // another difficulty
         Solve(D::EASY, 0, 6, Date(2025, 3, 1)),     // the tutorial's board
         Solve(D::EASY, 1501, 7, Date(2025, 3, 1)),  // no such board
@@ -156,6 +176,7 @@ TEST(SolveStats, OneDifficultyFromSolvesAndBestTimes) {
     EXPECT_EQ(easy.medianSecs, 400);  // 200, 300, 500, 900
     EXPECT_EQ(easy.streaks.current, 2);
     EXPECT_EQ(easy.streaks.longest, 2);
+    EXPECT_EQ(easy.solvedWithoutHints, 2);  // board 1 the second time, board 7 before hints
 
     const PexiloDifficultyStats hard =
         PexiloSolveStats::ForDifficulty(D::HARD, 1500, solves, finished, today);

@@ -177,8 +177,10 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
         const Engine::Rect title = f.At("TextTitle").CanvasRect();
         const Engine::Rect back = f.At("ButtonBack").CanvasRect();
         EXPECT_GE(title.x, back.x + back.width);
+        const Engine::Rect hint = f.At("ButtonHint").CanvasRect();
         const Engine::Rect settings = f.At("ButtonSettings").CanvasRect();
-        EXPECT_LE(title.x + title.width, settings.x);
+        EXPECT_LE(title.x + title.width, hint.x);
+        EXPECT_LE(hint.x + hint.width, settings.x);
         EXPECT_LE(settings.x + settings.width, f.At("ButtonRestart").CanvasRect().x);
         const Engine::Rect board = f.At("GridArea").CanvasRect();
         EXPECT_NEAR(board.width, board.height, 0.01f);
@@ -219,13 +221,13 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
             }
             return buttons;
         };
-        // Keys with undo and redo, title (back, settings, restart), five tools, the panel's;
-        // the hints button is hidden.
-        EXPECT_EQ(shownButtons(), 12 + 3 + 5 + 2);
+        // Keys with undo and redo, title (back, hint, settings, restart), five tools, the
+        // panel's; the hints button is hidden.
+        EXPECT_EQ(shownButtons(), 12 + 4 + 5 + 2);
         f.Screen().HandleClickRestartPanelCancel();
         f.Screen().HandleClickPause();
         f.Step();
-        EXPECT_EQ(shownButtons(), 12 + 3 + 5 + 1);
+        EXPECT_EQ(shownButtons(), 12 + 4 + 5 + 1);
         const Engine::Rect cover = f.At("PanelPause").CanvasRect();
         EXPECT_TRUE(inside(f.At("PauseCard").CanvasRect()));
         EXPECT_NEAR(cover.width, canvas.x, 0.5f);

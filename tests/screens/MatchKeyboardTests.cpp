@@ -67,6 +67,8 @@ TEST(MatchKeyboard, EachPressAsksForItsAction) {
         {"shift+c", {Type::CANDIDATES_ALL}},
         {"p", {Type::PAUSE}},
         {"shift+p", {Type::PAUSE}},
+        {"n", {Type::HINT}},
+        {"ctrl+n", {}},
         {"ctrl+z", {Type::UNDO}},
         {"ctrl+shift+z", {Type::REDO}},
         {"ctrl+y", {Type::REDO}},

@@ -1,0 +1,159 @@
+#include "Session/PexiloHintText.h"
+
+#include <vector>
+
+namespace PexiloHintText {
+
+namespace {
+
+// The text with "{n}" replaced by the number.
+std::string WithNumber(std::string text, int number) {
+    const std::size_t at = text.find("{n}");
+    return at == std::string::npos ? text : text.replace(at, 3, std::to_string(number));
+}
+
+std::string CountOf(const Words& words, int n) {
+    return WithNumber(n == 1 ? words.cell : words.cells, n);
+}
+
+std::vector<int> DigitsOf(Solver::DigitSet set) {
+    std::vector<int> digits;
+    for (int d = 1; d <= 9; ++d) {
+        if ((set & Solver::DigitBit(d)) != 0) {
+            digits.push_back(d);
+        }
+    }
+    return digits;
+}
+
+// "1, 2 or 4": commas between, the last word before the final one.
+std::string ListOf(Solver::DigitSet set, const std::string& last) {
+    const std::vector<int> digits = DigitsOf(set);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0) {
+            out += i + 1 == digits.size() ? " " + last + " " : ", ";
+        }
+        out += std::to_string(digits[i]);
+    }
+    return out;
+}
+
+std::string SumOf(Solver::DigitSet set) {
+    std::string out;
+    for (const int d : DigitsOf(set)) {
+        out += out.empty() ? "" : " + ";
+        out += std::to_string(d);
+    }
+    return out;
+}
+
+constexpr const char* TECHNIQUE_TEXT_NAMES[Solver::TECHNIQUE_COUNT] = {
+    "TextHintNakedSingle", "TextHintLastCell",      "TextHintUniqueCombination",
+    "TextHintClueDigits",  "TextHintRequiredDigit", "TextHintCombinationFilter",
+    "TextHintNakedSubset", "TextHintHiddenSubset",  "TextHintRunArrangement",
+    "TextHintRegionSum",   "TextHintChain",         "TextHintTrial",
+};
+
+}  // namespace
+
+std::string TextName(const PexiloHint& hint) {
+    switch (hint.kind) {
+        case PexiloHint::Kind::WRONG_DIGIT:
+            return "TextHintWrongDigit";
+        case PexiloHint::Kind::WRONG_MARKS:
+            return "TextHintWrongMarks";
+        case PexiloHint::Kind::DEDUCTION:
+            return TECHNIQUE_TEXT_NAMES[static_cast<std::size_t>(hint.deduction.technique) %
+                                        Solver::TECHNIQUE_COUNT];
+        case PexiloHint::Kind::NONE:
+            break;
+    }
+    return "TextHintNone";
+}
+
+std::string* WordSlot(Words& words, std::size_t index) {
+    std::string* slots[] = {&words.across, &words.down,  &words.cell,    &words.cells,
+                            &words.step,   &words.steps, &words.listAnd, &words.listOr};
+    return index < std::size(slots) ? slots[index] : nullptr;
+}
+
+std::string Fill(std::string_view text, const PexiloHint& hint, const Solver::Puzzle* puzzle,
+                 const Words& words) {
+    const Solver::Deduction& d = hint.deduction;
+    const bool deduction = hint.kind == PexiloHint::Kind::DEDUCTION;
+    const Solver::Puzzle::Run* run = nullptr;
+    if (deduction && puzzle != nullptr && d.run >= 0 &&
+        d.run < static_cast<int>(puzzle->Runs().size())) {
+        run = &puzzle->Runs()[static_cast<std::size_t>(d.run)];
+    }
+    // The digits the tried cell keeps after a chain or trial.
+    Solver::DigitSet rest = 0;
+    for (const Solver::Deduction::Change& change : d.changes) {
+        if (!d.cells.empty() && change.cell == d.cells.front()) {
+            rest = change.after;
+        }
+    }
+    const auto value = [&](std::string_view name, std::string& out) {
+        if (name == "digit") {
+            if (hint.kind == PexiloHint::Kind::WRONG_DIGIT) {
+                out = std::to_string(hint.digit);
+                return true;
+            }
+            if (deduction && d.digits != 0) {
+                out = std::to_string(DigitsOf(d.digits).front());  // the lowest, of one
+                return true;
+            }
+            return false;
+        }
+        if (!deduction) {
+            return false;
+        }
+        if (name == "run" && run != nullptr) {
+            out = WithNumber(run->horizontal ? words.across : words.down, run->sum);
+        } else if (name == "sum" && run != nullptr) {
+            out = std::to_string(run->sum);
+        } else if (name == "length" && run != nullptr) {
+            out = CountOf(words, static_cast<int>(run->cells.size()));
+        } else if (name == "total") {
+            out = std::to_string(d.total);
+        } else if (name == "count") {
+            out = CountOf(words, hint.openCells);
+        } else if (name == "combo") {
+            out = SumOf(d.digits);
+        } else if (name == "digitsOr") {
+            out = ListOf(d.digits, words.listOr);
+        } else if (name == "digitsAnd") {
+            out = ListOf(d.digits, words.listAnd);
+        } else if (name == "rest" && rest != 0) {
+            out = ListOf(rest, words.listOr);
+        } else if (name == "steps") {
+            out = WithNumber(d.chainLength == 1 ? words.step : words.steps, d.chainLength);
+        } else {
+            return false;
+        }
+        return true;
+    };
+    std::string out;
+    out.reserve(text.size() + 32);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            out += text.substr(at);
+            break;
+        }
+        out += text.substr(at, open - at);
+        std::string filled;
+        if (value(text.substr(open + 1, close - open - 1), filled)) {
+            out += filled;
+        } else {
+            out += text.substr(open, close - open + 1);
+        }
+        at = close + 1;
+    }
+    return out;
+}
+
+}  // namespace PexiloHintText

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Session/PexiloHint.h"
+#include "Solver/Puzzle.h"
+
+// The sentence a hint shows: one text per kind of hint and per technique, in the game's words,
+// with placeholders the hint fills in:
+//   {run}     the run it reasons about, by its clue and direction ("17 across")
+//   {sum}     that run's clue                {total}  the sum it works with
+//   {length}  the run's cells ("3 cells")    {count}  the empty cells it reads ("2 cells")
+//   {digit}   the digit it is about ("7")    {combo}  its digits as a sum ("1 + 2")
+//   {digitsOr}, {digitsAnd}  its digits as a list ("1, 2 or 4", "1, 2 and 4")
+//   {rest}    the digits a chain or trial leaves its cell ("6", "6 or 8")
+//   {steps}   a chain's or trial's length ("5 steps")
+namespace PexiloHintText {
+
+// The small words a sentence is made of, each a translation text ("{n}" the number).
+struct Words {
+    std::string across = "{n} across";
+    std::string down = "{n} down";
+    std::string cell = "{n} cell";
+    std::string cells = "{n} cells";
+    std::string step = "{n} step";
+    std::string steps = "{n} steps";
+    std::string listAnd = "and";  // before the last of a list
+    std::string listOr = "or";
+};
+
+// The translation name of the hint's sentence: "TextHintWrongDigit", "TextHintWrongMarks",
+// "TextHintNone", or "TextHint" + the technique ("TextHintNakedSingle").
+std::string TextName(const PexiloHint& hint);
+// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordOr".
+inline constexpr std::string_view WORD_NAMES[] = {
+    "TextHintWordAcross", "TextHintWordDown",  "TextHintWordCell", "TextHintWordCells",
+    "TextHintWordStep",   "TextHintWordSteps", "TextHintWordAnd",  "TextHintWordOr"};
+// The word slots of Words in WORD_NAMES order.
+std::string* WordSlot(Words& words, std::size_t index);
+
+// The sentence with its placeholders filled from the hint and the puzzle it reasons about
+// (none for a mistake or no hint). A placeholder the hint has nothing for stays as written.
+std::string Fill(std::string_view text, const PexiloHint& hint, const Solver::Puzzle* puzzle,
+                 const Words& words);
+
+}  // namespace PexiloHintText

@@ -1,0 +1,157 @@
+// The sentence of each kind of hint, from the game's own English texts, filled in on a small
+// puzzle: 3 down and 11 down over 10 across and 4 across, two cells each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "Session/PexiloHintText.h"
+
+namespace {
+
+using T = Solver::Technique;
+
+std::map<std::string, std::string> EnglishTexts() {
+    std::ifstream file(PEXILO_SOURCE_DIR "/assets/lang/lang_EN.txt");
+    std::map<std::string, std::string> texts;
+    for (std::string line; std::getline(file, line);) {
+        if (const std::size_t at = line.find(";;;"); at != std::string::npos) {
+            texts[line.substr(0, at)] = line.substr(at + 3);
+        }
+    }
+    return texts;
+}
+
+int RunOf(const Solver::Puzzle& p, bool horizontal, int sum) {
+    for (std::size_t r = 0; r < p.Runs().size(); ++r) {
+        if (p.Runs()[r].horizontal == horizontal && p.Runs()[r].sum == sum) {
+            return static_cast<int>(r);
+        }
+    }
+    return -1;
+}
+
+Solver::DigitSet Set(std::initializer_list<int> digits) {
+    Solver::DigitSet set = 0;
+    for (const int d : digits) {
+        set |= Solver::DigitBit(d);
+    }
+    return set;
+}
+
+struct SentenceCase {
+    T technique;
+    bool horizontal;  // the run, by direction and clue (clue 0: none)
+    int clue;
+    Solver::DigitSet digits;
+    int total;
+    int openCells;
+    int chainLength;
+    Solver::DigitSet rest;  // what the first cell keeps
+    const char* sentence;
+};
+
+const SentenceCase SENTENCE_CASES[] = {
+    {T::NakedSingle, true, 0, Set({7}), 0, 1, 0, Set({7}),
+     "The only mark left in this cell is 7, so it is 7."},
+    {T::LastCell, true, 10, Set({3}), 3, 1, 0, Set({3}),
+     "The 10 across needs 3 more in its last empty cell, so that cell is 3."},
+    {T::UniqueCombination, false, 3, Set({1, 2}), 3, 2, 0, Set({1, 2}),
+     "Only 1 + 2 makes 3 in the 2 cells left in the 3 down, so they can only be 1 or 2."},
+    {T::ClueDigits, false, 11, Set({2, 3, 4, 5, 6, 7, 8, 9}), 11, 2, 0, 0,
+     "The 11 down has 2 cells: every way to make 11 that fits the digits already in it leaves "
+     "only 2, 3, 4, 5, 6, 7, 8 or 9 for its empty cells."},
+    {T::RequiredDigit, false, 3, Set({1}), 3, 2, 0, Set({1}),
+     "Every way to make 3 in the 3 down needs a 1, and only one of its cells can still take it, "
+     "so that cell is 1."},
+    {T::CombinationFilter, true, 10, Set({1, 2, 8, 9}), 10, 2, 0, 0,
+     "In the 10 across, the ways to make 10 that still fit its cells use only 1, 2, 8 and 9, so "
+     "its cells keep only those digits."},
+    {T::NakedSubset, true, 10, Set({4, 6}), 10, 2, 0, 0,
+     "In the 10 across, 2 cells can only hold 4 and 6 between them, so no other cell of the run "
+     "can be 4 or 6."},
+    {T::HiddenSubset, true, 10, Set({4, 6}), 10, 2, 0, 0,
+     "The 10 across needs 4 and 6, and they fit in only 2 cells of it, so those cells keep only 4 "
+     "or 6."},
+    {T::RunArrangement, true, 4, 0, 4, 2, 0, 0,
+     "Placing 4 in the 2 cells of the 4 across works only in a few orders that fit each cell's "
+     "marks: a digit that no such order puts in a cell is ruled out there."},
+    {T::RegionSum, true, 0, Set({1, 2, 3, 4, 5}), 12, 3, 0, 0,
+     "The clues around these 3 cells fix their sum at 12, so they can only hold 1, 2, 3, 4 or "
+     "5."},
+    {T::Chain, true, 0, Set({4}), 0, 1, 5, Set({6}),
+     "If this cell were 4, a rule would break within 5 steps, so it is 6."},
+    {T::Trial, true, 0, Set({4}), 0, 1, 1, Set({6, 8}),
+     "Trying 4 in this cell breaks a rule within 1 step, so it can only be 6 or 8."},
+};
+
+void PrintTo(const SentenceCase& c, std::ostream* os) {
+    *os << Solver::InfoOf(c.technique).name;
+}
+
+class HintSentence : public testing::TestWithParam<SentenceCase> {
+protected:
+    static Solver::Puzzle Fixture() {
+        return Solver::Puzzle::Parse("# 3\\ 11\\ / \\10 . . / \\4 . .");
+    }
+    static PexiloHintText::Words Words(const std::map<std::string, std::string>& texts) {
+        PexiloHintText::Words words;
+        for (std::size_t i = 0; i < std::size(PexiloHintText::WORD_NAMES); ++i) {
+            const auto it = texts.find(std::string(PexiloHintText::WORD_NAMES[i]));
+            EXPECT_NE(it, texts.end()) << PexiloHintText::WORD_NAMES[i];
+            if (it != texts.end()) {
+                *PexiloHintText::WordSlot(words, i) = it->second;
+            }
+        }
+        return words;
+    }
+};
+
+TEST_P(HintSentence, NamesTheRunItsNumbersAndTheReason) {
+    const SentenceCase& c = GetParam();
+    const Solver::Puzzle p = Fixture();
+    PexiloHint hint;
+    hint.kind = PexiloHint::Kind::DEDUCTION;
+    hint.deduction.technique = c.technique;
+    hint.deduction.run = c.clue == 0 ? -1 : RunOf(p, c.horizontal, c.clue);
+    ASSERT_TRUE(c.clue == 0 || hint.deduction.run >= 0);
+    hint.deduction.cells = {0, 1};
+    hint.deduction.digits = c.digits;
+    hint.deduction.total = c.total;
+    hint.deduction.chainLength = c.chainLength;
+    hint.deduction.changes = {{0, Solver::ALL_DIGITS, c.rest, false}};
+    hint.openCells = c.openCells;
+    const auto texts = EnglishTexts();
+    const auto text = texts.find(PexiloHintText::TextName(hint));
+    ASSERT_NE(text, texts.end()) << PexiloHintText::TextName(hint);
+    EXPECT_EQ(PexiloHintText::Fill(text->second, hint, &p, Words(texts)), c.sentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Techniques, HintSentence, testing::ValuesIn(SENTENCE_CASES),
+                         [](const auto& paramInfo) {
+                             std::string name(Solver::InfoOf(paramInfo.param.technique).name);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// Mistakes have their own sentences; a placeholder with nothing to fill stays as written, so a
+// translation's slip shows rather than vanishing.
+TEST(HintSentenceOf, MistakesAndPlaceholdersWithNothingToFill) {
+    const auto texts = EnglishTexts();
+    PexiloHint wrong;
+    wrong.kind = PexiloHint::Kind::WRONG_DIGIT;
+    wrong.digit = 7;
+    EXPECT_EQ(PexiloHintText::Fill(texts.at(PexiloHintText::TextName(wrong)), wrong, nullptr, {}),
+              "This 7 does not belong here. Tap the hint again to erase it.");
+    PexiloHint marks;
+    marks.kind = PexiloHint::Kind::WRONG_MARKS;
+    EXPECT_EQ(PexiloHintText::TextName(marks), "TextHintWrongMarks");
+    EXPECT_EQ(PexiloHintText::TextName(PexiloHint{}), "TextHintNone");
+    EXPECT_TRUE(texts.count("TextHintWrongMarks") && texts.count("TextHintNone"));
+    EXPECT_EQ(PexiloHintText::Fill("The {run} of {sum}, {digit}", wrong, nullptr, {}),
+              "The {run} of {sum}, 7");
+}
+
+}  // namespace
