@@ -56,17 +56,23 @@ constexpr ComboTable BuildComboTable() {
         }
         t.sums[m] = static_cast<std::uint8_t>(s);
     }
+    // Two passes over the sets (count per length and sum, then file them in mask order): few
+    // enough steps for every compiler's constant-evaluation limit.
+    for (unsigned m = 0; m < 512; ++m) {
+        ++t.entries[std::popcount(m)][t.sums[m]].count;
+    }
     std::uint16_t next = 0;
-    for (int length = 0; length <= MAX_RUN_LENGTH; ++length) {
-        for (int sum = 0; sum <= MAX_RUN_SUM; ++sum) {
-            t.entries[length][sum].begin = next;
-            for (unsigned m = 0; m < 512; ++m) {
-                if (std::popcount(m) == length && t.sums[m] == sum) {
-                    t.sets[next++] = static_cast<DigitSet>(m);
-                    ++t.entries[length][sum].count;
-                }
-            }
+    for (auto& byLength : t.entries) {
+        for (ComboEntry& e : byLength) {
+            e.begin = next;
+            next = static_cast<std::uint16_t>(next + e.count);
         }
+    }
+    std::array<std::array<std::uint16_t, MAX_RUN_SUM + 1>, MAX_RUN_LENGTH + 1> filed{};
+    for (unsigned m = 0; m < 512; ++m) {
+        const int length = std::popcount(m);
+        const int sum = t.sums[m];
+        t.sets[t.entries[length][sum].begin + filed[length][sum]++] = static_cast<DigitSet>(m);
     }
     return t;
 }
