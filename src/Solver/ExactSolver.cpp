@@ -447,13 +447,18 @@ int ExactSolver::Solve(int depth, std::size_t begin, std::size_t end, int limit,
         std::vector<Partials> parts(out != nullptr ? groups : 0);
         std::int64_t product = 1;
         std::size_t first = openBegin;
-        for (std::size_t g = 0; g < groups && product > 0 && !restarted_; ++g) {
+        std::size_t counted = 0;
+        for (; counted < groups && product > 0 && !restarted_; ++counted) {
+            const std::size_t g = counted;
             const std::size_t last = groupEnds_[endsBegin + g];
             const int need =
                 product >= limit ? 1 : static_cast<int>((limit + product - 1) / product);
             const int n = Branch(depth, first, last, need, out != nullptr ? &parts[g] : nullptr);
             product = std::min<std::int64_t>(product * n, limit);
             first = last;
+        }
+        if (counted < groups) {
+            product = 0;  // stopped before every group was counted: nothing is known
         }
         total = static_cast<int>(product);
         if (out != nullptr && total > 0) {
