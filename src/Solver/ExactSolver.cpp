@@ -1,8 +1,42 @@
 #include "Solver/ExactSolver.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 
 namespace Solver {
+
+namespace {
+
+struct SupportEntry {
+    std::uint64_t key0 = 0;
+    std::uint64_t key1 = 0;
+    DigitSet support[MAX_RUN_LENGTH] = {};
+};
+constexpr std::size_t SUPPORT_CACHE_SIZE = 1 << 14;
+
+// The supports of long runs by what they depend on alone (free cells' candidates, fixed
+// digits, remaining sum), so one table serves every solver on the thread.
+SupportEntry* SupportCache() {
+    thread_local std::vector<SupportEntry> cache(SUPPORT_CACHE_SIZE);
+    return cache.data();
+}
+
+// Digits in a set, from a table: the targets need not have a population count instruction.
+constexpr std::array<std::uint8_t, 512> SIZES = [] {
+    std::array<std::uint8_t, 512> t{};
+    for (unsigned m = 0; m < 512; ++m) {
+        t[m] = static_cast<std::uint8_t>(std::popcount(m));
+    }
+    return t;
+}();
+
+int Size(unsigned set) {
+    return SIZES[set];
+}
+
+}  // namespace
 
 ExactSolver::ExactSolver(const Puzzle& puzzle) : cellCount_(puzzle.CellCount()) {
     const auto& runs = puzzle.Runs();
@@ -10,14 +44,11 @@ ExactSolver::ExactSolver(const Puzzle& puzzle) : cellCount_(puzzle.CellCount()) 
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const Puzzle::Run& run = runs[r];
         const int length = static_cast<int>(run.cells.size());
-        const auto combos = Combinations::For(length, run.sum);
-        if (combos.empty()) {
+        if (Combinations::For(length, run.sum).empty()) {
             impossible_ = true;
             continue;
         }
         CompiledRun& out = runs_[r];
-        out.comboBegin = static_cast<std::uint16_t>(combos.data() - Combinations::For(0, 0).data());
-        out.comboEnd = static_cast<std::uint16_t>(out.comboBegin + combos.size());
         out.length = static_cast<std::uint8_t>(length);
         out.sum = static_cast<std::uint8_t>(run.sum);
         for (int i = 0; i < length; ++i) {
@@ -29,8 +60,9 @@ ExactSolver::ExactSolver(const Puzzle& puzzle) : cellCount_(puzzle.CellCount()) 
         cellRuns_[2 * c] = static_cast<std::uint16_t>(puzzle.Cells()[c].horizontalRun);
         cellRuns_[2 * c + 1] = static_cast<std::uint16_t>(puzzle.Cells()[c].verticalRun);
     }
-    queue_.resize(runs.size());
-    queued_.assign(runs.size(), 0);
+    filterQueue_.Resize(runs.size());
+    fullQueue_.Resize(runs.size());
+    seen_.assign(static_cast<std::size_t>(cellCount_), 0);
 }
 
 DigitSet* ExactSolver::Level(int depth) {
@@ -42,17 +74,190 @@ DigitSet* ExactSolver::Level(int depth) {
 }
 
 void ExactSolver::ClearQueue() {
-    while (queueSize_ > 0) {
-        queued_[queue_[queueHead_]] = 0;
-        queueHead_ = queueHead_ + 1 == queue_.size() ? 0 : queueHead_ + 1;
-        --queueSize_;
+    filterQueue_.Clear();
+    fullQueue_.Clear();
+}
+
+void ExactSolver::AddSupport(DigitSet rest, const DigitSet* cells, int m, DigitSet* support) {
+    // forward_[A]: the first |A| cells can take exactly the digits A; backward_[B]: the last
+    // |B| cells can take exactly B. Subsets of `rest` come in increasing order, so every
+    // subset one digit smaller is filled in before it is read.
+    for (unsigned a = 0;; a = (a - rest) & rest) {
+        const int size = Size(a);
+        bool f = size == 0;
+        bool b = size == 0;
+        if (size > 0) {
+            const DigitSet first = static_cast<DigitSet>(cells[size - 1] & a);
+            const DigitSet last = static_cast<DigitSet>(cells[m - size] & a);
+            for (unsigned bits = first; bits && !f; bits &= bits - 1) {
+                f = forward_[a ^ (bits & (~bits + 1))] != 0;
+            }
+            for (unsigned bits = last; bits && !b; bits &= bits - 1) {
+                b = backward_[a ^ (bits & (~bits + 1))] != 0;
+            }
+        }
+        forward_[a] = f ? 1 : 0;
+        backward_[a] = b ? 1 : 0;
+        if (a == rest) {
+            break;
+        }
     }
-    queueHead_ = 0;
+    if (!forward_[rest]) {
+        return;
+    }
+    // Cell i takes d when the cells before it take some A and the cells after it the rest.
+    for (unsigned a = 0; a != rest; a = (a - rest) & rest) {
+        const int size = Size(a);
+        if (size < m && forward_[a]) {
+            DigitSet avail = static_cast<DigitSet>(rest & ~a & cells[size] & ~support[size]);
+            while (avail) {
+                const DigitSet bit = PopLowest(avail);
+                if (backward_[rest ^ a ^ bit]) {
+                    support[size] = static_cast<DigitSet>(support[size] | bit);
+                }
+            }
+        }
+    }
+}
+
+void ExactSolver::Supports(DigitSet fixed, const DigitSet* freeCand, int m, int remaining,
+                           DigitSet* support) {
+    DigitSet freeUnion = 0;
+    for (int i = 0; i < m; ++i) {
+        freeUnion = static_cast<DigitSet>(freeUnion | freeCand[i]);
+    }
+    for (const DigitSet rest : Combinations::For(m, remaining)) {
+        if ((rest & fixed) || (rest & ~freeUnion)) {
+            continue;
+        }
+        // Skip a combination that a cell cannot take a digit of, or that can add no support;
+        // when every cell can take every digit of it, each can take any of them.
+        bool fits = true;
+        bool open = true;
+        DigitSet gain = 0;
+        for (int i = 0; i < m && fits; ++i) {
+            const DigitSet d = static_cast<DigitSet>(freeCand[i] & rest);
+            fits = d != 0;
+            open = open && d == rest;
+            gain = static_cast<DigitSet>(gain | (d & ~support[i]));
+        }
+        if (!fits || gain == 0) {
+            continue;
+        }
+        if (open) {
+            for (int i = 0; i < m; ++i) {
+                support[i] = static_cast<DigitSet>(support[i] | rest);
+            }
+        } else if (m == 2) {
+            // The two cells take the two digits one way round or the other.
+            const DigitSet low = static_cast<DigitSet>(rest & (~rest + 1));
+            const DigitSet high = static_cast<DigitSet>(rest ^ low);
+            if ((freeCand[0] & low) && (freeCand[1] & high)) {
+                support[0] = static_cast<DigitSet>(support[0] | low);
+                support[1] = static_cast<DigitSet>(support[1] | high);
+            }
+            if ((freeCand[0] & high) && (freeCand[1] & low)) {
+                support[0] = static_cast<DigitSet>(support[0] | high);
+                support[1] = static_cast<DigitSet>(support[1] | low);
+            }
+        } else if (m == 3) {
+            // Each of the six orders of the three digits.
+            DigitSet bits[3];
+            DigitSet left = rest;
+            for (DigitSet& b : bits) {
+                b = PopLowest(left);
+            }
+            static constexpr int ORDERS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                 {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+            for (const auto& o : ORDERS) {
+                const DigitSet a = bits[o[0]];
+                const DigitSet b = bits[o[1]];
+                const DigitSet c = bits[o[2]];
+                if ((freeCand[0] & a) && (freeCand[1] & b) && (freeCand[2] & c)) {
+                    support[0] = static_cast<DigitSet>(support[0] | a);
+                    support[1] = static_cast<DigitSet>(support[1] | b);
+                    support[2] = static_cast<DigitSet>(support[2] | c);
+                }
+            }
+        } else {
+            AddSupport(rest, freeCand, m, support);
+        }
+    }
 }
 
 bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
     const CompiledRun& run = runs_[r];
-    const DigitSet* combos = Combinations::For(0, 0).data();
+    DigitSet fixed = 0;
+    DigitSet freeUnion = 0;
+    std::uint16_t freeCells[MAX_RUN_LENGTH];
+    DigitSet freeCand[MAX_RUN_LENGTH];
+    int m = 0;
+    for (int i = 0; i < run.length; ++i) {
+        const DigitSet d = cand[run.cells[i]];
+        if (IsSingleDigit(d)) {
+            if (fixed & d) {
+                return false;
+            }
+            fixed = static_cast<DigitSet>(fixed | d);
+        } else {
+            freeUnion = static_cast<DigitSet>(freeUnion | d);
+            freeCand[m] = d;
+            freeCells[m++] = run.cells[i];
+        }
+    }
+    const int remaining = run.sum - Combinations::SumOf(fixed);
+    if (m == 0 || remaining <= 0) {
+        return m == 0 && remaining == 0;
+    }
+    // The digits left for the free cells: a combination of their count and the remaining sum,
+    // without the fixed digits, each cell taking one of its candidates.
+    DigitSet support[MAX_RUN_LENGTH] = {};
+    if (m < CACHED_FROM) {
+        Supports(fixed, freeCand, m, remaining, support);
+    } else {
+        // Long runs cost most to revise and meet the same candidates again and again.
+        std::uint64_t key0 = static_cast<std::uint64_t>(m) |
+                             static_cast<std::uint64_t>(remaining) << 4 |
+                             static_cast<std::uint64_t>(fixed) << 10;
+        std::uint64_t key1 = 1;  // 0 marks an empty entry
+        for (int i = 0; i < m; ++i) {
+            if (i < 5) {
+                key0 |= static_cast<std::uint64_t>(freeCand[i]) << (19 + 9 * i);
+            } else {
+                key1 |= static_cast<std::uint64_t>(freeCand[i]) << (1 + 9 * (i - 5));
+            }
+        }
+        std::uint64_t hash = (key0 ^ (key1 * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        SupportEntry& entry = SupportCache()[(hash >> 40) & (SUPPORT_CACHE_SIZE - 1)];
+        if (entry.key0 == key0 && entry.key1 == key1) {
+            std::copy(entry.support, entry.support + m, support);
+        } else {
+            Supports(fixed, freeCand, m, remaining, support);
+            entry.key0 = key0;
+            entry.key1 = key1;
+            std::copy(support, support + m, entry.support);
+        }
+    }
+    for (int i = 0; i < m; ++i) {
+        const DigitSet d = static_cast<DigitSet>(freeCand[i] & support[i]);
+        if (d == 0) {
+            return false;
+        }
+        if (d != freeCand[i]) {
+            cand[freeCells[i]] = d;
+            PushOther(freeCells[i], r);
+        }
+    }
+    // Every candidate left has a full arrangement, so the run is consistent as it stands.
+    return true;
+}
+
+// The combination filter alone, as the board generator measures how far a layout is from
+// settling: combinations that hold every fixed digit and whose other digits each have a free
+// cell, and a digit every such combination needs with one cell left for it. Weaker than
+// ReviseRun, and kept apart so that the generator's choices stay as they are.
+bool ExactSolver::FilterRun(int r, DigitSet* cand) {
+    const CompiledRun& run = runs_[r];
     DigitSet fixed = 0;
     DigitSet freeUnion = 0;
     std::uint16_t freeCells[MAX_RUN_LENGTH];
@@ -72,12 +277,9 @@ bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
     if (freeCount == 0) {
         return Combinations::SumOf(fixed) == run.sum;
     }
-    // The combinations that hold every fixed digit and whose other digits can all be placed:
-    // each free cell takes one of them and each of them has a free cell.
     DigitSet allowed = 0;
     DigitSet required = ALL_DIGITS;
-    for (int k = run.comboBegin; k < run.comboEnd; ++k) {
-        const DigitSet c = combos[k];
+    for (const DigitSet c : Combinations::For(run.length, run.sum)) {
         if ((c & fixed) != fixed) {
             continue;
         }
@@ -117,7 +319,6 @@ bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
         twice = static_cast<DigitSet>(twice | (once & m));
         once = static_cast<DigitSet>(once | m);
     }
-    // A digit every remaining combination needs, with one cell left that can take it.
     if (required & ~once) {
         return false;
     }
@@ -140,78 +341,252 @@ bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
     return true;
 }
 
-bool ExactSolver::Propagate(DigitSet* cand) {
-    while (queueSize_ > 0) {
-        const int r = queue_[queueHead_];
-        queueHead_ = queueHead_ + 1 == queue_.size() ? 0 : queueHead_ + 1;
-        --queueSize_;
-        queued_[r] = 0;
-        if (!ReviseRun(r, cand)) {
+bool ExactSolver::Propagate(DigitSet* cand, bool full) {
+    while (filterQueue_.size > 0 || (full && fullQueue_.size > 0)) {
+        const bool filter = filterQueue_.size > 0;
+        const int r = filter ? filterQueue_.Pop() : fullQueue_.Pop();
+        if (!(filter ? FilterRun(r, cand) : ReviseRun(r, cand))) {
             ++weight_[r];
             ClearQueue();
             return false;
         }
     }
+    fullQueue_.Clear();
     return true;
 }
 
-void ExactSolver::Search(int depth) {
+void ExactSolver::SplitGroups(const DigitSet* cand, std::size_t begin, std::size_t end) {
+    if (++split_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        split_ = 1;
+    }
+    order_.clear();
+    bounds_.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+        const int start = groupCells_[i];
+        if (seen_[start] == split_) {
+            continue;
+        }
+        const std::size_t first = order_.size();
+        seen_[start] = split_;
+        order_.push_back(static_cast<std::uint16_t>(start));
+        for (std::size_t head = first; head < order_.size(); ++head) {
+            const int cell = order_[head];
+            for (int k = 0; k < 2; ++k) {
+                const CompiledRun& run = runs_[cellRuns_[2 * cell + k]];
+                for (int j = 0; j < run.length; ++j) {
+                    const int other = run.cells[j];
+                    if (seen_[other] != split_ && !IsSingleDigit(cand[other])) {
+                        seen_[other] = split_;
+                        order_.push_back(static_cast<std::uint16_t>(other));
+                    }
+                }
+            }
+        }
+        bounds_.emplace_back(first, order_.size());
+    }
+    // Small groups first: they are quick to count, and one without a solution ends the node.
+    if (bounds_.size() > 1) {
+        std::stable_sort(bounds_.begin(), bounds_.end(), [](const auto& x, const auto& y) {
+            return x.second - x.first < y.second - y.first;
+        });
+    }
+    std::size_t out = begin;
+    for (const auto& [first, last] : bounds_) {
+        std::copy(order_.begin() + static_cast<std::ptrdiff_t>(first),
+                  order_.begin() + static_cast<std::ptrdiff_t>(last),
+                  groupCells_.begin() + static_cast<std::ptrdiff_t>(out));
+        out += last - first;
+        groupEnds_.push_back(out);
+    }
+}
+
+int ExactSolver::Solve(int depth, std::size_t begin, std::size_t end, int limit, Partials* out) {
     if (nodeBudget_ > 0 && nodes_ >= nodeBudget_) {
         budgetExceeded_ = true;
-        return;
+        ClearQueue();
+        return 0;
+    }
+    if (cutoff_ > 0 && nodes_ >= cutoff_) {
+        restarted_ = true;
+        ClearQueue();
+        return 0;
     }
     ++nodes_;
-    DigitSet* cand = Level(depth);
-    if (!Propagate(cand)) {
-        return;
+    const DigitSet* cand = Level(depth);
+    if (!Propagate(Level(depth), true)) {
+        return 0;
     }
+    const std::size_t openBegin = groupCells_.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::uint16_t c = groupCells_[i];
+        if (!IsSingleDigit(cand[c])) {
+            groupCells_.push_back(c);
+        }
+    }
+    const std::size_t openEnd = groupCells_.size();
+    if (openBegin == openEnd) {
+        if (out != nullptr) {
+            Digits digits(static_cast<std::size_t>(cellCount_), 0);
+            for (std::size_t i = begin; i < end; ++i) {
+                digits[groupCells_[i]] = static_cast<std::uint8_t>(DigitOf(cand[groupCells_[i]]));
+            }
+            out->push_back(std::move(digits));
+        }
+        return 1;
+    }
+    const std::size_t endsBegin = groupEnds_.size();
+    SplitGroups(cand, openBegin, openEnd);
+    const std::size_t groups = groupEnds_.size() - endsBegin;
+    int total = 0;
+    if (groups == 1 && out == nullptr) {
+        total = Branch(depth, openBegin, openEnd, limit, nullptr);
+    } else {
+        // The count is the product of the groups' counts; once it reaches the limit the other
+        // groups only need one solution each.
+        std::vector<Partials> parts(out != nullptr ? groups : 0);
+        std::int64_t product = 1;
+        std::size_t first = openBegin;
+        std::size_t counted = 0;
+        for (; counted < groups && product > 0 && !restarted_; ++counted) {
+            const std::size_t g = counted;
+            const std::size_t last = groupEnds_[endsBegin + g];
+            const int need =
+                product >= limit ? 1 : static_cast<int>((limit + product - 1) / product);
+            const int n = Branch(depth, first, last, need, out != nullptr ? &parts[g] : nullptr);
+            product = std::min<std::int64_t>(product * n, limit);
+            first = last;
+        }
+        if (counted < groups) {
+            product = 0;  // stopped before every group was counted: nothing is known
+        }
+        total = static_cast<int>(product);
+        if (out != nullptr && total > 0) {
+            // The first `total` ways to take one solution per group, over the digits fixed here.
+            cand = Level(depth);
+            Digits base(static_cast<std::size_t>(cellCount_), 0);
+            for (std::size_t i = begin; i < end; ++i) {
+                const int c = groupCells_[i];
+                if (IsSingleDigit(cand[c])) {
+                    base[c] = static_cast<std::uint8_t>(DigitOf(cand[c]));
+                }
+            }
+            std::vector<std::size_t> pick(groups, 0);
+            for (int k = 0; k < total; ++k) {
+                Digits digits = base;
+                std::size_t from = openBegin;
+                for (std::size_t g = 0; g < groups; ++g) {
+                    const std::size_t to = groupEnds_[endsBegin + g];
+                    const Digits& part = parts[g][pick[g]];
+                    for (std::size_t i = from; i < to; ++i) {
+                        digits[groupCells_[i]] = part[groupCells_[i]];
+                    }
+                    from = to;
+                }
+                out->push_back(std::move(digits));
+                for (std::size_t g = 0; g < groups && ++pick[g] == parts[g].size(); ++g) {
+                    pick[g] = 0;
+                }
+            }
+        }
+    }
+    groupEnds_.resize(endsBegin);
+    groupCells_.resize(openBegin);
+    return total;
+}
+
+int ExactSolver::Branch(int depth, std::size_t begin, std::size_t end, int limit, Partials* out) {
+    const DigitSet* cand = Level(depth);
     // Fewest candidates for the weight of the runs that failed most (dom/wdeg): the search
     // turns to where contradictions come from.
     int best = -1;
     std::uint64_t bestScore = 0;
-    for (int c = 0; c < cellCount_; ++c) {
-        const int n = CountDigits(cand[c]);
-        if (n > 1) {
-            const std::uint64_t w = weight_[cellRuns_[2 * c]] + weight_[cellRuns_[2 * c + 1]];
-            // The largest w / n, scaled by 16 to stay in integers.
-            const std::uint64_t score = (w << 4) / static_cast<std::uint64_t>(n);
-            if (best < 0 || score > bestScore) {
-                best = c;
-                bestScore = score;
-            }
+    std::uint32_t ties = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const int c = groupCells_[i];
+        const std::uint64_t w = weight_[cellRuns_[2 * c]] + weight_[cellRuns_[2 * c + 1]];
+        // The largest w / n, scaled by 16 to stay in integers.
+        const std::uint64_t score = (w << 4) / static_cast<std::uint64_t>(Size(cand[c]));
+        if (best < 0 || score > bestScore) {
+            best = c;
+            bestScore = score;
+            ties = 1;
+        } else if (score == bestScore && NextRandom() % ++ties == 0) {
+            best = c;  // each of the tied cells alike, so that restarts differ
         }
     }
-    if (best < 0) {
-        ++found_;
-        if (solutions_ != nullptr) {
-            Digits digits(static_cast<std::size_t>(cellCount_));
-            for (int c = 0; c < cellCount_; ++c) {
-                digits[c] = static_cast<std::uint8_t>(DigitOf(cand[c]));
-            }
-            solutions_->push_back(std::move(digits));
-        }
-        return;
-    }
+    int total = 0;
     DigitSet choices = cand[best];
-    while (choices && found_ < limit_ && !budgetExceeded_) {
-        const DigitSet bit = PopLowest(choices);
+    // The digit of the guiding solution first, when it is still a candidate.
+    DigitSet preferred = 0;
+    if (!guide_.empty() && guide_[best] != 0) {
+        preferred = static_cast<DigitSet>(choices & DigitBit(guide_[best]));
+    }
+    while (choices && total < limit && !budgetExceeded_ && !restarted_) {
+        const DigitSet bit = preferred != 0 ? preferred : PopLowest(choices);
+        if (preferred != 0) {
+            choices = static_cast<DigitSet>(choices ^ preferred);
+            preferred = 0;
+        }
         DigitSet* next = Level(depth + 1);
         cand = Level(depth);  // the levels may have moved
         std::copy(cand, cand + cellCount_, next);
         next[best] = bit;
         PushCell(best);
-        Search(depth + 1);
+        total += Solve(depth + 1, begin, end, limit - total, out);
+    }
+    return total;
+}
+
+namespace {
+
+// The Luby sequence 1 1 2 1 1 2 4 1 1 2 ..., from i = 1.
+std::int64_t Luby(std::int64_t i) {
+    std::int64_t size = 1;
+    int power = 0;
+    while (size < i + 1) {
+        size = 2 * size + 1;
+        ++power;
+    }
+    while (size - 1 != i) {
+        size = (size - 1) / 2;
+        --power;
+        i %= size;
+    }
+    return std::int64_t{1} << power;
+}
+
+}  // namespace
+
+int ExactSolver::Exists(int depth, Partials* out) {
+    if (!Propagate(Level(depth), true)) {
+        return 0;
+    }
+    const std::size_t all = static_cast<std::size_t>(cellCount_);
+    for (std::int64_t attempt = 1;; ++attempt) {
+        cutoff_ = nodes_ + RESTART_NODES * Luby(attempt);
+        DigitSet* next = Level(depth + 1);
+        const DigitSet* here = Level(depth);
+        std::copy(here, here + cellCount_, next);
+        const int n = Solve(depth + 1, 0, all, 1, out);
+        const bool again = restarted_ && n == 0 && !budgetExceeded_;
+        restarted_ = false;
+        if (!again) {
+            cutoff_ = 0;
+            return n;
+        }
     }
 }
 
 int ExactSolver::CountSolutions(int limit, std::vector<Digits>* solutions) {
-    limit_ = limit;
-    found_ = 0;
     nodes_ = 0;
+    random_ = RANDOM_SEED;
+    cutoff_ = 0;
+    restarted_ = false;
     budgetExceeded_ = false;
-    solutions_ = solutions;
-    if (solutions_ != nullptr) {
-        solutions_->clear();
+    guide_.clear();
+    if (solutions != nullptr) {
+        solutions->clear();
     }
     if (impossible_ || limit <= 0) {
         return 0;
@@ -222,20 +597,94 @@ int ExactSolver::CountSolutions(int limit, std::vector<Digits>* solutions) {
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         Push(static_cast<int>(r));
     }
-    Search(0);
+    groupCells_.clear();
+    groupEnds_.clear();
+    for (int c = 0; c < cellCount_; ++c) {
+        groupCells_.push_back(static_cast<std::uint16_t>(c));
+    }
+    const std::size_t all = groupCells_.size();
+    if (limit > 2) {
+        const int found = Solve(0, 0, all, limit, solutions);
+        ClearQueue();
+        return found;
+    }
+    // Most boards are decided by a short plain search; the rest go the way below.
+    cutoff_ = PLAIN_NODES;
+    {
+        Partials plain;
+        const int found = Solve(0, 0, all, limit, solutions != nullptr ? &plain : nullptr);
+        const bool decided = !restarted_ || found >= limit;
+        cutoff_ = 0;
+        restarted_ = false;
+        ClearQueue();
+        if (decided || budgetExceeded_) {
+            if (solutions != nullptr) {
+                *solutions = std::move(plain);
+            }
+            return found;
+        }
+        cand = Level(0);  // the levels may have moved
+        std::fill(cand, cand + cellCount_, ALL_DIGITS);
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            Push(static_cast<int>(r));
+        }
+    }
+    Partials found;
+    if (Exists(0, &found) == 0 || limit == 1) {
+        ClearQueue();
+        const int count = static_cast<int>(found.size());
+        if (solutions != nullptr) {
+            *solutions = std::move(found);
+        }
+        return count;
+    }
+    // A second solution differs from the first in some cell: ask each open cell in turn for
+    // a solution with another digit, searching near the first one. A cell where there is none
+    // keeps its digit, which narrows the questions after it.
+    guide_ = found[0];
+    for (int c = 0; c < cellCount_ && found.size() < 2 && !budgetExceeded_; ++c) {
+        if (IsSingleDigit(Level(0)[c])) {
+            continue;
+        }
+        DigitSet* trial = Level(1);
+        const DigitSet* base = Level(0);
+        std::copy(base, base + cellCount_, trial);
+        trial[c] = static_cast<DigitSet>(trial[c] & ~DigitBit(guide_[c]));
+        PushCell(c);
+        if (Exists(1, &found) == 0 && !budgetExceeded_) {
+            DigitSet* root = Level(0);  // the levels may have moved
+            root[c] = DigitBit(guide_[c]);
+            PushCell(c);
+            Propagate(root, true);  // the first solution still fits: no contradiction
+        }
+    }
     ClearQueue();
-    return found_;
+    guide_.clear();
+    const int count = static_cast<int>(found.size());
+    if (solutions != nullptr) {
+        *solutions = std::move(found);
+    }
+    return count;
 }
 
 bool ExactSolver::Propagated(std::vector<DigitSet>& candidates) {
+    return Fixpoint(candidates, false);
+}
+
+bool ExactSolver::Consistent(std::vector<DigitSet>& candidates) {
+    return Fixpoint(candidates, true);
+}
+
+bool ExactSolver::Fixpoint(std::vector<DigitSet>& candidates, bool full) {
     candidates.assign(static_cast<std::size_t>(cellCount_), ALL_DIGITS);
     if (impossible_) {
         return false;
     }
+    weight_.assign(runs_.size(), 1);
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         Push(static_cast<int>(r));
     }
-    return Propagate(candidates.data());
+    return Propagate(candidates.data(), full);
 }
 
 int CountSolutions(const Puzzle& puzzle, int limit, std::vector<Digits>* solutions) {

@@ -22,7 +22,8 @@ namespace {
 constexpr int N = Solver::GENERATED_BOARD_SIZE;
 
 // The first two EASY boards and the first HARD board of seed 1. The HARD one also depends on
-// the solver: its repairs follow the second solutions the solver finds.
+// the solver: its repairs follow the second solutions the solver finds, so it changes when
+// the solver's search does.
 const std::vector<std::string> GOLDEN_EASY_SEED_1 = {
     "xxxxxxxxxxxx28xxxxxxx219xxx97xx96xxx753xxx59x98xxxxxx23198xxxxxx12x97xxx124xxx13xx29xxx391xxxx"
     "x"
@@ -32,9 +33,8 @@ const std::vector<std::string> GOLDEN_EASY_SEED_1 = {
     "x41xx",
 };
 const std::vector<std::string> GOLDEN_HARD_SEED_1 = {
-    "xxxxxxxxxxxxxxxxxx42x1389xxx21x2175xxx76xxxx68x75xxxx37215xxxx98x95xxxx21xxx2316x13xxx3148x48x"
-    "x"
-    "xxxxx",
+    "xxxxxxxxxxxxxxx87x89xxxxx49367xxxx87x13xxxx61xxx21x734xxx697x51xxx47xxxx21x79xxxx29714xxxxx"
+    "15x32xxxx",
 };
 
 // The shape of an n x n generated board, checked here without the generator's own helpers:

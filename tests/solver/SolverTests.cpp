@@ -27,6 +27,9 @@ void PrintTo(const CountCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Lines of shut cells that make a board of three lines of six square.
+#define SHUT_LINES "# # # # # # / # # # # # # / # # # # # #"
+
 // Hand-made boards small enough to count by hand.
 const CountCase COUNT_CASES[] = {
     // Crossing {1,2} with {1,3} fixes a corner; the rest follows.
@@ -44,6 +47,11 @@ const CountCase COUNT_CASES[] = {
     {"latin square", "# 6\\ 6\\ 6\\ / \\6 . . . / \\6 . . . / \\6 . . .", 12},
     // The tutorial's board.
     {"tutorial", TUTORIAL_PUZZLE, 1},
+    // Two squares that share no run: their counts multiply.
+    {"two apart", "# 3\\ 3\\ # 3\\ 3\\ / \\3 . . \\3 . . / \\3 . . \\3 . . / " SHUT_LINES, 4},
+    // A square without a solution beside one with two.
+    {"apart, one impossible",
+     "# 3\\ 3\\ # 3\\ 3\\ / \\3 . . \\3 . . / \\3 . . \\4 . . / " SHUT_LINES, 0},
 };
 
 class SolverCount : public testing::TestWithParam<CountCase> {};
@@ -121,11 +129,97 @@ TEST(Solver, AgreesWithPlainEnumerationOnRandomSmallBoards) {
         }
         const int expected = EnumerateSolutions(p, CAP);
         EXPECT_EQ(CountSolutions(p, CAP), expected) << "round " << round;
+        // Counting to one or two takes its own way: a solution, then one that differs.
+        for (const int limit : {1, 2}) {
+            std::vector<Digits> solutions;
+            EXPECT_EQ(CountSolutions(p, limit, &solutions), std::min(expected, limit))
+                << "round " << round << " limit " << limit;
+            for (const Digits& s : solutions) {
+                EXPECT_TRUE(p.IsSolution(s)) << "round " << round;
+            }
+            if (solutions.size() == 2) {
+                EXPECT_NE(solutions[0], solutions[1]) << "round " << round;
+            }
+        }
         ++seen[std::min(expected, 2)];
     }
     EXPECT_GT(seen[0], 10);
     EXPECT_GT(seen[1], 10);
     EXPECT_GT(seen[2], 10);
+}
+
+// The digits each cell of a run takes in some arrangement of the run within the candidates:
+// distinct digits adding up to the clue, by plain enumeration.
+std::vector<Solver::DigitSet> ArrangedDigits(const Puzzle::Run& run,
+                                             const std::vector<Solver::DigitSet>& cand) {
+    const std::size_t n = run.cells.size();
+    std::vector<Solver::DigitSet> seen(n, 0);
+    std::vector<int> digits(n, 0);
+    auto step = [&](auto&& self, std::size_t i, int sum, unsigned used) -> void {
+        if (i == n) {
+            if (sum == run.sum) {
+                for (std::size_t k = 0; k < n; ++k) {
+                    seen[k] = static_cast<Solver::DigitSet>(seen[k] | Solver::DigitBit(digits[k]));
+                }
+            }
+            return;
+        }
+        for (int d = 1; d <= 9; ++d) {
+            if ((cand[run.cells[i]] & Solver::DigitBit(d)) && !(used & (1u << d))) {
+                digits[i] = d;
+                self(self, i + 1, sum + d, used | (1u << d));
+            }
+        }
+    };
+    step(step, 0, 0, 0);
+    return seen;
+}
+
+// The search's propagation leaves every run fully consistent and keeps every solution.
+TEST(Solver, ConsistentLeavesExactlyTheDigitsOfSomeArrangementOfEachRun) {
+    Solver::Random rng(77);
+    int narrowed = 0;
+    int wiped = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::optional<PexiloGrid> filled = RandomFilledBoard(rng, rng.Between(4, 6));
+        if (!filled) {
+            continue;
+        }
+        Puzzle p = Puzzle::FromSolution(*filled);
+        if (rng.Chance(1, 4)) {
+            p = WithClueNudged(p, rng);
+        }
+        ExactSolver solver(p);
+        std::vector<Solver::DigitSet> cand;
+        std::vector<Solver::DigitSet> filtered;
+        const bool open = solver.Consistent(cand);
+        solver.Propagated(filtered);
+        std::vector<Digits> solutions;
+        const int count = CountSolutions(p, 200, &solutions);
+        if (!open) {
+            EXPECT_EQ(count, 0) << "round " << round;
+            ++wiped;
+            continue;
+        }
+        for (const Digits& s : solutions) {
+            for (int c = 0; c < p.CellCount(); ++c) {
+                EXPECT_TRUE(cand[c] & Solver::DigitBit(s[c])) << "round " << round;
+            }
+        }
+        for (const Puzzle::Run& run : p.Runs()) {
+            const auto arranged = ArrangedDigits(run, cand);
+            for (std::size_t k = 0; k < run.cells.size(); ++k) {
+                EXPECT_EQ(cand[run.cells[k]], arranged[k]) << "round " << round;
+            }
+        }
+        for (int c = 0; c < p.CellCount(); ++c) {
+            EXPECT_EQ(cand[c] & ~filtered[c], 0) << "round " << round;
+            narrowed += cand[c] != filtered[c];
+        }
+    }
+    // Both outcomes came up, and full consistency went further than the filter somewhere.
+    EXPECT_GT(wiped, 5);
+    EXPECT_GT(narrowed, 10);
 }
 
 struct BadText {
