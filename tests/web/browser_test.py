@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import web_page  # noqa: E402
-from web_page import PageError, find  # noqa: E402
+from web_page import PageError, find, text_of  # noqa: E402
 
 BOARD = 1
 
@@ -126,6 +126,33 @@ def run(game, server, log, soft_fail):
     game.key("y", ctrl=True)
     game.wait_text(digit_path(cell), digit, timeout=5)
     log("Ctrl+Z and Ctrl+Y took the last digit back and brought it back")
+
+    # The next-step hint: a tap shows its sentence, the next tap carries the step out; hints
+    # until one writes a digit, which must be the board's own. Ctrl+Z takes them all back.
+    def sentence_shown(t, shown):
+        obj = find(t, "HintSentence")
+        return obj["activeInHierarchy"] == shown and (not shown or text_of(obj))
+
+    applied, written = 0, None
+    while written is None:
+        check(applied < 40, f"{applied} hints carried out and none wrote a digit")
+        game.tap("ButtonHint", tree)
+        game.wait("a hint's sentence shown", lambda t: sentence_shown(t, True), timeout=5)
+        game.tap("ButtonHint", tree)
+        tree = game.wait("the hint carried out", lambda t: sentence_shown(t, False), timeout=5)
+        applied += 1
+        for cell, digit in cells[2:]:
+            obj = find(tree, digit_path(cell))
+            if obj["activeInHierarchy"] and text_of(obj):
+                written = (cell, digit, text_of(obj))
+    check(written[1] == written[2],
+          f"hint {applied} wrote {written[2]} in {written[0]}, whose digit is {written[1]}")
+    for _ in range(applied):
+        game.key("z", ctrl=True)
+    game.wait_active(digit_path(written[0]), False, timeout=5)
+    tree = game.wait_text(digit_path(cells[1][0]), cells[1][1], timeout=5)
+    log(f"{applied} hint{'s' if applied > 1 else ''} shown and carried out, the last wrote "
+        f"{written[1]} in {written[0]}; Ctrl+Z took {'them' if applied > 1 else 'it'} back")
     game.tap("ButtonBack", tree)
     game.wait_scene("SceneSelectBoards")
     game.wait(f"board {BOARD} stored in the browser's storage",
