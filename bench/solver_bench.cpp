@@ -7,6 +7,10 @@
 // stopped after a time limit, so that a board the solver cannot decide is counted as such.
 // It prints per size the median, p99 and max time per board and node count, and writes the
 // boards (board-line format) and the per-board results to a folder for other solvers to run.
+//
+// `solver_bench boards FILE... [--repeat R]` times counting to two on each board of board files
+// (the shipped board-line format), in this process: per file the median, p99 and max time per
+// board (each board's best of R counts) and node count, and the boards that are not unique.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -271,9 +275,122 @@ int RunSizes(const SizesOptions& o) {
     return 0;
 }
 
+// ---- boards: counting to two on each board of board files ----
+
+struct BoardsOptions {
+    std::vector<std::string> files;
+    int repeat = 1;
+};
+
+std::optional<BoardsOptions> ParseBoardsOptions(int argc, char** argv) {
+    BoardsOptions o;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--repeat") {
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], o.repeat) || o.repeat <= 0) {
+                std::cerr << "bad option --repeat\n";
+                return std::nullopt;
+            }
+            ++i;
+        } else if (arg.starts_with("--")) {
+            std::cerr << "unknown option " << arg << "\n";
+            return std::nullopt;
+        } else {
+            o.files.emplace_back(arg);
+        }
+    }
+    if (o.files.empty()) {
+        std::cerr << "no board file\n";
+        return std::nullopt;
+    }
+    return o;
+}
+
+// The solution text of a board line "BAND;NUMBER;SIZE;SOLUTION;...", checked against its size.
+std::string SolutionOfLine(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, ';')) {
+        fields.push_back(field);
+    }
+    int size = 0;
+    if (fields.size() < 4 || !ParseInt(fields[2], size) || size <= 0 ||
+        fields[3].size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
+        throw std::runtime_error("not a board line: " + line.substr(0, 40));
+    }
+    return fields[3];
+}
+
+int RunBoards(const BoardsOptions& o) {
+    std::printf("count to 2 per board, best of %d; times in microseconds\n", o.repeat);
+    std::printf("%-28s %6s %9s %10s %10s %10s %9s %9s %9s\n", "file", "boards", "not 1 sol",
+                "median us", "p99 us", "max us", "nodes med", "nodes p99", "nodes max");
+    for (const std::string& file : o.files) {
+        std::ifstream in(file);
+        if (!in) {
+            throw std::runtime_error("cannot read " + file);
+        }
+        std::vector<Solver::Puzzle> puzzles;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty()) {
+                puzzles.push_back(
+                    Solver::Puzzle::FromSolution(Solver::SolutionGridOf(SolutionOfLine(line))));
+            }
+        }
+        if (puzzles.empty()) {
+            throw std::runtime_error("no boards in " + file);
+        }
+        std::vector<double> best(puzzles.size(), std::numeric_limits<double>::infinity());
+        std::vector<std::int64_t> nodes(puzzles.size(), 0);
+        int notUnique = 0;
+        // Rounds over the whole file rather than repeats of one board, so that a slow moment
+        // of a loaded machine spreads over many boards.
+        for (int round = 0; round < o.repeat; ++round) {
+            for (std::size_t i = 0; i < puzzles.size(); ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                Solver::ExactSolver solver(puzzles[i]);
+                const int found = solver.CountSolutions(2);
+                const double us = std::chrono::duration<double, std::micro>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count();
+                best[i] = std::min(best[i], us);
+                nodes[i] = solver.Nodes();
+                if (round == 0 && found != 1) {
+                    ++notUnique;
+                }
+            }
+        }
+        std::sort(best.begin(), best.end());
+        std::sort(nodes.begin(), nodes.end());
+        const std::string name = std::filesystem::path(file).filename().string();
+        std::printf("%-28s %6zu %9d %10.2f %10.2f %10.2f %9lld %9lld %9lld\n", name.c_str(),
+                    puzzles.size(), notUnique, Percentile(best, 50), Percentile(best, 99),
+                    best.back(), static_cast<long long>(Percentile(nodes, 50)),
+                    static_cast<long long>(Percentile(nodes, 99)),
+                    static_cast<long long>(nodes.back()));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "boards") {
+        const std::optional<BoardsOptions> options = ParseBoardsOptions(argc, argv);
+        if (!options) {
+            std::cerr << "usage: solver_bench boards FILE... [--repeat R]\n";
+            return 2;
+        }
+        try {
+            return RunBoards(*options);
+        } catch (const std::exception& e) {
+            std::cerr << "solver_bench boards: " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (argc > 1 && std::string_view(argv[1]) == "sizes") {
         const std::optional<SizesOptions> options = ParseSizesOptions(argc, argv);
         if (!options) {

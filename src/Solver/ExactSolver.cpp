@@ -44,11 +44,14 @@ ExactSolver::ExactSolver(const Puzzle& puzzle) : cellCount_(puzzle.CellCount()) 
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const Puzzle::Run& run = runs[r];
         const int length = static_cast<int>(run.cells.size());
-        if (Combinations::For(length, run.sum).empty()) {
+        const auto combos = Combinations::For(length, run.sum);
+        if (combos.empty()) {
             impossible_ = true;
             continue;
         }
         CompiledRun& out = runs_[r];
+        out.comboBegin = static_cast<std::uint16_t>(combos.data() - Combinations::For(0, 0).data());
+        out.comboEnd = static_cast<std::uint16_t>(out.comboBegin + combos.size());
         out.length = static_cast<std::uint8_t>(length);
         out.sum = static_cast<std::uint8_t>(run.sum);
         for (int i = 0; i < length; ++i) {
@@ -61,8 +64,14 @@ ExactSolver::ExactSolver(const Puzzle& puzzle) : cellCount_(puzzle.CellCount()) 
         cellRuns_[2 * c + 1] = static_cast<std::uint16_t>(puzzle.Cells()[c].verticalRun);
     }
     filterQueue_.Resize(runs.size());
-    fullQueue_.Resize(runs.size());
-    seen_.assign(static_cast<std::size_t>(cellCount_), 0);
+}
+
+void ExactSolver::UseFull() {
+    if (fullQueue_.ring.size() != runs_.size()) {
+        fullQueue_.Resize(runs_.size());
+        seen_.assign(static_cast<std::size_t>(cellCount_), 0);
+    }
+    full_ = true;
 }
 
 DigitSet* ExactSolver::Level(int depth) {
@@ -261,6 +270,7 @@ bool ExactSolver::FilterRun(int r, DigitSet* cand) {
     DigitSet fixed = 0;
     DigitSet freeUnion = 0;
     std::uint16_t freeCells[MAX_RUN_LENGTH];
+    DigitSet freeCand[MAX_RUN_LENGTH];
     int freeCount = 0;
     for (int i = 0; i < run.length; ++i) {
         const DigitSet m = cand[run.cells[i]];
@@ -271,6 +281,7 @@ bool ExactSolver::FilterRun(int r, DigitSet* cand) {
             fixed = static_cast<DigitSet>(fixed | m);
         } else {
             freeUnion = static_cast<DigitSet>(freeUnion | m);
+            freeCand[freeCount] = m;
             freeCells[freeCount++] = run.cells[i];
         }
     }
@@ -279,7 +290,9 @@ bool ExactSolver::FilterRun(int r, DigitSet* cand) {
     }
     DigitSet allowed = 0;
     DigitSet required = ALL_DIGITS;
-    for (const DigitSet c : Combinations::For(run.length, run.sum)) {
+    const DigitSet* combos = Combinations::For(0, 0).data();
+    for (int k = run.comboBegin; k < run.comboEnd; ++k) {
+        const DigitSet c = combos[k];
         if ((c & fixed) != fixed) {
             continue;
         }
@@ -289,7 +302,7 @@ bool ExactSolver::FilterRun(int r, DigitSet* cand) {
         }
         bool fits = true;
         for (int i = 0; i < freeCount; ++i) {
-            if ((cand[freeCells[i]] & rest) == 0) {
+            if ((freeCand[i] & rest) == 0) {
                 fits = false;
                 break;
             }
@@ -538,6 +551,59 @@ int ExactSolver::Branch(int depth, std::size_t begin, std::size_t end, int limit
     return total;
 }
 
+int ExactSolver::Filtered(int depth, int limit, std::vector<Digits>* out) {
+    if (nodeBudget_ > 0 && nodes_ >= nodeBudget_) {
+        budgetExceeded_ = true;
+        ClearQueue();
+        return 0;
+    }
+    if (nodes_ >= cutoff_) {
+        restarted_ = true;
+        ClearQueue();
+        return 0;
+    }
+    ++nodes_;
+    const DigitSet* cand = Level(depth);
+    if (!Propagate(Level(depth), false)) {
+        return 0;
+    }
+    int best = -1;
+    std::uint64_t bestScore = 0;
+    for (int c = 0; c < cellCount_; ++c) {
+        const int n = Size(cand[c]);
+        if (n > 1) {
+            const std::uint64_t w = weight_[cellRuns_[2 * c]] + weight_[cellRuns_[2 * c + 1]];
+            const std::uint64_t score = (w << 4) / static_cast<std::uint64_t>(n);
+            if (best < 0 || score > bestScore) {
+                best = c;
+                bestScore = score;
+            }
+        }
+    }
+    if (best < 0) {
+        if (out != nullptr) {
+            Digits digits(static_cast<std::size_t>(cellCount_));
+            for (int c = 0; c < cellCount_; ++c) {
+                digits[c] = static_cast<std::uint8_t>(DigitOf(cand[c]));
+            }
+            out->push_back(std::move(digits));
+        }
+        return 1;
+    }
+    int total = 0;
+    DigitSet choices = cand[best];
+    while (choices && total < limit && !budgetExceeded_ && !restarted_) {
+        const DigitSet bit = PopLowest(choices);
+        DigitSet* next = Level(depth + 1);
+        cand = Level(depth);  // the levels may have moved
+        std::copy(cand, cand + cellCount_, next);
+        next[best] = bit;
+        PushCell(best);
+        total += Filtered(depth + 1, limit - total, out);
+    }
+    return total;
+}
+
 namespace {
 
 // The Luby sequence 1 1 2 1 1 2 4 1 1 2 ..., from i = 1.
@@ -594,8 +660,31 @@ int ExactSolver::CountSolutions(int limit, std::vector<Digits>* solutions) {
     DigitSet* cand = Level(0);
     std::fill(cand, cand + cellCount_, ALL_DIGITS);
     weight_.assign(runs_.size(), 1);
+    full_ = false;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         Push(static_cast<int>(r));
+    }
+    // The cheap pass first; the full machinery below only for a board it does not decide in
+    // its nodes, starting over with the failures it met.
+    cutoff_ = FILTERED_NODES;
+    {
+        const int found = Filtered(0, limit, solutions);
+        const bool decided = !restarted_;
+        cutoff_ = 0;
+        restarted_ = false;
+        ClearQueue();
+        if (decided || budgetExceeded_) {
+            return found;
+        }
+        if (solutions != nullptr) {
+            solutions->clear();
+        }
+        UseFull();
+        cand = Level(0);  // the levels may have moved
+        std::fill(cand, cand + cellCount_, ALL_DIGITS);
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            Push(static_cast<int>(r));
+        }
     }
     groupCells_.clear();
     groupEnds_.clear();
@@ -608,8 +697,8 @@ int ExactSolver::CountSolutions(int limit, std::vector<Digits>* solutions) {
         ClearQueue();
         return found;
     }
-    // Most boards are decided by a short plain search; the rest go the way below.
-    cutoff_ = PLAIN_NODES;
+    // Most boards left are decided by a short plain search; the rest go the way below.
+    cutoff_ = nodes_ + PLAIN_NODES;
     {
         Partials plain;
         const int found = Solve(0, 0, all, limit, solutions != nullptr ? &plain : nullptr);
@@ -681,6 +770,10 @@ bool ExactSolver::Fixpoint(std::vector<DigitSet>& candidates, bool full) {
         return false;
     }
     weight_.assign(runs_.size(), 1);
+    full_ = false;
+    if (full) {
+        UseFull();
+    }
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         Push(static_cast<int>(r));
     }

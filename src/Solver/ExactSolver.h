@@ -43,6 +43,8 @@ public:
 
 private:
     struct CompiledRun {
+        std::uint16_t comboBegin = 0;  // the run's combinations in Combinations' table
+        std::uint16_t comboEnd = 0;
         std::uint8_t length = 0;
         std::uint8_t sum = 0;
         std::uint16_t cells[MAX_RUN_LENGTH] = {};
@@ -64,6 +66,10 @@ private:
     // The digits each of `m` free cells takes in some arrangement of the digits `rest`,
     // added to `support`.
     void AddSupport(DigitSet rest, const DigitSet* cells, int m, DigitSet* support);
+    // The cheap first pass: solutions up to `limit` by the combination filter alone and a
+    // search over the whole board, which decides most boards of the shipped size in a few
+    // nodes, each far cheaper than one of Solve's.
+    int Filtered(int depth, int limit, std::vector<Digits>* out);
     // Solutions of the cells groupCells_[begin, end) below the node at `depth`, up to `limit`;
     // the runs to revise are queued.
     int Solve(int depth, std::size_t begin, std::size_t end, int limit, Partials* out);
@@ -117,7 +123,9 @@ private:
     // the full revision, which then runs on fewer, narrower states.
     void Push(int run) {
         filterQueue_.Push(run);
-        fullQueue_.Push(run);
+        if (full_) {
+            fullQueue_.Push(run);
+        }
     }
     void PushCell(int cell) {
         Push(cellRuns_[2 * cell]);
@@ -137,6 +145,9 @@ private:
     std::vector<std::uint16_t> cellRuns_;  // horizontal, vertical per cell
     RunQueue filterQueue_;
     RunQueue fullQueue_;
+    bool full_ = false;  // whether changed runs wait for the full revision too
+    // Turns full_ on, making the full revision's state on first use: most counts never need it.
+    void UseFull();
     std::vector<DigitSet> levels_;       // one candidate array per search depth
     std::vector<std::uint32_t> weight_;  // failures per run, from 1
     // Cells of the groups being solved, a stack: each node appends its open cells.
@@ -157,7 +168,8 @@ private:
         return random_;
     }
     static constexpr std::int64_t RESTART_NODES = 64;
-    static constexpr std::int64_t PLAIN_NODES = 256;  // nodes of the first, plain search
+    static constexpr std::int64_t FILTERED_NODES = 512;  // nodes of the cheap first pass
+    static constexpr std::int64_t PLAIN_NODES = 256;     // nodes of the plain search after it
     std::int64_t cutoff_ = 0;  // nodes_ at which Exists starts over; 0: never
     bool restarted_ = false;
     static constexpr std::uint32_t RANDOM_SEED = 0x9E3779B9u;

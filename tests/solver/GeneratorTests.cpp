@@ -33,8 +33,8 @@ const std::vector<std::string> GOLDEN_EASY_SEED_1 = {
     "x41xx",
 };
 const std::vector<std::string> GOLDEN_HARD_SEED_1 = {
-    "xxxxxxxxxxxxxxx87x89xxxxx49367xxxx87x13xxxx61xxx21x734xxx697x51xxx47xxxx21x79xxxx29714xxxxx"
-    "15x32xxxx",
+    "xxxxxxxxxxxxxxxxxx42x1389xxx21x2175xxx76xxxx68x75xxxx37215xxxx98x95xxxx21xxx2316x13xxx3148x"
+    "48xxxxxxx",
 };
 
 // The shape of an n x n generated board, checked here without the generator's own helpers:
