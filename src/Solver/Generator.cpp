@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -35,6 +36,8 @@ constexpr int SETTLING_REFILLS = 3;
 constexpr int SETTLING_CLOSES = 2;
 // Search nodes of one filling before it is given up, on a 10 x 10 board, scaled as above.
 constexpr int MAX_FILL_NODES = 20000;
+// Spare boards made ahead per thread, for layouts already taken.
+constexpr int SPARES_PER_THREAD = 4;
 // Boards among which the mildest becomes board 1.
 constexpr int FIRST_BOARD_CANDIDATES = 8;
 constexpr int SHIPPED_INSIDE = (GENERATED_BOARD_SIZE - 1) * (GENERATED_BOARD_SIZE - 1);
@@ -701,32 +704,46 @@ PexiloGrid SolutionGridOf(std::string_view solution) {
 std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint64_t seed, int count,
                                            int threads, int size) {
     CheckSize(size);
-    std::vector<std::optional<GeneratedBoard>> boards(static_cast<std::size_t>(std::max(count, 0)));
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i = next++; i < count; i = next++) {
-            boards[i] = GenerateBoard(band, seed, static_cast<std::uint64_t>(i), 100000, size);
+    threads = std::max(threads, 1);
+    // Boards first..first+n-1 of the band, on the threads.
+    auto generate = [&](std::uint64_t first, int n) {
+        std::vector<std::optional<GeneratedBoard>> boards(static_cast<std::size_t>(std::max(n, 0)));
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int i = next++; i < n; i = next++) {
+                boards[i] =
+                    GenerateBoard(band, seed, first + static_cast<std::uint64_t>(i), 100000, size);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t) {
+            pool.emplace_back(work);
         }
+        work();
+        for (std::thread& t : pool) {
+            t.join();
+        }
+        return boards;
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::max(threads, 1); ++t) {
-        pool.emplace_back(work);
-    }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
-    // A board whose layout (up to mirrors and the half turn) an earlier one has is drawn again
-    // from a further index, in order, so the result stays the same whatever the threads did.
+    std::vector<std::optional<GeneratedBoard>> boards = generate(0, count);
+    // A board whose layout (up to mirrors and the half turn) an earlier one has is replaced by the
+    // next spare board (indexes from `count` on), in order: spares are made ahead on the threads,
+    // and the result stays the same whatever the threads did.
     std::vector<GeneratedBoard> result;
     std::unordered_set<std::string> seen;
-    std::uint64_t spare = static_cast<std::uint64_t>(count);
+    std::vector<std::optional<GeneratedBoard>> spares;
+    std::size_t nextSpare = 0;
     auto key = [](const GeneratedBoard& b) {
         return LayoutKey(SolutionGridOf(b.solution), LayoutSymmetry::MirrorsAndHalfTurn);
     };
     for (auto& board : boards) {
         while (board && !seen.insert(key(*board)).second) {
-            board = GenerateBoard(band, seed, spare++, 100000, size);
+            if (nextSpare == spares.size()) {
+                auto more = generate(static_cast<std::uint64_t>(count) + spares.size(),
+                                     threads * SPARES_PER_THREAD);
+                std::move(more.begin(), more.end(), std::back_inserter(spares));
+            }
+            board = std::move(spares[nextSpare++]);
         }
         if (!board) {
             throw std::runtime_error("no board found within the attempt budget");
