@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "Solver/ExactSolver.h"
 #include "Solver/Random.h"
+#include "Solver/Variety.h"
 
 namespace Solver {
 
@@ -18,14 +20,26 @@ namespace {
 // Repairs of one layout before it is given up: settling ones try several changes each.
 constexpr int MAX_SETTLING_REPAIRS = 40;
 constexpr int MAX_BREAKING_REPAIRS = 150;
-// Search nodes of one uniqueness check during generation before the layout is given up, on a
-// 10 x 10 board; other sizes scale it by their area.
+// Search nodes of one uniqueness check before the layout is given up, on boards larger than the
+// shipped size only (scaled by their area from this figure at 10 x 10). Up to the shipped size
+// the grader's ladder decides where a board is open and proves it unique, with no budget: the
+// boards then depend on our own reasoning, not on the exact solver's search order or speed.
 constexpr int MAX_SOLVER_NODES = 2000;
+// Breaking repairs try the whole ladder (chains and trials) only once simpler techniques leave at
+// most this many cells open; more open cells are repaired at once.
+constexpr int MAX_OPEN_FOR_TRIALS = 10;
+// Breaking repairs by the ladder make few boards that need chains (EXTREME is too slow to fill
+// that way), so they still follow the exact solver's second solution, with its node budget.
+constexpr bool LADDER_BREAKS_AMBIGUITIES = false;
 // Changes tried per repair when settling a board.
 constexpr int SETTLING_REFILLS = 3;
 constexpr int SETTLING_CLOSES = 2;
 // Search nodes of one filling before it is given up, on a 10 x 10 board, scaled as above.
 constexpr int MAX_FILL_NODES = 20000;
+// Spare boards made ahead per thread, for layouts already taken.
+constexpr int SPARES_PER_THREAD = 4;
+// Boards among which the mildest becomes board 1.
+constexpr int FIRST_BOARD_CANDIDATES = 8;
 constexpr int SHIPPED_INSIDE = (GENERATED_BOARD_SIZE - 1) * (GENERATED_BOARD_SIZE - 1);
 
 // An n x n board's cells, line-major: 0 no digit; otherwise a digit (or 1 for "open").
@@ -55,6 +69,7 @@ int ScaledBudget(int budget, int n) {
 }
 
 // Layout sizes start above the band's fewest playable cells, which repairs never go below.
+// GenerateBoard narrows them per board to a size drawn over the band's range.
 constexpr std::array<GeneratorProfile, 5> PROFILES{{
     // min, max, floor, longest run, extreme digits, settle
     {32, 44, 28, 6, 900, true},   // EASY
@@ -77,6 +92,23 @@ int LongestRun(const Grid& g) {
         }
     }
     return longest;
+}
+
+// Whether a 3 x 3 square of closed cells lies inside the frame: a dead patch in the field.
+bool BlockedSquare(const Grid& g) {
+    const int N = g.Size();
+    for (int top = 1; top + 3 <= N; ++top) {
+        for (int left = 1; left + 3 <= N; ++left) {
+            bool blocked = true;
+            for (int k = 0; k < 9 && blocked; ++k) {
+                blocked = g[g.At(top + k / 3, left + k % 3)] == 0;
+            }
+            if (blocked) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool Connected(const Grid& g) {
@@ -159,7 +191,8 @@ std::pair<int, int> RunLengthsAt(const Grid& g, int i) {
 }
 
 // Closes cell i and its mirror, then every cell left alone in a run (and its mirror), if the
-// layout stays connected with at least `floor` open cells; returns whether it did.
+// layout stays connected with at least `floor` open cells and no closed 3 x 3 square; returns
+// whether it did.
 bool TryClosePair(Grid& g, int i, int floor) {
     const int N = g.Size();
     Grid next = g;
@@ -181,7 +214,8 @@ bool TryClosePair(Grid& g, int i, int floor) {
             }
         }
     }
-    if (OpenCount(next) < floor || !EveryLineUsed(next) || !Connected(next)) {
+    if (OpenCount(next) < floor || !EveryLineUsed(next) || BlockedSquare(next) ||
+        !Connected(next)) {
         return false;
     }
     g = next;
@@ -344,13 +378,43 @@ std::string SolutionTextOf(const Grid& g) {
     return text;
 }
 
+bool ByLadder(int n) {
+    return n <= GENERATED_BOARD_SIZE;
+}
+
+// The candidates left after propagation: the ladder's up to `hardest` at the shipped size and
+// below, the exact solver's on larger boards.
+std::vector<DigitSet> Propagated(const Puzzle& puzzle, Technique hardest) {
+    if (ByLadder(puzzle.Size())) {
+        return SettledCandidates(puzzle, hardest);
+    }
+    ExactSolver solver(puzzle);
+    std::vector<DigitSet> cand;
+    solver.Propagated(cand);
+    return cand;
+}
+
+// Whether the profile's ladder finishes the board, which proves it unique.
+bool LadderSolves(const GeneratorProfile& profile, const Puzzle& puzzle) {
+    return GradePuzzle(puzzle, profile.ladder).solved;
+}
+
+// The cells of a board with more than one candidate.
+std::vector<int> OpenCells(const Grid& g, const Puzzle& puzzle, const std::vector<DigitSet>& cand) {
+    std::vector<int> open;
+    for (int c = 0; c < puzzle.CellCount() && c < static_cast<int>(cand.size()); ++c) {
+        if (CountDigits(cand[c]) > 1) {
+            open.push_back(g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col));
+        }
+    }
+    return open;
+}
+
 // How far propagation alone is from settling a layout's puzzle: candidates beyond one per
 // cell after propagation (0: the filling is the only solution), and the cells left open.
 int Ambiguity(const Grid& g, std::vector<int>* openCells) {
     const Puzzle puzzle = Puzzle::FromSolution(ToGrid(g));
-    ExactSolver solver(puzzle);
-    std::vector<DigitSet> cand;
-    solver.Propagated(cand);
+    const std::vector<DigitSet> cand = Propagated(puzzle, Technique::CombinationFilter);
     int extra = 0;
     for (int c = 0; c < puzzle.CellCount(); ++c) {
         const int n = CountDigits(cand[c]);
@@ -362,10 +426,15 @@ int Ambiguity(const Grid& g, std::vector<int>* openCells) {
     return extra;
 }
 
+// The node budget of a uniqueness check on an n x n board (0: none).
+int SolverBudget(int n) {
+    return n > GENERATED_BOARD_SIZE ? ScaledBudget(MAX_SOLVER_NODES, n) : 0;
+}
+
 // Whether the filling is the only solution; none when the search takes too long.
 std::optional<bool> IsUnique(const Grid& g) {
     ExactSolver solver(Puzzle::FromSolution(ToGrid(g)));
-    solver.SetNodeBudget(ScaledBudget(MAX_SOLVER_NODES, g.Size()));
+    solver.SetNodeBudget(SolverBudget(g.Size()));
     const int count = solver.CountSolutions(2);
     if (solver.BudgetExceeded()) {
         return std::nullopt;
@@ -413,9 +482,11 @@ bool MakeUniqueSettling(Random& rng, const GeneratorProfile& profile, Grid& g) {
         if (score == 0) {
             return true;
         }
-        const std::optional<bool> unique = IsUnique(g);
+        // At the shipped size propagation is the ladder's own: a score above 0 is open to it.
+        const std::optional<bool> unique =
+            ByLadder(g.Size()) ? std::optional<bool>(false) : IsUnique(g);
         if (!unique) {
-            return false;  // too open to settle quickly: such layouts make poor boards anyway
+            return false;  // too open to settle quickly (large boards only)
         }
         if (*unique) {
             return true;
@@ -456,27 +527,38 @@ bool MakeUniqueSettling(Random& rng, const GeneratorProfile& profile, Grid& g) {
     return false;
 }
 
-// Makes the filling the only solution where it differs from another: closes a cell pair
-// there, or draws new digits for those cells. Propagation is not asked to settle the board,
-// so the boards that come out often need deeper reasoning.
+// Makes the filling the only solution where it is open: closes a cell pair there, or draws new
+// digits for those cells. Open: where the techniques short of chains and trials leave choices
+// (where it differs from a second solution, on boards larger than the shipped size).
+// Propagation is not asked to settle the board, so the boards that come out often need deeper
+// reasoning.
 bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
     std::vector<Digits> solutions;
     for (int repair = 0; repair < MAX_BREAKING_REPAIRS; ++repair) {
         const Puzzle puzzle = Puzzle::FromSolution(ToGrid(g));
-        ExactSolver solver(puzzle);
-        solver.SetNodeBudget(ScaledBudget(MAX_SOLVER_NODES, g.Size()));
-        const int count = solver.CountSolutions(2, &solutions);
-        if (solver.BudgetExceeded()) {
-            return false;
-        }
-        if (count == 1) {
-            return true;
-        }
         std::vector<int> differ;
-        for (int c = 0; c < puzzle.CellCount(); ++c) {
-            const int i = g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col);
-            if (solutions[0][c] != solutions[1][c]) {
-                differ.push_back(i);
+        if (LADDER_BREAKS_AMBIGUITIES && ByLadder(g.Size())) {
+            // Where the techniques short of chains and trials leave cells open.
+            differ = OpenCells(g, puzzle, SettledCandidates(puzzle, profile.ladder.hardest));
+            if (differ.empty() || (profile.ladder.hardest > Technique::RegionSum &&
+                                   static_cast<int>(differ.size()) <= MAX_OPEN_FOR_TRIALS &&
+                                   LadderSolves(profile, puzzle))) {
+                return true;
+            }
+        } else {
+            ExactSolver solver(puzzle);
+            solver.SetNodeBudget(ScaledBudget(MAX_SOLVER_NODES, g.Size()));
+            const int count = solver.CountSolutions(2, &solutions);
+            if (solver.BudgetExceeded()) {
+                return false;
+            }
+            if (count == 1) {
+                return true;
+            }
+            for (int c = 0; c < puzzle.CellCount(); ++c) {
+                if (solutions[0][c] != solutions[1][c]) {
+                    differ.push_back(g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col));
+                }
             }
         }
         rng.Shuffle(differ.begin(), differ.end());
@@ -488,8 +570,13 @@ bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
                 break;
             }
         }
-        if (!closed && !Refill(rng, profile, puzzle, differ, g)) {
-            return false;
+        if (!closed) {
+            const Grid before = g;
+            // A refill that draws the same digits would only repeat this repair.
+            if (!Refill(rng, profile, puzzle, differ, g) ||
+                std::equal(g.begin(), g.end(), before.begin())) {
+                return false;
+            }
         }
     }
     return false;
@@ -561,18 +648,39 @@ std::optional<std::string> MakeUniqueBoard(const GeneratorProfile& profile, Rand
     return SolutionTextOf(g);
 }
 
+bool MeetsVarietyRules(PexiloDifficultyType band, const PexiloGrid& answers) {
+    return !HasBlockedSquareInside(answers) &&
+           (band != PexiloDifficultyType::EASY ||
+            CountRunsOfAtLeast(answers, LONG_RUN_LENGTH) >= MIN_LONG_RUNS);
+}
+
 std::optional<GeneratedBoard> GenerateBoard(PexiloDifficultyType band, std::uint64_t seed,
                                             std::uint64_t index, int maxAttempts, int size) {
     CheckSize(size);
     const GeneratorProfile profile = ScaledProfile(ProfileOf(band), size);
     Random rng(DeriveSeed(seed, static_cast<std::uint64_t>(band) + 1, index));
+    // Each attempt aims at a size drawn over the band's range, so that sizes spread rather than
+    // pile up where repairs stop: layouts start a band's usual margin above it and repairs stop
+    // at it.
+    const BandRule& rule = BandRules()[static_cast<std::size_t>(band)];
+    const GeneratorProfile range =
+        ScaledProfile({rule.minPlayable, rule.maxPlayable, rule.minPlayable}, size);
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        std::optional<std::string> solution = MakeUniqueBoard(profile, rng, size);
+        GeneratorProfile aim = profile;
+        aim.ladder = LimitsOf(band);
+        aim.floorPlayable = rng.Between(range.floorPlayable, range.maxPlayable);
+        aim.minPlayable = aim.floorPlayable + (profile.minPlayable - profile.floorPlayable);
+        aim.maxPlayable = aim.minPlayable;
+        std::optional<std::string> solution = MakeUniqueBoard(aim, rng, size);
         if (!solution) {
             continue;
         }
+        const PexiloGrid answers = SolutionGridOf(*solution);
+        if (!MeetsVarietyRules(band, answers)) {
+            continue;
+        }
         // Grading stops as soon as the board proves harder than the band.
-        Grade grade = GradePuzzle(Puzzle::FromSolution(SolutionGridOf(*solution)), LimitsOf(band));
+        Grade grade = GradePuzzle(Puzzle::FromSolution(answers), LimitsOf(band));
         if (BandOf(grade) == band) {
             return GeneratedBoard{std::move(*solution), grade, attempt};
         }
@@ -596,34 +704,61 @@ PexiloGrid SolutionGridOf(std::string_view solution) {
 std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint64_t seed, int count,
                                            int threads, int size) {
     CheckSize(size);
-    std::vector<std::optional<GeneratedBoard>> boards(static_cast<std::size_t>(std::max(count, 0)));
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i = next++; i < count; i = next++) {
-            boards[i] = GenerateBoard(band, seed, static_cast<std::uint64_t>(i), 100000, size);
+    threads = std::max(threads, 1);
+    // Boards first..first+n-1 of the band, on the threads.
+    auto generate = [&](std::uint64_t first, int n) {
+        std::vector<std::optional<GeneratedBoard>> boards(static_cast<std::size_t>(std::max(n, 0)));
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int i = next++; i < n; i = next++) {
+                boards[i] =
+                    GenerateBoard(band, seed, first + static_cast<std::uint64_t>(i), 100000, size);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t) {
+            pool.emplace_back(work);
         }
+        work();
+        for (std::thread& t : pool) {
+            t.join();
+        }
+        return boards;
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::max(threads, 1); ++t) {
-        pool.emplace_back(work);
-    }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
-    // A board equal to an earlier one is drawn again from a further index, in order, so the
-    // result stays the same whatever the threads did.
+    std::vector<std::optional<GeneratedBoard>> boards = generate(0, count);
+    // A board whose layout (up to mirrors and the half turn) an earlier one has is replaced by the
+    // next spare board (indexes from `count` on), in order: spares are made ahead on the threads,
+    // and the result stays the same whatever the threads did.
     std::vector<GeneratedBoard> result;
     std::unordered_set<std::string> seen;
-    std::uint64_t spare = static_cast<std::uint64_t>(count);
+    std::vector<std::optional<GeneratedBoard>> spares;
+    std::size_t nextSpare = 0;
+    auto key = [](const GeneratedBoard& b) {
+        return LayoutKey(SolutionGridOf(b.solution), LayoutSymmetry::MirrorsAndHalfTurn);
+    };
     for (auto& board : boards) {
-        while (board && !seen.insert(board->solution).second) {
-            board = GenerateBoard(band, seed, spare++, 100000, size);
+        while (board && !seen.insert(key(*board)).second) {
+            if (nextSpare == spares.size()) {
+                auto more = generate(static_cast<std::uint64_t>(count) + spares.size(),
+                                     threads * SPARES_PER_THREAD);
+                std::move(more.begin(), more.end(), std::back_inserter(spares));
+            }
+            board = std::move(spares[nextSpare++]);
         }
         if (!board) {
             throw std::runtime_error("no board found within the attempt budget");
         }
         result.push_back(std::move(*board));
+    }
+    // The first board a player meets is the mildest of the first few.
+    const auto first = std::min_element(
+        result.begin(),
+        result.begin() + std::min<std::ptrdiff_t>(FIRST_BOARD_CANDIDATES, std::ssize(result)),
+        [](const GeneratedBoard& a, const GeneratedBoard& b) {
+            return a.grade.rating < b.grade.rating;
+        });
+    if (first != result.end()) {
+        std::iter_swap(result.begin(), first);
     }
     return result;
 }
@@ -718,7 +853,8 @@ std::vector<std::string> LayoutProblems(const PexiloGrid& answers) {
 std::vector<std::string> RandomBoards(PexiloDifficultyType band, int size, bool unique,
                                       std::uint64_t seed, int count, int maxAttempts) {
     CheckSize(size);
-    const GeneratorProfile profile = ScaledProfile(ProfileOf(band), size);
+    GeneratorProfile profile = ScaledProfile(ProfileOf(band), size);
+    profile.ladder = LimitsOf(band);
     // A stream of its own per size, band and kind, apart from the shipped boards' streams.
     const std::uint64_t stream = 0x100 + (static_cast<std::uint64_t>(size) << 4) +
                                  (static_cast<std::uint64_t>(band) << 1) + (unique ? 1 : 0);

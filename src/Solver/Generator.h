@@ -36,6 +36,9 @@ struct GeneratorProfile {
     // Repair towards boards that propagation settles (easy), rather than only breaking the
     // ambiguities the solver finds (harder).
     bool settle = false;
+    // The techniques that prove a shipped-size board unique: a board they cannot finish is of no
+    // use to the band, so repairs go on.
+    GradeLimits ladder{Technique::Trial, 4};
 };
 const GeneratorProfile& ProfileOf(PexiloDifficultyType band);
 // A profile for boards of `size`: its playable cell counts scaled by the area inside the frame
@@ -58,15 +61,21 @@ PexiloGrid SolutionGridOf(std::string_view solution);
 // Board `index` of a band under `seed`: a size x size layout (10 x 10 for the shipped boards) with
 // a frame of clue cells (line 0 and column 0), the cells inside it symmetric under a half turn, all
 // playable cells connected, every line and column used, runs of 2 to 9 cells; a filling with
-// distinct digits per run; unique (repaired or rejected); graded into the band. The same arguments
-// give the same board on every machine. None when the attempt budget runs out.
+// distinct digits per run; unique (repaired or rejected); keeping the variety rules; graded into
+// the band, with a size drawn over the band's range. The same arguments give the same board on
+// every machine. None when the attempt budget runs out.
 std::optional<GeneratedBoard> GenerateBoard(PexiloDifficultyType band, std::uint64_t seed,
                                             std::uint64_t index, int maxAttempts = 100000,
                                             int size = GENERATED_BOARD_SIZE);
 
-// `count` distinct boards of a band, in order of their index, generated on `threads` threads;
-// the result does not depend on the number of threads. Throws std::runtime_error when a board
-// cannot be found.
+// Whether a board keeps the variety rules of its band: no 3 x 3 square without digits inside the
+// frame, and for EASY at least MIN_LONG_RUNS runs of LONG_RUN_LENGTH cells or more.
+bool MeetsVarietyRules(PexiloDifficultyType band, const PexiloGrid& answers);
+
+// `count` boards of a band with distinct layouts (up to mirrors and the half turn), in order of
+// their index, except that board 1 is the lowest rated of the first few; generated on `threads`
+// threads, the result does not depend on the number of threads. Throws std::runtime_error when a
+// board cannot be found.
 std::vector<GeneratedBoard> GenerateBoards(PexiloDifficultyType band, std::uint64_t seed, int count,
                                            int threads, int size = GENERATED_BOARD_SIZE);
 

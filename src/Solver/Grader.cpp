@@ -10,40 +10,45 @@ namespace {
 using D = PexiloDifficultyType;
 
 constexpr std::array<TechniqueInfo, TECHNIQUE_COUNT> LADDER{{
-    {Technique::NakedSingle, "single", "a cell with one candidate left takes it", D::EASY},
+    {Technique::NakedSingle, "single", "a cell with one candidate left takes it", D::EASY, 1},
     {Technique::LastCell, "last-cell",
-     "the last empty cell of a run takes what its clue still lacks", D::EASY},
+     "the last empty cell of a run takes what its clue still lacks", D::EASY, 1},
     {Technique::UniqueCombination, "unique-combination",
-     "a run whose length and clue allow one set of digits uses only those", D::EASY},
+     "a run whose length and clue allow one set of digits uses only those", D::EASY, 2},
     {Technique::ClueDigits, "clue-digits",
-     "cells keep the digits of their clues' combinations that hold the written digits", D::EASY},
+     "cells keep the digits of their clues' combinations that hold the written digits", D::EASY, 3},
     {Technique::RequiredDigit, "required-digit",
-     "a digit every combination of a run contains, with one cell left for it", D::MEDIUM},
+     "a digit every combination of a run contains, with one cell left for it", D::MEDIUM, 5},
     {Technique::CombinationFilter, "combination-filter",
-     "cells keep the digits of the run's combinations that still fit its cells", D::MEDIUM},
+     "cells keep the digits of the run's combinations that still fit its cells", D::MEDIUM, 6},
     {Technique::NakedSubset, "naked-subset",
-     "k cells of a run with k digits between them: the run's other cells lose them", D::HARD},
+     "k cells of a run with k digits between them: the run's other cells lose them", D::HARD, 12},
     {Technique::HiddenSubset, "hidden-subset",
-     "k digits the run needs that fit only k cells: those cells keep only them", D::HARD},
+     "k digits the run needs that fit only k cells: those cells keep only them", D::HARD, 14},
     {Technique::RunArrangement, "run-arrangement",
-     "cells keep the digits that fit a full arrangement of a combination of the run", D::HARD},
+     "cells keep the digits that fit a full arrangement of a combination of the run", D::HARD, 16},
     {Technique::RegionSum, "region-sum",
-     "clue totals over a block of lines or columns fix the sum of a few cells", D::CHALLENGING},
+     "clue totals over a block of lines or columns fix the sum of a few cells", D::CHALLENGING, 24},
     {Technique::Chain, "chain",
-     "one digit of a two-candidate cell leads by simple steps to a contradiction", D::EXTREME},
+     "one digit of a two-candidate cell leads by simple steps to a contradiction", D::EXTREME, 40},
     {Technique::Trial, "trial",
-     "a candidate whose consequences, by every other technique, end in a contradiction",
-     D::EXTREME},
+     "a candidate whose consequences, by every other technique, end in a contradiction", D::EXTREME,
+     60},
 }};
 
-// Playable cells per band: the boards grow with the band. A board that needs trial after trial
-// is guesswork rather than a puzzle: even the last band allows only a few.
+// The bands by effort. Rating ranges leave a gap between bands, so that each band's median
+// rating is at least 1.5 times the one before (measured with `pexilo-boards stats`), and the
+// hard steps (above the EASY techniques) rise with them. Playable cells grow with the band. A
+// board that needs trial after trial is guesswork rather than a puzzle: even the last band
+// allows only a few, but it needs more than one chain or trial, or a long one.
+constexpr int NO_RATING_LIMIT = 1 << 30;
 constexpr std::array<BandRule, 5> BAND_RULES{{
-    {D::EASY, 28, 38, 0},
-    {D::MEDIUM, 34, 44, 0},
-    {D::HARD, 40, 48, 0},
-    {D::CHALLENGING, 44, 52, 0},
-    {D::EXTREME, 48, 56, 4},
+    // band, cells min, max, trials max, rating min, max, hard steps min, deep try
+    {D::EASY, 28, 38, 0, 0, 100, 0, false},
+    {D::MEDIUM, 34, 44, 0, 140, 220, 2, false},
+    {D::HARD, 40, 48, 0, 250, 450, 10, false},
+    {D::CHALLENGING, 44, 52, 0, 480, 800, 20, false},
+    {D::EXTREME, 48, 56, 4, 900, NO_RATING_LIMIT, 28, true},
 }};
 
 enum class Outcome { None, Progress, Contradiction };
@@ -91,6 +96,8 @@ public:
     // caller's to find).
     void SetExplaining(bool on) { explaining_ = on; }
     const Deduction& Note() const { return note_; }
+    // The length of the last chain or trial applied, explaining or not.
+    int LastChainLength() const { return lastChainLength_; }
     // The state of a player's position; false when its written digits or marks contradict.
     bool FromPosition(const Position& position, State& s);
 
@@ -143,6 +150,7 @@ private:
         }
     }
     void NoteChain(int cell, DigitSet digit, int length) {
+        lastChainLength_ = length;
         if (explaining_) {
             note_.cells.assign(1, cell);
             note_.digits = digit;
@@ -154,6 +162,7 @@ private:
     std::vector<Cage> cages_;
     bool explaining_ = false;
     Deduction note_;
+    int lastChainLength_ = 0;
     // RunArrangement's tables over sets of digits: scratch, each entry it reads was written
     // before for the same combination.
     std::array<std::uint8_t, 512> forward_{};
@@ -932,6 +941,18 @@ const TechniqueInfo& InfoOf(Technique technique) {
     return LADDER[static_cast<std::size_t>(technique)];
 }
 
+bool DeepTry(const Grade& grade) {
+    return grade.Trials() > 1 || grade.longChains > 0;
+}
+
+int StepRating(Technique technique, int chainLength) {
+    const int weight = InfoOf(technique).weight;
+    if (technique != Technique::Chain && technique != Technique::Trial) {
+        return weight;
+    }
+    return weight + weight * CHAIN_STEP_PERCENT * std::max(chainLength, 0) / 100;
+}
+
 const std::array<BandRule, 5>& BandRules() {
     return BAND_RULES;
 }
@@ -986,6 +1007,12 @@ Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits, std::vector<D
                 }
                 ++grade.steps[static_cast<std::size_t>(info.technique)];
                 ++grade.totalSteps;
+                const bool tries =
+                    info.technique == Technique::Chain || info.technique == Technique::Trial;
+                const int length = tries ? reasoner.LastChainLength() : 0;
+                grade.rating += StepRating(info.technique, length);
+                grade.longestChain = std::max(grade.longestChain, length);
+                grade.longChains += length >= LONG_CHAIN_LENGTH ? 1 : 0;
                 if (info.band != PexiloDifficultyType::EASY) {
                     ++grade.reasoningSteps;
                 }
@@ -1011,12 +1038,30 @@ std::optional<PexiloDifficultyType> BandOf(const Grade& grade) {
     if (!grade.solved) {
         return std::nullopt;
     }
-    const BandRule& rule = BAND_RULES[static_cast<std::size_t>(InfoOf(grade.hardest).band)];
-    if (grade.playableCells < rule.minPlayable || grade.playableCells > rule.maxPlayable ||
-        grade.StepsOf(Technique::Trial) > rule.maxTrialSteps) {
+    const auto rule = std::find_if(BAND_RULES.begin(), BAND_RULES.end(), [&](const BandRule& r) {
+        return grade.rating >= r.minRating && grade.rating <= r.maxRating;
+    });
+    if (rule == BAND_RULES.end() || InfoOf(grade.hardest).band > rule->band ||
+        grade.playableCells < rule->minPlayable || grade.playableCells > rule->maxPlayable ||
+        grade.StepsOf(Technique::Trial) > rule->maxTrialSteps ||
+        grade.reasoningSteps < rule->minHardSteps || (rule->deepTry && !DeepTry(grade))) {
         return std::nullopt;
     }
-    return rule.band;
+    return rule->band;
+}
+
+std::vector<DigitSet> SettledCandidates(const Puzzle& puzzle, Technique hardest) {
+    for (const Puzzle::Run& run : puzzle.Runs()) {
+        if (Combinations::For(static_cast<int>(run.cells.size()), run.sum).empty()) {
+            return {};
+        }
+    }
+    Reasoner reasoner(puzzle);
+    State s = reasoner.Initial();
+    if (!reasoner.Saturate(s, std::min(hardest, Technique::RegionSum))) {
+        return {};
+    }
+    return s.cand;
 }
 
 std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& position) {

@@ -37,7 +37,17 @@ struct TechniqueInfo {
     std::string_view description;
     // The easiest band whose players are expected to know the technique.
     PexiloDifficultyType band;
+    // Effort of one step, in rating points: the harder the technique, the more it weighs.
+    int weight;
 };
+
+// A chain or trial also weighs its length: each step from the tried digit to the contradiction
+// adds this share of the technique's weight, in per cent.
+inline constexpr int CHAIN_STEP_PERCENT = 25;
+// A chain or trial of at least this many steps is long: a player follows it far.
+inline constexpr int LONG_CHAIN_LENGTH = 8;
+// The rating of one step of `technique`; `chainLength` counts for chains and trials only.
+int StepRating(Technique technique, int chainLength);
 
 // The ladder of techniques, easiest first, with the band each belongs to.
 const std::array<TechniqueInfo, TECHNIQUE_COUNT>& TechniqueLadder();
@@ -51,8 +61,15 @@ struct Grade {
     int playableCells = 0;
     // Steps of the techniques above the easiest band's: how much real reasoning it asks for.
     int reasoningSteps = 0;
+    // The effort of the whole solve: the sum of StepRating over its steps. The hardest steps
+    // weigh most, and many steps of a technique weigh more than one.
+    int rating = 0;
+    int longestChain = 0;  // steps of the longest chain or trial (0: none)
+    int longChains = 0;    // chains and trials of at least LONG_CHAIN_LENGTH steps
 
     int StepsOf(Technique t) const { return steps[static_cast<std::size_t>(t)]; }
+    // Steps that try a digit and follow it to a contradiction.
+    int Trials() const { return StepsOf(Technique::Chain) + StepsOf(Technique::Trial); }
 };
 
 // One step of reasoning: the technique, what it reads, and what it changes.
@@ -102,6 +119,10 @@ struct GradeLimits {
 Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits = {},
                   std::vector<Deduction>* trace = nullptr);
 
+// The candidates of every cell once the techniques up to `hardest` make no more progress from
+// the empty board (a written cell keeps its one digit); empty when they meet a contradiction.
+std::vector<DigitSet> SettledCandidates(const Puzzle& puzzle, Technique hardest);
+
 // The easiest deduction that makes progress from a position: the techniques in ladder order, and
 // of the steps of the first technique that has one, the step that rules out most candidates.
 // Empty cells take their marks as candidates, or every digit when they have none. None when the
@@ -113,18 +134,26 @@ std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& pos
 // The limits beyond which a board cannot belong to a band.
 GradeLimits LimitsOf(PexiloDifficultyType band);
 
-// The band of a grade: the band of its hardest technique, provided its measures fit that band;
-// none when the board fits no band (not solved by the ladder, too small or too large, too
-// many trials).
+// The band of a grade: the band whose rating range holds its rating, provided its other
+// measures fit that band too (BandRule); none when the board fits no band (not solved by the
+// ladder, a rating between two bands' ranges, a technique above the band, too small or too
+// large, too few hard steps, too many trials).
 std::optional<PexiloDifficultyType> BandOf(const Grade& grade);
+// More than one chain or trial, or one of LONG_CHAIN_LENGTH steps or more.
+bool DeepTry(const Grade& grade);
 
-// What defines a band besides its techniques: the range of playable cells it holds, and how
-// many trial steps it may ask for.
+// What defines a band: a range of ratings, with a ceiling of techniques (those of the band and
+// the bands below it), the range of playable cells it holds, how many trial steps it may ask
+// for, the fewest hard steps (Grade::reasoningSteps), and whether it needs a deep try.
 struct BandRule {
     PexiloDifficultyType band;
     int minPlayable;
     int maxPlayable;
     int maxTrialSteps;
+    int minRating;
+    int maxRating;
+    int minHardSteps;
+    bool deepTry;
 };
 const std::array<BandRule, 5>& BandRules();
 

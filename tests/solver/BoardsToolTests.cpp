@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -123,6 +124,14 @@ std::string Expand(const std::string& line) {
     if (const auto at = out.find("@two"); at != std::string::npos) {
         out.replace(at, 4, TwoSolutions());
     }
+    // "@m1": EASY board 1 mirrored left to right inside the frame, a new board of the same layout.
+    if (const auto at = out.find("@m1"); at != std::string::npos) {
+        std::string m = Solutions(PexiloDifficultyType::EASY)[0];
+        for (int row = 1; row < 10; ++row) {
+            std::reverse(m.begin() + row * 10 + 1, m.begin() + row * 10 + 10);
+        }
+        out.replace(at, 3, m);
+    }
     return out;
 }
 
@@ -145,6 +154,19 @@ const VerifyCase VERIFY_CASES[] = {
     {"DifficultyFieldOfAnotherFile",
      {{"boards_easy.txt", {"HARD;1;10;@e1;;;"}}},
      "boards_easy.txt:1: difficulty HARD in a file of EASY boards"},
+    {"LayoutTwiceInAFile",
+     {{"boards_easy.txt", {"EASY;1;10;@e1;;;", "EASY;2;10;@m1;;;"}}},
+     "boards_easy.txt:2: the same layout as boards_easy.txt:1 (up to mirrors and the half turn)"},
+    {"BlockedSquareInside",
+     {{"boards_easy.txt",
+       {"EASY;1;10;xxxxxxxxxxxxxxxx19xxxxxxxx241xxxxx126x39xxxx89x341xxx92x21xxx698x93xxxx17x971xxx"
+        "xx371xxxxxxxx53xxxxx;;;"}}},
+     "boards_easy.txt:1: a 3 x 3 square without digits inside the frame"},
+    {"EasyWithFewLongRuns",
+     {{"boards_easy.txt",
+       {"EASY;1;10;xxxxxxxxxxx98xxxxxxxx79xxx51xxx169x895xxxxx679xxxxxxxx128xxxxxxxx795xxxxx213x124"
+        "xxx79xxx39xxxxxxxx13;;;"}}},
+     "boards_easy.txt:1: fewer than 2 runs of 4 or more cells"},
     {"GradeOfAnotherBand",
      {{"boards_easy.txt", {"EASY;1;10;@h1;;;"}}},
      "boards_easy.txt:1: grades HARD"},

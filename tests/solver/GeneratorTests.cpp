@@ -10,6 +10,7 @@
 #include "Solver/ExactSolver.h"
 #include "Solver/Generator.h"
 #include "Solver/Grader.h"
+#include "Solver/Variety.h"
 
 using PexiloDifficultyType::CHALLENGING;
 using PexiloDifficultyType::EASY;
@@ -21,20 +22,18 @@ namespace {
 
 constexpr int N = Solver::GENERATED_BOARD_SIZE;
 
-// The first two EASY boards and the first HARD board of seed 1. The HARD one also depends on
-// the solver: its repairs follow the second solutions the solver finds, so it changes when
-// the solver's search does.
+// The first two EASY boards and the first HARD board of seed 1 (board 1 the milder of the
+// first ones). The EASY ones follow the grader's reasoning only; the HARD one also depends on the
+// exact solver: its repairs follow the second solutions the solver finds.
 const std::vector<std::string> GOLDEN_EASY_SEED_1 = {
-    "xxxxxxxxxxxx28xxxxxxx219xxx97xx96xxx753xxx59x98xxxxxx23198xxxxxx12x97xxx124xxx13xx29xxx391xxxx"
-    "x"
-    "xx12x",
-    "xxxxxxxxxxxxx37xxxxxx3519xxxxxx12xxxxxxxxx9784xxxxxxx97864xxxxxxx9721xxxxxxxxx81xxxxxx7398xxxx"
-    "x"
-    "x41xx",
+    "xxxxxxxxxxx12xxxxxxxx89xxxx38xxx56x8219xxxx2193xxx"
+    "xxx57x15xxxxxx5798xxxx1596x91xxx89xxxx39xxxxxxxx24",
+    "xxxxxxxxxxxxxxxxxx49xxx21xxx98xxx13xx98xxxxx53x41x"
+    "xxx32481xxxx62x12xxxxx31xx98xxx21xxx79xxx98xxxxxxx",
 };
 const std::vector<std::string> GOLDEN_HARD_SEED_1 = {
-    "xxxxxxxxxxxxxxxxxx42x1389xxx21x2175xxx76xxxx68x75xxxx37215xxxx98x95xxxx21xxx2316x13xxx3148x"
-    "48xxxxxxx",
+    "xxxxxxxxxxxxx875xxxxxx839152xxxx96xx8492xxx43xxx75"
+    "xx471x198xx19xxx21xxx7891xx31xxxx741259xxxxxx378xx",
 };
 
 // The shape of an n x n generated board, checked here without the generator's own helpers:
@@ -112,6 +111,7 @@ void ExpectGeneratedInvariants(const std::string& s, PexiloDifficultyType band) 
     const Solver::Puzzle puzzle = Solver::Puzzle::FromSolution(Solver::SolutionGridOf(s));
     EXPECT_EQ(Solver::CountSolutions(puzzle, 2), 1) << s;
     EXPECT_EQ(Solver::BandOf(Solver::GradePuzzle(puzzle)), band) << s;
+    EXPECT_TRUE(Solver::MeetsVarietyRules(band, Solver::SolutionGridOf(s))) << s;
 }
 
 class GeneratedBoard : public testing::TestWithParam<PexiloDifficultyType> {};
@@ -145,8 +145,24 @@ TEST(Generator, SameSeedGivesTheSameBoardsWhateverTheThreads) {
     const auto once = Solutions(Solver::GenerateBoards(HARD, 5, 6, 1));
     EXPECT_EQ(Solutions(Solver::GenerateBoards(HARD, 5, 6, 4)), once);
     EXPECT_EQ(Solutions(Solver::GenerateBoards(HARD, 5, 6, 1)), once);
-    EXPECT_EQ(std::set<std::string>(once.begin(), once.end()).size(), once.size());
     EXPECT_NE(Solutions(Solver::GenerateBoards(HARD, 6, 6, 4)), once);
+}
+
+// A small set of each band: distinct layouts up to mirrors and the half turn, the variety rules,
+// the band, and board 1 the mildest of the first ones.
+TEST(Generator, BoardSetsKeepTheirRules) {
+    for (const PexiloDifficultyType band : {EASY, MEDIUM, HARD, CHALLENGING, EXTREME}) {
+        const auto boards = Solver::GenerateBoards(band, 11, 4, 4);
+        std::set<std::string> layouts;
+        for (const auto& b : boards) {
+            const PexiloGrid answers = Solver::SolutionGridOf(b.solution);
+            layouts.insert(Solver::LayoutKey(answers, Solver::LayoutSymmetry::MirrorsAndHalfTurn));
+            EXPECT_TRUE(Solver::MeetsVarietyRules(band, answers)) << b.solution;
+            EXPECT_EQ(Solver::BandOf(b.grade), band) << b.solution;
+            EXPECT_LE(boards.front().grade.rating, b.grade.rating);
+        }
+        EXPECT_EQ(layouts.size(), boards.size());
+    }
 }
 
 // Shipped board files are regenerated from their seed: a change to the generator that

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Solver/ExactSolver.h"
 #include "Solver/Grader.h"
 #include "solver/SolverFixtures.h"
@@ -232,32 +234,132 @@ TEST(Grader, BandsRiseAndKeepTrialForTheLast) {
     EXPECT_EQ(Solver::InfoOf(Technique::RegionSum).band, PexiloDifficultyType::CHALLENGING);
 }
 
-TEST(Grader, BandNeedsTheTechniqueAndTheSizeOfTheBand) {
+// A step of a harder technique weighs more, and a chain or trial more the longer it runs; every
+// ladder board rates at least its hardest step.
+TEST(GraderRating, RisesWithTheTechniqueAndTheLengthOfChains) {
+    const auto& ladder = Solver::TechniqueLadder();
+    for (std::size_t t = 1; t < ladder.size(); ++t) {
+        EXPECT_GE(Solver::StepRating(ladder[t].technique, 1),
+                  Solver::StepRating(ladder[t - 1].technique, 1))
+            << ladder[t].name;
+    }
+    for (const TechniqueCase& c : TECHNIQUE_CASES) {
+        EXPECT_GE(GradePuzzle(Puzzle::Parse(c.board)).rating, Solver::StepRating(c.technique, 1))
+            << Solver::InfoOf(c.technique).name;
+    }
+    for (const Technique t : {Technique::Chain, Technique::Trial}) {
+        EXPECT_LT(Solver::StepRating(t, 2), Solver::StepRating(t, 8));
+    }
+    EXPECT_LT(Solver::StepRating(Technique::RegionSum, 0), Solver::StepRating(Technique::Chain, 1));
+    EXPECT_EQ(Solver::StepRating(Technique::NakedSubset, 5),
+              Solver::StepRating(Technique::NakedSubset, 0));  // only tries have a length
+
+    // The chain board's one chain, step by step: its length is in the trace and in the grade.
+    std::vector<Solver::Deduction> trace;
+    const Grade chain = GradePuzzle(Puzzle::Parse(TECHNIQUE_CASES[8].board), {}, &trace);
+    int fromTrace = 0;
+    for (const Solver::Deduction& d : trace) {
+        fromTrace += Solver::StepRating(d.technique, d.chainLength);
+    }
+    EXPECT_EQ(chain.rating, fromTrace);
+    EXPECT_GE(chain.longestChain, 1);
+}
+
+// Bands by rating: disjoint ranges that rise, with a gap between them so that each band's
+// median sits well above the one before; hard steps rise with them; only the last band tries.
+TEST(Grader, BandRangesRiseApart) {
+    const auto& rules = Solver::BandRules();
+    for (std::size_t b = 1; b < rules.size(); ++b) {
+        EXPECT_GT(rules[b].minRating, rules[b - 1].maxRating);
+        EXPECT_GT(rules[b].minHardSteps, rules[b - 1].minHardSteps);
+        EXPECT_FALSE(rules[b - 1].deepTry);
+    }
+    EXPECT_TRUE(rules.back().deepTry);
+}
+
+struct BandCase {
+    const char* name;
+    PexiloDifficultyType rulesOf;  // the band whose rule the grade starts from
+    void (*change)(Grade&);
+    std::optional<PexiloDifficultyType> band;
+};
+
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A grade that fits a band's rule at its lowest rating, with the hardest technique of its band.
+Grade FittingGrade(PexiloDifficultyType band) {
+    const Solver::BandRule& rule = Solver::BandRules()[static_cast<std::size_t>(band)];
     Grade g;
     g.solved = true;
-    g.hardest = Technique::RunArrangement;  // a HARD technique
-    const auto& hard = Solver::BandRules()[static_cast<std::size_t>(PexiloDifficultyType::HARD)];
-    g.playableCells = hard.minPlayable;
-    EXPECT_EQ(Solver::BandOf(g), PexiloDifficultyType::HARD);
-    g.playableCells = hard.maxPlayable;
-    EXPECT_EQ(Solver::BandOf(g), PexiloDifficultyType::HARD);
-    g.playableCells = hard.minPlayable - 1;
-    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
-    g.playableCells = hard.maxPlayable + 1;
-    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
-    g.playableCells = hard.minPlayable;
-    g.solved = false;
-    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
-
-    // Trial belongs to the last band, and only a few times.
-    const auto& extreme = Solver::BandRules()[static_cast<std::size_t>(EXTREME)];
-    g.solved = true;
-    g.hardest = Technique::Trial;
-    g.playableCells = extreme.minPlayable;
-    g.steps[static_cast<std::size_t>(Technique::Trial)] = extreme.maxTrialSteps;
-    EXPECT_EQ(Solver::BandOf(g), EXTREME);
-    g.steps[static_cast<std::size_t>(Technique::Trial)] = extreme.maxTrialSteps + 1;
-    EXPECT_EQ(Solver::BandOf(g), std::nullopt);
+    g.rating = rule.minRating;
+    g.playableCells = rule.minPlayable;
+    g.reasoningSteps = rule.minHardSteps;
+    g.hardest = Solver::LimitsOf(band).hardest;
+    if (rule.deepTry) {
+        g.steps[static_cast<std::size_t>(Technique::Chain)] = 2;
+    }
+    return g;
 }
+
+constexpr auto HARD = PexiloDifficultyType::HARD;
+constexpr auto EASY = PexiloDifficultyType::EASY;
+const Solver::BandRule& RuleOf(PexiloDifficultyType band) {
+    return Solver::BandRules()[static_cast<std::size_t>(band)];
+}
+
+const BandCase BAND_CASES[] = {
+    {"Fits", HARD, [](Grade&) {}, HARD},
+    {"HighestRating", HARD, [](Grade& g) { g.rating = RuleOf(HARD).maxRating; }, HARD},
+    {"RatingInTheGapAbove", HARD, [](Grade& g) { g.rating = RuleOf(HARD).maxRating + 1; },
+     std::nullopt},
+    {"RatingInTheGapBelow", HARD, [](Grade& g) { g.rating = RuleOf(HARD).minRating - 1; },
+     std::nullopt},
+    {"TechniqueAboveTheBand", HARD, [](Grade& g) { g.hardest = Technique::RegionSum; },
+     std::nullopt},
+    {"EasierTechniquesOnly", HARD, [](Grade& g) { g.hardest = Technique::CombinationFilter; },
+     HARD},
+    {"EasyNeedsOnlyEasyTechniques", EASY, [](Grade& g) { g.hardest = Technique::RequiredDigit; },
+     std::nullopt},
+    {"TooFewHardSteps", HARD, [](Grade& g) { --g.reasoningSteps; }, std::nullopt},
+    {"TooSmall", HARD, [](Grade& g) { --g.playableCells; }, std::nullopt},
+    {"TooLarge", HARD, [](Grade& g) { g.playableCells = RuleOf(HARD).maxPlayable + 1; },
+     std::nullopt},
+    {"NotSolved", HARD, [](Grade& g) { g.solved = false; }, std::nullopt},
+    {"ExtremeWithTwoChains", EXTREME, [](Grade&) {}, EXTREME},
+    {"ExtremeWithOneShortChain", EXTREME,
+     [](Grade& g) {
+         g.steps[static_cast<std::size_t>(Technique::Chain)] = 1;
+         g.longestChain = Solver::LONG_CHAIN_LENGTH - 1;
+     },
+     std::nullopt},
+    {"ExtremeWithOneLongTrial", EXTREME,
+     [](Grade& g) {
+         g.hardest = Technique::Trial;
+         g.steps[static_cast<std::size_t>(Technique::Chain)] = 0;
+         g.steps[static_cast<std::size_t>(Technique::Trial)] = 1;
+         g.longestChain = Solver::LONG_CHAIN_LENGTH;
+         g.longChains = 1;
+     },
+     EXTREME},
+    {"ExtremeWithTooManyTrials", EXTREME,
+     [](Grade& g) {
+         g.hardest = Technique::Trial;
+         g.steps[static_cast<std::size_t>(Technique::Trial)] = RuleOf(EXTREME).maxTrialSteps + 1;
+     },
+     std::nullopt},
+};
+
+class GraderBand : public testing::TestWithParam<BandCase> {};
+
+TEST_P(GraderBand, TakesTheRatingsBandWhenTheRestFits) {
+    Grade g = FittingGrade(GetParam().rulesOf);
+    GetParam().change(g);
+    EXPECT_EQ(Solver::BandOf(g), GetParam().band);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, GraderBand, testing::ValuesIn(BAND_CASES),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

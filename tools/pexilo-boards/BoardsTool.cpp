@@ -198,8 +198,9 @@ ReadBoard Read(std::string_view line) {
 std::string DescribeGrade(const Grade& g) {
     std::ostringstream s;
     const auto band = Solver::BandOf(g);
-    s << (band ? NameOf(*band) : std::string_view("none")) << " (hardest "
-      << Solver::InfoOf(g.hardest).name << ", " << g.playableCells << " cells"
+    s << (band ? NameOf(*band) : std::string_view("none")) << " (rating " << g.rating
+      << ", hardest " << Solver::InfoOf(g.hardest).name << ", " << g.reasoningSteps
+      << " hard steps, " << g.playableCells << " cells"
       << (g.solved ? "" : ", not solved by the techniques") << ")";
     return s.str();
 }
@@ -282,6 +283,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
 struct LineCheck {
     std::vector<std::string> problems;
     std::string solution;
+    std::string layout;  // LayoutKey up to mirrors and the half turn
 };
 
 LineCheck CheckLine(const BoardLine& line, PexiloDifficultyType fileDifficulty,
@@ -306,8 +308,18 @@ LineCheck CheckLine(const BoardLine& line, PexiloDifficultyType fileDifficulty,
         c.problems.push_back("board number " + std::to_string(r.board->boardNum) + ", expected " +
                              std::to_string(expectedNumber));
     }
-    for (const std::string& p : Solver::LayoutProblems(r.board->GetAnswerNumbersArray())) {
+    const PexiloGrid& answers = r.board->GetAnswerNumbersArray();
+    for (const std::string& p : Solver::LayoutProblems(answers)) {
         c.problems.push_back(p);
+    }
+    c.layout = Solver::LayoutKey(answers, Solver::LayoutSymmetry::MirrorsAndHalfTurn);
+    if (Solver::HasBlockedSquareInside(answers)) {
+        c.problems.push_back("a 3 x 3 square without digits inside the frame");
+    }
+    if (fileDifficulty == PexiloDifficultyType::EASY &&
+        Solver::CountRunsOfAtLeast(answers, Solver::LONG_RUN_LENGTH) < Solver::MIN_LONG_RUNS) {
+        c.problems.push_back("fewer than " + std::to_string(Solver::MIN_LONG_RUNS) + " runs of " +
+                             std::to_string(Solver::LONG_RUN_LENGTH) + " or more cells");
     }
     if (!r.puzzle->IsSolution(r.digits)) {
         c.problems.push_back("the line's digits do not solve its clues");
@@ -350,6 +362,7 @@ int Verify(const Options& o, std::ostream& out, std::ostream& err) {
         ParallelFor(static_cast<int>(lines->size()), ThreadsOption(o),
                     [&](int i) { checks[i] = CheckLine((*lines)[i], *difficulty, i + 1); });
         int fileProblems = 0;
+        std::unordered_map<std::string, std::string> layoutSeen;  // within this file
         for (std::size_t i = 0; i < lines->size(); ++i) {
             const std::string where = name + ":" + std::to_string((*lines)[i].lineNumber);
             for (const std::string& p : checks[i].problems) {
@@ -360,6 +373,11 @@ int Verify(const Options& o, std::ostream& out, std::ostream& err) {
                 const auto [it, inserted] = firstSeen.emplace(checks[i].solution, where);
                 if (!inserted) {
                     problems.push_back(where + ": the same board as " + it->second);
+                    ++fileProblems;
+                } else if (const auto [at, fresh] = layoutSeen.emplace(checks[i].layout, where);
+                           !fresh) {
+                    problems.push_back(where + ": the same layout as " + at->second +
+                                       " (up to mirrors and the half turn)");
                     ++fileProblems;
                 }
             }
@@ -373,7 +391,7 @@ int Verify(const Options& o, std::ostream& out, std::ostream& err) {
     if (problems.empty()) {
         out << "verified " << boards << " boards in " << o.positional.size() << " files in "
             << std::fixed << std::setprecision(2) << seconds << " s: all unique, graded, "
-            << "numbered and distinct\n";
+            << "numbered, distinct and varied\n";
         return EXIT_OK;
     }
     out << problems.size() << " problems in " << boards << " boards; the first ones:\n";
@@ -443,7 +461,8 @@ int GradeFile(const Options& o, std::ostream& out, std::ostream& err) {
             errors[i] = r.error;
         }
     });
-    out << "line  cells  band         hardest             steps  reasoning  techniques\n";
+    out << "line  cells  band         rating  hardest             steps  hard  chain  "
+           "techniques\n";
     std::map<std::string, int> bands;
     int status = EXIT_OK;
     for (std::size_t i = 0; i < lines->size(); ++i) {
@@ -457,9 +476,11 @@ int GradeFile(const Options& o, std::ostream& out, std::ostream& err) {
         const auto band = Solver::BandOf(g);
         const std::string bandName = band ? std::string(NameOf(*band)) : "none";
         ++bands[bandName];
-        out << std::setw(7) << g.playableCells << std::setw(13) << bandName << std::setw(20)
+        out << std::setw(7) << g.playableCells << std::setw(13) << bandName << std::setw(8)
+            << g.rating << std::setw(20)
             << (g.solved ? Solver::InfoOf(g.hardest).name : std::string_view("(unsolved)"))
-            << std::setw(7) << g.totalSteps << std::setw(11) << g.reasoningSteps;
+            << std::setw(7) << g.totalSteps << std::setw(6) << g.reasoningSteps << std::setw(7)
+            << g.longestChain;
         for (const auto& info : Solver::TechniqueLadder()) {
             if (const int steps = g.StepsOf(info.technique); steps > 0) {
                 out << " " << info.name << "=" << steps;
@@ -511,6 +532,9 @@ int Stats(const Options& o, std::ostream& out, std::ostream& err) {
         std::array<long, Solver::TECHNIQUE_COUNT> steps{};
         std::vector<int> totalSteps;
         std::vector<int> reasoningSteps;
+        std::vector<int> ratings;
+        std::vector<int> longestChains;
+        int deepTries = 0;  // more than one chain or trial, or a long one
         std::vector<double> proofMicros;
         std::vector<double> gradeMicros;
         for (const BoardLine& line : *lines) {
@@ -542,6 +566,9 @@ int Stats(const Options& o, std::ostream& out, std::ostream& err) {
             }
             totalSteps.push_back(g.totalSteps);
             reasoningSteps.push_back(g.reasoningSteps);
+            ratings.push_back(g.rating);
+            longestChains.push_back(g.longestChain);
+            deepTries += g.Trials() > 1 || g.longChains > 0 ? 1 : 0;
         }
         const std::size_t n = cells.size();
         out << std::filesystem::path(path).filename().string() << ": " << n << " boards";
@@ -561,8 +588,18 @@ int Stats(const Options& o, std::ostream& out, std::ostream& err) {
             return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
         };
         out << std::fixed << std::setprecision(1);
-        out << "  playable cells: min " << Percentile(cells, 0) << ", mean " << mean(cells)
-            << ", max " << Percentile(cells, 100) << "\n";
+        out << "  playable cells: min " << Percentile(cells, 0) << ", quartiles "
+            << Percentile(cells, 25) << " " << Percentile(cells, 50) << " " << Percentile(cells, 75)
+            << ", max " << Percentile(cells, 100) << ", mean " << mean(cells) << "\n";
+        auto spread = [&](const char* what, const std::vector<int>& v) {
+            out << "  " << what << ": p10 " << Percentile(v, 10) << ", median " << Percentile(v, 50)
+                << ", p90 " << Percentile(v, 90) << ", max " << Percentile(v, 100) << "\n";
+        };
+        spread("rating", ratings);
+        spread("hard steps (above the EASY techniques)", reasoningSteps);
+        spread("longest chain or trial (steps)", longestChains);
+        out << "  more than one chain or trial, or one of " << Solver::LONG_CHAIN_LENGTH
+            << "+ steps: " << deepTries << " boards\n";
         long runs = 0;
         for (const auto& [length, count] : runLengths) {
             runs += count;
@@ -653,7 +690,9 @@ const char* Usage() {
            "      N boards of difficulty D (EASY ... EXTREME), lines DIFF;num;10;solution;;;\n"
            "  verify FILE...      every board readable, 10 x 10, unique, graded as its file's\n"
            "                      difficulty (boards_<difficulty>.txt), numbered 1...N, none\n"
-           "                      repeated across the files\n"
+           "                      repeated across the files, no layout twice in a file (up to\n"
+           "                      mirrors and the half turn), no 3 x 3 square without digits\n"
+           "                      inside the frame, EASY boards with 2 runs of 4+ cells\n"
            "  solve LINE          solutions of one board line, and its grade\n"
            "  grade FILE          the grade of every board of a file\n"
            "  stats FILE...       cells, runs, grades, techniques and solve times per file\n"
