@@ -63,9 +63,15 @@ std::string TextName(const PexiloHint& hint) {
             return "TextHintWrongDigit";
         case PexiloHint::Kind::WRONG_MARKS:
             return "TextHintWrongMarks";
-        case PexiloHint::Kind::DEDUCTION:
-            return TECHNIQUE_TEXT_NAMES[static_cast<std::size_t>(hint.deduction.technique) %
-                                        Solver::TECHNIQUE_COUNT];
+        case PexiloHint::Kind::DEDUCTION: {
+            const Solver::Technique t = hint.deduction.technique;
+            // A chain or trial that names the run it breaks has its own sentence.
+            if (hint.deduction.run >= 0 &&
+                (t == Solver::Technique::Chain || t == Solver::Technique::Trial)) {
+                return t == Solver::Technique::Chain ? "TextHintChainRun" : "TextHintTrialRun";
+            }
+            return TECHNIQUE_TEXT_NAMES[static_cast<std::size_t>(t) % Solver::TECHNIQUE_COUNT];
+        }
         case PexiloHint::Kind::NONE:
             break;
     }

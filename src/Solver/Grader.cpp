@@ -149,14 +149,18 @@ private:
             note_.cells.assign(cells, cells + count);
         }
     }
-    void NoteChain(int cell, DigitSet digit, int length) {
+    void NoteChain(int cell, DigitSet digit, int length, const State& broken) {
         lastChainLength_ = length;
         if (explaining_) {
             note_.cells.assign(1, cell);
             note_.digits = digit;
             note_.chainLength = length;
+            note_.run = BrokenRun(broken);
         }
     }
+    // The first run a failed trial leaves without a way to complete it: a cell of it with no
+    // candidate, a digit twice, or no combination that fits its cells; -1 when none shows.
+    int BrokenRun(const State& s) const;
 
     const Puzzle& puzzle_;
     std::vector<Cage> cages_;
@@ -655,7 +659,7 @@ Outcome Reasoner::Chain(State& s) {
             int length = 1;
             if (Write(trial, c, bit) == Outcome::Contradiction ||
                 !Saturate(trial, Technique::CombinationFilter, &length)) {
-                NoteChain(c, bit, length);
+                NoteChain(c, bit, length, trial);
                 return Write(s, c, static_cast<DigitSet>(s.cand[c] & ~bit));
             }
         }
@@ -676,7 +680,7 @@ Outcome Reasoner::Trial(State& s) {
                 int length = 1;
                 if (Write(trial, c, bit) == Outcome::Contradiction ||
                     !Saturate(trial, Technique::RegionSum, &length)) {
-                    NoteChain(c, bit, length);
+                    NoteChain(c, bit, length, trial);
                     s.cand[c] = static_cast<DigitSet>(s.cand[c] & ~bit);
                     return Outcome::Progress;
                 }
@@ -714,6 +718,31 @@ Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
             return Trial(s);
     }
     return Outcome::None;
+}
+
+int Reasoner::BrokenRun(const State& s) const {
+    DigitSet rests[MAX_COMBINATIONS];
+    int freeCells[MAX_RUN_LENGTH];
+    for (int r = 0; r < RunCount(); ++r) {
+        const Puzzle::Run& run = puzzle_.Runs()[r];
+        DigitSet seen = 0;
+        int sum = 0;
+        bool broken = false;
+        for (const int cell : run.cells) {
+            broken = broken || s.cand[cell] == 0;
+            if (s.written[cell]) {
+                broken = broken || (seen & s.cand[cell]) != 0;
+                seen = static_cast<DigitSet>(seen | s.cand[cell]);
+                sum += DigitOf(s.cand[cell]);
+            }
+        }
+        int freeCount = 0;
+        if (broken || sum > run.sum || (s.runFree[r] == 0 && sum != run.sum) ||
+            PossibleRests(s, r, rests, freeCells, freeCount) == 0) {
+            return r;
+        }
+    }
+    return -1;
 }
 
 int Reasoner::ItemCount(Technique t) const {

@@ -82,7 +82,8 @@ struct Deduction {
     };
 
     Technique technique = Technique::NakedSingle;
-    // The run it reasons about (-1 for a single cell, a region, a chain or a trial).
+    // The run it reasons about (-1 for a single cell or a region); for a chain or trial the run
+    // the tried digit leaves impossible to complete (-1 when the contradiction lies deeper).
     int run = -1;
     // The cells it reads: the single's cell, the run's cells, a subset's cells, a region's empty
     // cells, the tried cell of a chain or trial.

@@ -85,6 +85,11 @@ const SentenceCase SENTENCE_CASES[] = {
      "If this cell were 4, a rule would break within 5 steps, so it is 6."},
     {T::Trial, true, 0, Set({4}), 0, 1, 1, Set({6, 8}),
      "Trying 4 in this cell breaks a rule within 1 step, so it can only be 6 or 8."},
+    {T::Chain, false, 11, Set({4}), 0, 1, 3, Set({6}),
+     "If this cell were 4, the 11 down could no longer be completed within 3 steps, so it is 6."},
+    {T::Trial, true, 4, Set({4}), 0, 1, 2, Set({6, 8}),
+     "Trying 4 in this cell leaves the 4 across impossible to complete within 2 steps, so it can "
+     "only be 6 or 8."},
 };
 
 void PrintTo(const SentenceCase& c, std::ostream* os) {
@@ -133,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Techniques, HintSentence, testing::ValuesIn(SENTENCE_CA
                          [](const auto& paramInfo) {
                              std::string name(Solver::InfoOf(paramInfo.param.technique).name);
                              std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+                             const bool tries = paramInfo.param.technique == T::Chain ||
+                                                paramInfo.param.technique == T::Trial;
+                             return name +
+                                    (tries && paramInfo.param.clue != 0 ? "_naming_its_run" : "");
                          });
 
 // Mistakes have their own sentences; a placeholder with nothing to fill stays as written, so a
