@@ -1,4 +1,5 @@
-// The match screen's comforts in the real game, headless, with the shipped boards: auto
+// The match screen's comforts in the real game, headless, on an EASY board 1 of a known shape
+// (tests/data/boards/, in place of the shipped file's): auto
 // candidates, marks cleared by a pen digit, the highlight, the error and valid-run cues, the
 // selection ring beside the marks, the pause and the clock in the background, readable text.
 #include <gtest/gtest.h>
@@ -12,13 +13,14 @@
 #include <vector>
 
 #include "Engine/Renderer.h"
+#include "support/AssetsOverlay.h"
 #include "support/ProcessRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// EASY board 1 as shipped, line by line from the top:
+// That EASY board 1, line by line from the top:
 //   xxxxxxxxxx / x12xxxxxxx / x29xxxx98x / xx528xx21x / xxx97581xx / xxxx937xxx / ...
 // (1,1) (1,2) make 3 across, (2,1) (2,2) 11; down (1,1) (2,1) make 3, (1,2) (2,2) (3,2) 16.
 const std::string OPEN_BOARD_1 =
@@ -44,6 +46,7 @@ std::string ExpectMarks(int line, int col, const std::vector<int>& shown) {
 class ComfortEndToEnd : public ::testing::Test {
 protected:
     fs::path dir;
+    fs::path assets;
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
@@ -51,6 +54,10 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
+        assets = AssetsWithBoards(
+            fs::path(PEXILO_SOURCE_DIR) / "assets", dir / "assets",
+            {{"boards_easy.txt",
+              fs::path(PEXILO_SOURCE_DIR) / "tests/data/boards/boards_easy_comfort.txt"}});
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -59,11 +66,11 @@ protected:
             const std::string& window = "1080x1920") {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
-        const ProcessResult run = RunProcess(
-            "env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
-                " --headless --window " + window + " --assets " + std::string(PEXILO_SOURCE_DIR) +
-                "/assets --data-dir " + (dir / "data").string() + " --script " + file.string(),
-            dir / "out.txt");
+        const ProcessResult run =
+            RunProcess("env -u PEXILO_ANALYTICS_URL " + std::string(PEXILO_GAME_EXE) +
+                           " --headless --window " + window + " --assets " + assets.string() +
+                           " --data-dir " + (dir / "data").string() + " --script " + file.string(),
+                       dir / "out.txt");
         output = run.output;
         return run.status;
     }

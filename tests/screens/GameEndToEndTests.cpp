@@ -295,13 +295,13 @@ TEST_F(GameEndToEnd, BoardOpenedAndSolvedByKeyboardAlone) {
 TEST_F(GameEndToEnd, UndoAndRedoByButtonsAndKeysAndTheBoardComesBackAsLeft) {
     const std::string grid = "Canvas/Bkg/GridArea/GridFg/";
     const auto digit = [&](const char* cell) { return grid + cell + "/PlaySquare/Digit"; };
-    const std::string mark5 = grid + "PSq_2_1/PlaySquare/Pencil/P5";
+    const std::string mark5 = grid + "PSq_2_4/PlaySquare/Pencil/P5";
     const fs::path dump = dir / "match.json";
     std::string output;
     const int status =
         Run("expect-scene SceneMainMenu\ntap ButtonEasy\nwait 0.2\ntap BoardElem_1\nwait 0.2\n"
             "expect-scene SceneMatch\n"
-            "tap PSq_1_1\ntap Key3\ntap PSq_1_2\nkey 7\ntap PSq_2_1\nkey shift+5\n"
+            "tap PSq_1_4\ntap Key3\ntap PSq_1_5\nkey 7\ntap PSq_2_4\nkey shift+5\n"
             "expect-active " +
                 mark5 +
                 " true\n"
@@ -309,10 +309,10 @@ TEST_F(GameEndToEnd, UndoAndRedoByButtonsAndKeysAndTheBoardComesBackAsLeft) {
                 mark5 +
                 " false\n"
                 "key ctrl+z\nexpect-active " +
-                digit("PSq_1_2") +
+                digit("PSq_1_5") +
                 " false\n"
                 "key ctrl+y\nexpect-text " +
-                digit("PSq_1_2") +
+                digit("PSq_1_5") +
                 " 7\n"
                 "tap ButtonRedo\nexpect-active " +
                 mark5 +
@@ -320,19 +320,19 @@ TEST_F(GameEndToEnd, UndoAndRedoByButtonsAndKeysAndTheBoardComesBackAsLeft) {
                 "key ctrl+z\nkey ctrl+shift+z\nexpect-active " +
                 mark5 +
                 " true\n"
-                "tap PSq_2_2\nkey 4\nexpect-text " +
-                digit("PSq_2_2") +
+                "tap PSq_2_5\nkey 4\nexpect-text " +
+                digit("PSq_2_5") +
                 " 4\n"
                 "tap ButtonUndo\nexpect-active " +
-                digit("PSq_2_2") +
+                digit("PSq_2_5") +
                 " false\n"
                 "tap ButtonBack\nwait 0.2\nexpect-scene SceneSelectBoards\n"
                 "tap BoardElem_1\nwait 0.2\nexpect-scene SceneMatch\n"
                 "expect-text " +
-                digit("PSq_1_1") + " 3\nexpect-text " + digit("PSq_1_2") +
+                digit("PSq_1_4") + " 3\nexpect-text " + digit("PSq_1_5") +
                 " 7\n"
                 "expect-active " +
-                mark5 + " true\nexpect-active " + digit("PSq_2_2") +
+                mark5 + " true\nexpect-active " + digit("PSq_2_5") +
                 " false\n"
                 "dump " +
                 dump.string() + "\nquit\n",
@@ -355,7 +355,7 @@ TEST_F(GameEndToEnd, UndoAndRedoByButtonsAndKeysAndTheBoardComesBackAsLeft) {
     std::ifstream ongoing(dir / "data" / "save_ongoing.txt");
     std::string line;
     std::getline(ongoing, line);
-    // EASY 1: its first playable cells are (1,1), (1,2), (2,1), (2,2).
+    // EASY 1: its first playable cells are (1,4), (1,5), (2,3), (2,4).
     EXPECT_EQ(line.rfind("1;1;", 0), 0u) << line;
     EXPECT_NE(line.find(";3700"), std::string::npos) << line;
 }
