@@ -25,6 +25,9 @@ constexpr int MAX_BREAKING_REPAIRS = 150;
 // the grader's ladder decides where a board is open and proves it unique, with no budget: the
 // boards then depend on our own reasoning, not on the exact solver's search order or speed.
 constexpr int MAX_SOLVER_NODES = 2000;
+// Boards above the shipped size: the budget grows by this factor too, since the exact solver's
+// restarts need more nodes there before they settle.
+constexpr int LARGE_BOARD_NODES_FACTOR = 10;
 // Breaking repairs try the whole ladder (chains and trials) only once simpler techniques leave at
 // most this many cells open; more open cells are repaired at once.
 constexpr int MAX_OPEN_FOR_TRIALS = 10;
@@ -426,9 +429,19 @@ int Ambiguity(const Grid& g, std::vector<int>* openCells) {
     return extra;
 }
 
+// Repairs and search nodes of a breaking repair: the shipped size keeps its figures (its boards
+// are frozen); larger boards have more cells to settle, each check a larger search.
+int BreakingRepairs(int n) {
+    return n > GENERATED_BOARD_SIZE ? ScaledBudget(MAX_BREAKING_REPAIRS, n) : MAX_BREAKING_REPAIRS;
+}
+int BreakingBudget(int n) {
+    return n > GENERATED_BOARD_SIZE ? ScaledBudget(MAX_SOLVER_NODES * LARGE_BOARD_NODES_FACTOR, n)
+                                    : MAX_SOLVER_NODES;
+}
+
 // The node budget of a uniqueness check on an n x n board (0: none).
 int SolverBudget(int n) {
-    return n > GENERATED_BOARD_SIZE ? ScaledBudget(MAX_SOLVER_NODES, n) : 0;
+    return n > GENERATED_BOARD_SIZE ? BreakingBudget(n) : 0;
 }
 
 // Whether the filling is the only solution; none when the search takes too long.
@@ -470,6 +483,22 @@ bool Refill(Random& rng, const GeneratorProfile& profile, const Puzzle& puzzle,
         g[g.At(puzzle.Cells()[c].line, puzzle.Cells()[c].col)] = digits[c];
     }
     return true;
+}
+
+// The cells (as grid indices) of the runs through the given cells.
+std::vector<int> RunsThrough(const Puzzle& puzzle, const std::vector<int>& cells, int n) {
+    std::vector<int> out;
+    for (const int i : cells) {
+        const Puzzle::Cell& cell = puzzle.Cells()[puzzle.CellAt(i / n, i % n)];
+        for (const int r : {cell.horizontalRun, cell.verticalRun}) {
+            for (const int c : puzzle.Runs()[r].cells) {
+                out.push_back(puzzle.Cells()[c].line * n + puzzle.Cells()[c].col);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 // Makes the filling the only solution, greedily: while propagation leaves cells open, try a
@@ -534,7 +563,8 @@ bool MakeUniqueSettling(Random& rng, const GeneratorProfile& profile, Grid& g) {
 // reasoning.
 bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
     std::vector<Digits> solutions;
-    for (int repair = 0; repair < MAX_BREAKING_REPAIRS; ++repair) {
+    const int repairs = BreakingRepairs(g.Size());
+    for (int repair = 0; repair < repairs; ++repair) {
         const Puzzle puzzle = Puzzle::FromSolution(ToGrid(g));
         std::vector<int> differ;
         if (LADDER_BREAKS_AMBIGUITIES && ByLadder(g.Size())) {
@@ -547,7 +577,7 @@ bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
             }
         } else {
             ExactSolver solver(puzzle);
-            solver.SetNodeBudget(ScaledBudget(MAX_SOLVER_NODES, g.Size()));
+            solver.SetNodeBudget(BreakingBudget(g.Size()));
             const int count = solver.CountSolutions(2, &solutions);
             if (solver.BudgetExceeded()) {
                 return false;
@@ -573,8 +603,15 @@ bool MakeUniqueBreaking(Random& rng, const GeneratorProfile& profile, Grid& g) {
         if (!closed) {
             const Grid before = g;
             // A refill that draws the same digits would only repeat this repair.
-            if (!Refill(rng, profile, puzzle, differ, g) ||
-                std::equal(g.begin(), g.end(), before.begin())) {
+            bool refilled = Refill(rng, profile, puzzle, differ, g) &&
+                            !std::equal(g.begin(), g.end(), before.begin());
+            if (!refilled && g.Size() > GENERATED_BOARD_SIZE) {
+                // Large boards meet their floor of cells early; the runs through the open cells
+                // give a refill the room a few cells alone lack.
+                refilled = Refill(rng, profile, puzzle, RunsThrough(puzzle, differ, g.Size()), g) &&
+                           !std::equal(g.begin(), g.end(), before.begin());
+            }
+            if (!refilled) {
                 return false;
             }
         }
@@ -855,6 +892,12 @@ std::vector<std::string> RandomBoards(PexiloDifficultyType band, int size, bool 
     CheckSize(size);
     GeneratorProfile profile = ScaledProfile(ProfileOf(band), size);
     profile.ladder = LimitsOf(band);
+    if (unique && size > GENERATED_BOARD_SIZE) {
+        // A dense large filling keeps ambiguities no refill removes once the band's floor stops
+        // the repairs from closing cells; these boards may close down to the easiest band's.
+        profile.floorPlayable =
+            ScaledProfile(ProfileOf(PexiloDifficultyType::EASY), size).floorPlayable;
+    }
     // A stream of its own per size, band and kind, apart from the shipped boards' streams.
     const std::uint64_t stream = 0x100 + (static_cast<std::uint64_t>(size) << 4) +
                                  (static_cast<std::uint64_t>(band) << 1) + (unique ? 1 : 0);
