@@ -58,13 +58,13 @@ key home
 frames 2
 tap BoardElem_1
 frames 10
-# EASY 1: 1 + 2 make 3 across (a valid run), a 9 below the 1 breaks 3 down (a wrong digit);
+# EASY 1: 9 + 7 make 16 across (a valid run), a 9 below the 9 repeats it down (a wrong digit);
 # every empty cell's candidates, then the selection on (3,3) with its runs tinted.
-tap PSq_1_1
-tap Key1
-tap PSq_1_2
-tap Key2
-tap PSq_2_1
+tap PSq_1_4
+tap Key9
+tap PSq_1_5
+tap Key7
+tap PSq_2_4
 tap Key9
 key shift+c
 tap PSq_3_3
@@ -78,11 +78,13 @@ tap ButtonSettings
 frames 3
 screenshot $out/match_settings${theme}_$size.png
 key escape
-# The hint button: the wrong 9 first, then (once erased) the next step of reasoning.
+# The hint button: the wrong 9 first; once it is erased, the candidates again (those worked out
+# beside the 9 leave it out), then the next step of reasoning.
 key n
 frames 3
 screenshot $out/match_hint_mistake${theme}_$size.png
 key n
+key shift+c
 key n
 frames 3
 screenshot $out/match_hint${theme}_$size.png
