@@ -202,10 +202,9 @@ TEST_P(BoardsOfASize, AreWellFormedWithFittingCluesAndTheProfilesScaledCellCount
         const Solver::Puzzle puzzle = Solver::Puzzle::FromSolution(Solver::SolutionGridOf(s));
         EXPECT_EQ(puzzle.Size(), c.size);
         // Unique boards above the shipped size may close down to the easiest band's floor.
-        const int floor =
-            c.unique && c.size > Solver::GENERATED_BOARD_SIZE
-                ? Solver::ScaledProfile(Solver::ProfileOf(EASY), c.size).floorPlayable
-                : profile.floorPlayable;
+        const int floor = c.unique && c.size > Solver::GENERATED_BOARD_SIZE
+                              ? Solver::ScaledProfile(Solver::ProfileOf(EASY), c.size).floorPlayable
+                              : profile.floorPlayable;
         EXPECT_GE(puzzle.CellCount(), floor) << s;
         EXPECT_LE(puzzle.CellCount(), profile.maxPlayable) << s;
         // Every clue is a sum its run's length can reach with distinct digits.
