@@ -1133,4 +1133,36 @@ std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& pos
     return std::nullopt;
 }
 
+int HintWalk(const Puzzle& puzzle, const Digits& solution) {
+    const std::size_t n = static_cast<std::size_t>(puzzle.CellCount());
+    if (solution.size() != n) {
+        return -1;
+    }
+    Position position{Digits(n, 0), std::vector<DigitSet>(n, 0)};
+    // Every hint rules out a candidate or writes a digit: at most nine per cell.
+    const int most = 9 * puzzle.CellCount();
+    for (int hints = 0; hints <= most; ++hints) {
+        if (position.written == solution) {
+            return hints;
+        }
+        const std::optional<Deduction> d = NextDeduction(puzzle, position);
+        if (!d || d->changes.empty()) {
+            return -1;
+        }
+        for (const Deduction::Change& change : d->changes) {
+            const std::size_t c = static_cast<std::size_t>(change.cell);
+            if (change.written) {
+                position.written[c] = static_cast<std::uint8_t>(DigitOf(change.after));
+                position.marks[c] = 0;
+                if (position.written[c] != solution[c]) {
+                    return -1;
+                }
+            } else {
+                position.marks[c] = change.after;
+            }
+        }
+    }
+    return -1;
+}
+
 }  // namespace Solver

@@ -132,6 +132,11 @@ std::vector<DigitSet> SettledCandidates(const Puzzle& puzzle, Technique hardest)
 // digit can make the deduction wrong (check them against the solution first).
 std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& position);
 
+// The player who takes every hint: NextDeduction from the empty board, its written digits in pen
+// and its other changes as the cells' marks, again and again. The number of hints that reach
+// `solution`, or -1 when the hints stop short of it or write another digit.
+int HintWalk(const Puzzle& puzzle, const Digits& solution);
+
 // The limits beyond which a board cannot belong to a band.
 GradeLimits LimitsOf(PexiloDifficultyType band);
 

@@ -109,6 +109,7 @@ TEST_P(GraderTechnique, HintByHintFromEmptyReachesTheSolution) {
     }
     EXPECT_TRUE(usedTechnique);
     EXPECT_FALSE(Solver::NextDeduction(p, position).has_value());  // nothing left to say
+    EXPECT_EQ(Solver::HintWalk(p, solutions[0]), hints);
 
     std::vector<Solver::Deduction> trace;
     const Grade g = GradePuzzle(p, {}, &trace);
@@ -187,6 +188,12 @@ TEST(Grader, DoesNotSolveBoardsWithoutExactlyOneSolution) {
                               "# 6\\ 6\\ 6\\ / \\6 . . . / \\6 . . . / \\6 . . ."}) {
         EXPECT_FALSE(GradePuzzle(Puzzle::Parse(board)).solved) << board;
         EXPECT_EQ(Solver::BandOf(GradePuzzle(Puzzle::Parse(board))), std::nullopt);
+        // Hints stop short of any one solution of such a board.
+        const Puzzle p = Puzzle::Parse(board);
+        std::vector<Solver::Digits> solutions;
+        if (Solver::CountSolutions(p, 2, &solutions) > 0) {
+            EXPECT_EQ(Solver::HintWalk(p, solutions[0]), -1) << board;
+        }
     }
 }
 

@@ -334,6 +334,9 @@ LineCheck CheckLine(const BoardLine& line, PexiloDifficultyType fileDifficulty,
         c.problems.push_back("grades " + DescribeGrade(grade) + ", not " +
                              std::string(NameOf(fileDifficulty)));
     }
+    if (Solver::HintWalk(*r.puzzle, r.digits) < 0) {
+        c.problems.push_back("the hint button does not lead from the empty board to its solution");
+    }
     return c;
 }
 
@@ -391,7 +394,7 @@ int Verify(const Options& o, std::ostream& out, std::ostream& err) {
     if (problems.empty()) {
         out << "verified " << boards << " boards in " << o.positional.size() << " files in "
             << std::fixed << std::setprecision(2) << seconds << " s: all unique, graded, "
-            << "numbered, distinct and varied\n";
+            << "numbered, distinct, varied and solved hint by hint\n";
         return EXIT_OK;
     }
     out << problems.size() << " problems in " << boards << " boards; the first ones:\n";
