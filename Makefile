@@ -41,7 +41,8 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
-# The shipped boards: readable, unique, graded as their file, numbered, distinct.
+# The shipped boards: readable, unique, graded as their file, numbered, distinct, varied, and
+# solved from empty hint by hint.
 test-boards: test-release
 	build/release/tools/pexilo-boards verify assets/boards/boards_*.txt
 
