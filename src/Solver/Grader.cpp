@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace Solver {
 
@@ -82,7 +83,9 @@ public:
     explicit Reasoner(const Puzzle& puzzle);
 
     State Initial() const;
-    // One application of a technique (or, when exhaustive, every one found in one pass).
+    // The technique's step on items 0 ... ItemCount-1: the first contradiction, else progress
+    // if a step made some. Unless exhaustive, it stops at the first step that made progress
+    // (whose note Note() then holds). A step without progress changes nothing.
     Outcome Apply(Technique t, State& s, bool exhaustive);
     // The items a technique looks at one by one (cells, runs or cages; one for chains and
     // trials), and its step on one of them.
@@ -110,14 +113,12 @@ private:
     int PossibleRests(const State& s, int run, DigitSet* rests, int* freeCells,
                       int& freeCount) const;
 
-    // Applies `Step` to items 0 ... count-1 (cells, runs or cages) and gives the first
-    // contradiction, else progress if a step made some. Unless exhaustive, it stops at the first
-    // step that made progress.
-    template <Outcome (Reasoner::*Step)(State&, int)>
-    Outcome Sweep(State& s, int count, bool exhaustive);
     int RunCount() const { return static_cast<int>(puzzle_.Runs().size()); }
 
-    // One technique's step on one cell (NakedSingle), run or cage (RegionSum).
+    // One technique's step on one cell (NakedSingle), run, cage (RegionSum), or the whole
+    // board (Chain, Trial: their one item).
+    using Step = Outcome (Reasoner::*)(State&, int);
+    static const std::array<Step, TECHNIQUE_COUNT> STEPS;
     Outcome NakedSingle(State& s, int cell);
     Outcome LastCell(State& s, int r);
     Outcome UniqueCombination(State& s, int r);
@@ -128,8 +129,11 @@ private:
     Outcome HiddenSubset(State& s, int r);
     Outcome RunArrangement(State& s, int r);
     Outcome RegionSum(State& s, int index);
-    Outcome Chain(State& s);
-    Outcome Trial(State& s);
+    Outcome Chain(State& s, int);
+    Outcome Trial(State& s, int);
+    // Whether `bit` in `cell` ends, by the techniques up to `hardest`, in a contradiction; if so
+    // it is noted as a chain or trial (its length, the run it breaks).
+    bool Refutes(const State& s, int cell, DigitSet bit, Technique hardest);
 
     void BuildCages();
     bool SharesRun(int a, int b) const {
@@ -277,11 +281,12 @@ int Reasoner::PossibleRests(const State& s, int r, DigitSet* rests, int* freeCel
     return count;
 }
 
-template <Outcome (Reasoner::*Step)(State&, int)>
-Outcome Reasoner::Sweep(State& s, int count, bool exhaustive) {
+Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
     Outcome result = Outcome::None;
+    const int count = ItemCount(t);
+    const Step step = STEPS[static_cast<std::size_t>(t)];
     for (int i = 0; i < count; ++i) {
-        const Outcome o = (this->*Step)(s, i);
+        const Outcome o = explaining_ ? ApplyOne(t, s, i) : (this->*step)(s, i);
         if (o == Outcome::Contradiction) {
             return o;
         }
@@ -647,7 +652,21 @@ Outcome Reasoner::RegionSum(State& s, int index) {
     return RestrictEach(s, freeCells, support, m);
 }
 
-Outcome Reasoner::Chain(State& s) {
+bool Reasoner::Refutes(const State& s, int cell, DigitSet bit, Technique hardest) {
+    State trial = s;
+    int length = 1;
+    // The trial's own steps are no deductions of the player's.
+    const bool explaining = std::exchange(explaining_, false);
+    const bool refuted =
+        Write(trial, cell, bit) == Outcome::Contradiction || !Saturate(trial, hardest, &length);
+    explaining_ = explaining;
+    if (refuted) {
+        NoteChain(cell, bit, length, trial);
+    }
+    return refuted;
+}
+
+Outcome Reasoner::Chain(State& s, int) {
     for (int c = 0; c < puzzle_.CellCount(); ++c) {
         if (s.written[c] || CountDigits(s.cand[c]) != 2) {
             continue;
@@ -655,11 +674,7 @@ Outcome Reasoner::Chain(State& s) {
         DigitSet options = s.cand[c];
         while (options) {
             const DigitSet bit = PopLowest(options);
-            State trial = s;
-            int length = 1;
-            if (Write(trial, c, bit) == Outcome::Contradiction ||
-                !Saturate(trial, Technique::CombinationFilter, &length)) {
-                NoteChain(c, bit, length, trial);
+            if (Refutes(s, c, bit, Technique::CombinationFilter)) {
                 return Write(s, c, static_cast<DigitSet>(s.cand[c] & ~bit));
             }
         }
@@ -667,7 +682,7 @@ Outcome Reasoner::Chain(State& s) {
     return Outcome::None;
 }
 
-Outcome Reasoner::Trial(State& s) {
+Outcome Reasoner::Trial(State& s, int) {
     for (int want = 2; want <= 9; ++want) {
         for (int c = 0; c < puzzle_.CellCount(); ++c) {
             if (s.written[c] || CountDigits(s.cand[c]) != want) {
@@ -676,11 +691,7 @@ Outcome Reasoner::Trial(State& s) {
             DigitSet options = s.cand[c];
             while (options) {
                 const DigitSet bit = PopLowest(options);
-                State trial = s;
-                int length = 1;
-                if (Write(trial, c, bit) == Outcome::Contradiction ||
-                    !Saturate(trial, Technique::RegionSum, &length)) {
-                    NoteChain(c, bit, length, trial);
+                if (Refutes(s, c, bit, Technique::RegionSum)) {
                     s.cand[c] = static_cast<DigitSet>(s.cand[c] & ~bit);
                     return Outcome::Progress;
                 }
@@ -690,35 +701,12 @@ Outcome Reasoner::Trial(State& s) {
     return Outcome::None;
 }
 
-Outcome Reasoner::Apply(Technique t, State& s, bool exhaustive) {
-    switch (t) {
-        case Technique::NakedSingle:
-            return Sweep<&Reasoner::NakedSingle>(s, puzzle_.CellCount(), exhaustive);
-        case Technique::LastCell:
-            return Sweep<&Reasoner::LastCell>(s, RunCount(), exhaustive);
-        case Technique::UniqueCombination:
-            return Sweep<&Reasoner::UniqueCombination>(s, RunCount(), exhaustive);
-        case Technique::ClueDigits:
-            return Sweep<&Reasoner::ClueDigits>(s, RunCount(), exhaustive);
-        case Technique::RequiredDigit:
-            return Sweep<&Reasoner::RequiredDigit>(s, RunCount(), exhaustive);
-        case Technique::CombinationFilter:
-            return Sweep<&Reasoner::CombinationFilter>(s, RunCount(), exhaustive);
-        case Technique::NakedSubset:
-            return Sweep<&Reasoner::NakedSubset>(s, RunCount(), exhaustive);
-        case Technique::HiddenSubset:
-            return Sweep<&Reasoner::HiddenSubset>(s, RunCount(), exhaustive);
-        case Technique::RunArrangement:
-            return Sweep<&Reasoner::RunArrangement>(s, RunCount(), exhaustive);
-        case Technique::RegionSum:
-            return Sweep<&Reasoner::RegionSum>(s, static_cast<int>(cages_.size()), exhaustive);
-        case Technique::Chain:
-            return Chain(s);
-        case Technique::Trial:
-            return Trial(s);
-    }
-    return Outcome::None;
-}
+const std::array<Reasoner::Step, TECHNIQUE_COUNT> Reasoner::STEPS = {
+    &Reasoner::NakedSingle, &Reasoner::LastCell,      &Reasoner::UniqueCombination,
+    &Reasoner::ClueDigits,  &Reasoner::RequiredDigit, &Reasoner::CombinationFilter,
+    &Reasoner::NakedSubset, &Reasoner::HiddenSubset,  &Reasoner::RunArrangement,
+    &Reasoner::RegionSum,   &Reasoner::Chain,         &Reasoner::Trial,
+};
 
 int Reasoner::BrokenRun(const State& s) const {
     DigitSet rests[MAX_COMBINATIONS];
@@ -772,33 +760,7 @@ Outcome Reasoner::ApplyOne(Technique t, State& s, int item) {
             note_.total = run.sum - s.runWrittenSum[item];
         }
     }
-    switch (t) {
-        case Technique::NakedSingle:
-            return NakedSingle(s, item);
-        case Technique::LastCell:
-            return LastCell(s, item);
-        case Technique::UniqueCombination:
-            return UniqueCombination(s, item);
-        case Technique::ClueDigits:
-            return ClueDigits(s, item);
-        case Technique::RequiredDigit:
-            return RequiredDigit(s, item);
-        case Technique::CombinationFilter:
-            return CombinationFilter(s, item);
-        case Technique::NakedSubset:
-            return NakedSubset(s, item);
-        case Technique::HiddenSubset:
-            return HiddenSubset(s, item);
-        case Technique::RunArrangement:
-            return RunArrangement(s, item);
-        case Technique::RegionSum:
-            return RegionSum(s, item);
-        case Technique::Chain:
-            return Chain(s);
-        case Technique::Trial:
-            return Trial(s);
-    }
-    return Outcome::None;
+    return (this->*STEPS[static_cast<std::size_t>(t)])(s, item);
 }
 
 bool Reasoner::Saturate(State& s, Technique hardest, int* steps) {
@@ -1017,15 +979,10 @@ Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits, std::vector<D
             if (info.technique > limits.hardest) {
                 break;
             }
-            // The technique's first step that makes progress, item by item.
-            Outcome o = Outcome::None;
-            const int items = reasoner.ItemCount(info.technique);
-            for (int item = 0; item < items && o == Outcome::None; ++item) {
-                if (trace) {
-                    before = s;
-                }
-                o = reasoner.ApplyOne(info.technique, s, item);
+            if (trace) {
+                before = s;
             }
+            const Outcome o = reasoner.Apply(info.technique, s, false);
             if (o == Outcome::Contradiction) {
                 return grade;
             }
