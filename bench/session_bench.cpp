@@ -2,25 +2,15 @@
 #include <benchmark/benchmark.h>
 
 #include "Session/PexiloMatchSession.h"
-#include "model/Fixtures.h"
+#include "session/SessionFixtures.h"
 
 namespace {
-
-// Takes every record and counts nothing: the benchmark measures the session alone.
-class NullKeeper final : public PexiloMatchKeeper {
-public:
-    bool HasOngoingRecord(PexiloDifficultyType, int) const override { return false; }
-    bool IsSavedStateUnloadable(PexiloDifficultyType, int) const override { return false; }
-    void SaveOngoing(const std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>&) override {}
-    void SaveFinished(const std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>&) override {}
-    void CountFinishedMatch() override {}
-};
 
 // One pen digit and its undo: two changes, each with the status of every run.
 void BM_SessionPenMoveAndUndo(benchmark::State& state) {
     auto match = PexiloCurrentMatch::BuildFromStatic(
         PexiloStaticBoardRaw::BuildFromTextLine(BOARD_10_A, false), 0);
-    NullKeeper keeper;
+    RecordingKeeper keeper(match->boardRaw->diffType, match->boardRaw->boardNum);
     PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
     const PexiloCellRef cell = session.PlayableCells()[0];
     int digit = 0;
@@ -38,7 +28,7 @@ BENCHMARK(BM_SessionPenMoveAndUndo);
 void BM_SessionPenMoveClearingMarksAndUndo(benchmark::State& state) {
     auto match = PexiloCurrentMatch::BuildFromStatic(
         PexiloStaticBoardRaw::BuildFromTextLine(BOARD_10_A, false), 0);
-    NullKeeper keeper;
+    RecordingKeeper keeper(match->boardRaw->diffType, match->boardRaw->boardNum);
     PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
     session.SetClearsMarksOnPlacement(true);
     session.Apply(PexiloMove::CandidatesAll());
@@ -58,7 +48,7 @@ BENCHMARK(BM_SessionPenMoveClearingMarksAndUndo);
 void BM_SessionCandidatesAllAndUndo(benchmark::State& state) {
     auto match = PexiloCurrentMatch::BuildFromStatic(
         PexiloStaticBoardRaw::BuildFromTextLine(BOARD_10_A, false), 0);
-    NullKeeper keeper;
+    RecordingKeeper keeper(match->boardRaw->diffType, match->boardRaw->boardNum);
     PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
     for (auto _ : state) {
         const PexiloMoveResult move = session.Apply(PexiloMove::CandidatesAll());

@@ -12,6 +12,7 @@
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloDifficultyType.h"
 #include "Session/PexiloMatchSession.h"
+#include "session/SessionFixtures.h"
 #include "support/ProcessRun.h"
 
 namespace fs = std::filesystem;
@@ -47,22 +48,12 @@ std::string BoardLine(const Band& band, int boardNum) {
     return {};
 }
 
-// A keeper that keeps nothing: the session below only counts the steps.
-class NoKeeper final : public PexiloMatchKeeper {
-public:
-    bool HasOngoingRecord(PexiloDifficultyType, int) const override { return false; }
-    bool IsSavedStateUnloadable(PexiloDifficultyType, int) const override { return false; }
-    void SaveOngoing(const std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>&) override {}
-    void SaveFinished(const std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>&) override {}
-    void CountFinishedMatch() override {}
-};
-
 // The hint steps from the empty board to the solution, as the game takes them (a pen digit
 // clears its marks from its runs, the default); -1 when the hints do not get there.
 int HintSteps(const std::string& line) {
     auto match = PexiloCurrentMatch::BuildFromStatic(
         PexiloStaticBoardRaw::BuildFromTextLine(line, false), 0);
-    NoKeeper keeper;
+    RecordingKeeper keeper(match->boardRaw->diffType, match->boardRaw->boardNum);
     PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
     session.SetClearsMarksOnPlacement(true);
     for (int steps = 1; steps < 1000; ++steps) {
