@@ -819,6 +819,14 @@ std::vector<Deduction::Change> ChangesBetween(const State& before, const State& 
     return changes;
 }
 
+// A run no set of digits fits (a clue out of reach, more than nine cells): no solution, and
+// the techniques may then take every run to hold at most nine cells.
+bool HasImpossibleRun(const Puzzle& puzzle) {
+    return std::any_of(puzzle.Runs().begin(), puzzle.Runs().end(), [](const Puzzle::Run& run) {
+        return Combinations::For(static_cast<int>(run.cells.size()), run.sum).empty();
+    });
+}
+
 int RuledOut(const std::vector<Deduction::Change>& changes) {
     int count = 0;
     for (const Deduction::Change& ch : changes) {
@@ -962,12 +970,8 @@ GradeLimits LimitsOf(PexiloDifficultyType band) {
 Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits, std::vector<Deduction>* trace) {
     Grade grade;
     grade.playableCells = puzzle.CellCount();
-    // A run no set of digits fits (a clue out of reach, more than nine cells) has no solution;
-    // the techniques may then take every run to hold at most nine cells.
-    for (const Puzzle::Run& run : puzzle.Runs()) {
-        if (Combinations::For(static_cast<int>(run.cells.size()), run.sum).empty()) {
-            return grade;
-        }
+    if (HasImpossibleRun(puzzle)) {
+        return grade;
     }
     Reasoner reasoner(puzzle);
     reasoner.SetExplaining(trace != nullptr);
@@ -1037,10 +1041,8 @@ std::optional<PexiloDifficultyType> BandOf(const Grade& grade) {
 }
 
 std::vector<DigitSet> SettledCandidates(const Puzzle& puzzle, Technique hardest) {
-    for (const Puzzle::Run& run : puzzle.Runs()) {
-        if (Combinations::For(static_cast<int>(run.cells.size()), run.sum).empty()) {
-            return {};
-        }
+    if (HasImpossibleRun(puzzle)) {
+        return {};
     }
     Reasoner reasoner(puzzle);
     State s = reasoner.Initial();
@@ -1050,38 +1052,38 @@ std::vector<DigitSet> SettledCandidates(const Puzzle& puzzle, Technique hardest)
     return s.cand;
 }
 
-std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& position) {
-    for (const Puzzle::Run& run : puzzle.Runs()) {
-        if (Combinations::For(static_cast<int>(run.cells.size()), run.sum).empty()) {
-            return std::nullopt;
-        }
-    }
-    Reasoner reasoner(puzzle);
+namespace {
+
+// NextDeduction with the puzzle's reasoner (and its regions) made once.
+std::optional<Deduction> NextDeductionOf(Reasoner& reasoner, const Position& position) {
     State s;
     if (!reasoner.FromPosition(position, s) || s.unwritten == 0) {
         return std::nullopt;
     }
     reasoner.SetExplaining(true);
+    // A step that makes no progress changes nothing: each is tried on `work`, which is only
+    // put back after one that did.
+    State work = s;
     for (const TechniqueInfo& info : LADDER) {
         std::optional<Deduction> best;
         int bestRuledOut = 0;
         const int items = reasoner.ItemCount(info.technique);
         for (int item = 0; item < items; ++item) {
-            State after = s;
-            const Outcome o = reasoner.ApplyOne(info.technique, after, item);
+            const Outcome o = reasoner.ApplyOne(info.technique, work, item);
             if (o == Outcome::Contradiction) {
                 return std::nullopt;
             }
             if (o != Outcome::Progress) {
                 continue;
             }
-            std::vector<Deduction::Change> changes = ChangesBetween(s, after);
+            std::vector<Deduction::Change> changes = ChangesBetween(s, work);
             const int ruledOut = RuledOut(changes);
             if (!best || ruledOut > bestRuledOut) {
                 best = reasoner.Note();
                 best->changes = std::move(changes);
                 bestRuledOut = ruledOut;
             }
+            work = s;
         }
         if (best) {
             return best;
@@ -1090,11 +1092,25 @@ std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& pos
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& position) {
+    if (HasImpossibleRun(puzzle)) {
+        return std::nullopt;
+    }
+    Reasoner reasoner(puzzle);
+    return NextDeductionOf(reasoner, position);
+}
+
 int HintWalk(const Puzzle& puzzle, const Digits& solution) {
     const std::size_t n = static_cast<std::size_t>(puzzle.CellCount());
     if (solution.size() != n) {
         return -1;
     }
+    if (HasImpossibleRun(puzzle)) {
+        return -1;
+    }
+    Reasoner reasoner(puzzle);
     Position position{Digits(n, 0), std::vector<DigitSet>(n, 0)};
     // Every hint rules out a candidate or writes a digit: at most nine per cell.
     const int most = 9 * puzzle.CellCount();
@@ -1102,7 +1118,7 @@ int HintWalk(const Puzzle& puzzle, const Digits& solution) {
         if (position.written == solution) {
             return hints;
         }
-        const std::optional<Deduction> d = NextDeduction(puzzle, position);
+        const std::optional<Deduction> d = NextDeductionOf(reasoner, position);
         if (!d || d->changes.empty()) {
             return -1;
         }
