@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play web play-web test test-release test-boards test-soak test-asan test-fuzz test-web soak bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play web play-web android test test-release test-boards test-soak test-asan test-fuzz test-web soak bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -30,6 +30,13 @@ play-web: web
 # The web build in headless Chromium: play, reload, solve, offline.
 test-web: web
 	/usr/bin/python3 tests/web/browser_test.py
+
+# The Android APK (android/): needs the Android SDK, an NDK and a JDK, which it looks for and,
+# when one is missing, names with the sdkmanager command that brings it. ANDROID_BUILD=release
+# for a release build.
+ANDROID_BUILD ?= debug
+android:
+	tools/android-build.sh $(ANDROID_BUILD)
 
 test-release:
 	cmake --preset release
