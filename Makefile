@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play web play-web android test test-release test-boards test-soak test-asan test-fuzz test-web soak bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play web play-web android test test-release test-boards test-soak test-asan test-fuzz test-web test-android soak bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -15,7 +15,7 @@ play: deps
 	cmake --build --preset release -j $(JOBS)
 	build/release/src/pexilo
 
-test: deps format-check test-release test-boards test-soak test-asan test-fuzz test-web
+test: deps format-check test-release test-boards test-soak test-asan test-fuzz test-web test-android
 
 # The WebAssembly build in build/web/: the SDL family is built once into build/web-deps.
 web: deps
@@ -37,6 +37,12 @@ test-web: web
 ANDROID_BUILD ?= debug
 android:
 	tools/android-build.sh $(ANDROID_BUILD)
+
+# The checks' own tests, then the Android project checked against the repository (no SDK needed).
+test-android:
+	python3 tests/android/test_check_android.py
+	python3 tests/android/test_android_build.py
+	python3 tests/android/check_android.py
 
 test-release:
 	cmake --preset release
