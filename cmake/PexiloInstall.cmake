@@ -1,6 +1,7 @@
 # The desktop install, in the GNU layout under the prefix: the game in bin/, its assets in
 # share/pexilo/assets/ (which the game finds from bin/, so the tree works wherever it is put),
-# a desktop entry with its icons and AppStream data, and the licences.
+# a desktop entry with its icons and AppStream data, and the licences. And a Debian package of
+# the same files through CPack (`cpack` or the `package` target in the build folder).
 include(GNUInstallDirs)
 
 # The game's name and tagline as its main menu shows them.
@@ -49,3 +50,22 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc/pexilo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/third_party/licenses/ DESTINATION ${_doc}/licenses)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/fonts/LICENSE-Roboto.txt
         DESTINATION ${_doc}/licenses/Roboto)
+
+# The Debian package: /usr as prefix, the libraries it needs found by dpkg-shlibdeps.
+set(PEXILO_PACKAGE_MAINTAINER "Pexilo developers <maintainers@pexilo.invalid>" CACHE STRING
+    "Maintainer of the Debian package, as Name <address>")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pexilo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${PEXILO_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cross sums (Kakuro) number puzzle game")
+set(CPACK_PACKAGE_DESCRIPTION ${PEXILO_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PEXILO_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
