@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play web play-web test test-release test-boards test-soak test-asan test-fuzz test-web soak bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play web play-web test test-release test-package test-boards test-soak test-asan test-fuzz test-web soak bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -15,7 +15,7 @@ play: deps
 	cmake --build --preset release -j $(JOBS)
 	build/release/src/pexilo
 
-test: deps format-check test-release test-boards test-soak test-asan test-fuzz test-web
+test: deps format-check test-release test-package test-boards test-soak test-asan test-fuzz test-web
 
 # The WebAssembly build in build/web/: the SDL family is built once into build/web-deps.
 web: deps
@@ -40,6 +40,11 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# cmake --install and the Debian package of the player build: exactly the game's files, and
+# the game played headless from both without any assets in the working folder.
+test-package: test-release
+	tests/package/check_install.sh
 
 # The shipped boards: readable, unique, graded as their file, numbered, distinct, varied, and
 # solved from empty hint by hint.
