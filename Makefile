@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play web play-web test test-release test-boards test-soak test-asan test-fuzz test-web test-vendored soak bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play web play-web test test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored soak bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -15,7 +15,7 @@ play: deps
 	cmake --build --preset release -j $(JOBS)
 	build/release/src/pexilo
 
-test: deps format-check test-release test-boards test-soak test-asan test-fuzz test-web test-vendored
+test: deps format-check test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored
 
 # The WebAssembly build in build/web/: the SDL family is built once into build/web-deps.
 web: deps
@@ -48,6 +48,11 @@ test-vendored: test-release
 	cmake --build --preset vendored -j $(JOBS)
 	/usr/bin/python3 tests/vendored/check_vendored.py
 	/usr/bin/python3 tests/android/compile_android_sources.py --jobs $(JOBS)
+
+# cmake --install and the Debian package of the player build: exactly the game's files, and
+# the game played headless from both without any assets in the working folder.
+test-package: test-release
+	tests/package/check_install.sh
 
 # The shipped boards: readable, unique, graded as their file, numbered, distinct, varied, and
 # solved from empty hint by hint.
