@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play web play-web android test test-release test-boards test-soak test-asan test-fuzz test-web test-android soak bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play web play-web android test test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored test-android soak bench fuzz boards screenshots format format-check clean
 
 all: test
 
@@ -15,7 +15,7 @@ play: deps
 	cmake --build --preset release -j $(JOBS)
 	build/release/src/pexilo
 
-test: deps format-check test-release test-boards test-soak test-asan test-fuzz test-web test-android
+test: deps format-check test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored test-android
 
 # The WebAssembly build in build/web/: the SDL family is built once into build/web-deps.
 web: deps
@@ -53,6 +53,19 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# The game on the SDL family built from third_party/ as Android builds it, played against the
+# release build; and every source of the Android build compiled as Android code.
+test-vendored: test-release
+	cmake --preset vendored
+	cmake --build --preset vendored -j $(JOBS)
+	/usr/bin/python3 tests/vendored/check_vendored.py
+	/usr/bin/python3 tests/android/compile_android_sources.py --jobs $(JOBS)
+
+# cmake --install and the Debian package of the player build: exactly the game's files, and
+# the game played headless from both without any assets in the working folder.
+test-package: test-release
+	tests/package/check_install.sh
 
 # The shipped boards: readable, unique, graded as their file, numbered, distinct, varied, and
 # solved from empty hint by hint.

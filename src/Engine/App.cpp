@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,32 @@ double ThreadCpuMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 #endif
 }
+
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+// Why the assets cannot be read when their folder is missing; empty when it is there. Without
+// it a run would fail later, file by file, and a window could not even draw its error text.
+std::string MissingAssetsFolder(const std::string& given, const std::string& folder) {
+    if (AssetResources::IsFolder(folder)) {
+        return "";
+    }
+    std::vector<std::string> tried{given};
+    if (given.empty()) {
+        std::string base;
+        if (char* path = SDL_GetBasePath(); path != nullptr) {
+            base = path;
+            SDL_free(path);
+        }
+        tried = AssetResources::AssetsFolderCandidates(base);
+    }
+    std::string message = "No assets folder found; looked for";
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(tried[i], error);
+        message += (i == 0 ? " " : ", ") + (error ? tried[i] : absolute.string());
+    }
+    return message;
+}
+#endif
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     const std::size_t x = text.find('x');
@@ -187,6 +214,11 @@ bool App::InitSdl() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#ifdef __ANDROID__
+    // The game is laid out for portrait: without the hint SDL's activity lets a resizable
+    // window turn with the device, whatever the manifest says.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LogError(std::string("SDL_Init failed: ") + SDL_GetError());
         return false;
@@ -242,9 +274,20 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     Time::Reset();
 
     services_ = std::make_unique<OwnedServices>();
-    services_->resources = options_.assetsDir.empty()
-                               ? std::make_unique<AssetResources>()
-                               : std::make_unique<AssetResources>(options_.assetsDir);
+    auto resources = options_.assetsDir.empty()
+                         ? std::make_unique<AssetResources>()
+                         : std::make_unique<AssetResources>(options_.assetsDir);
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    if (const std::string missing = MissingAssetsFolder(options_.assetsDir, resources->Folder());
+        !missing.empty()) {
+        LogError(missing);
+        if (!options_.headless) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pexilo", missing.c_str(), nullptr);
+        }
+        return 3;
+    }
+#endif
+    services_->resources = std::move(resources);
     if (!InitSdl()) {
         return 3;
     }

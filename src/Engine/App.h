@@ -25,7 +25,7 @@ struct AppOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::string scene;      // the first scene; empty: the game's default
-    std::string assetsDir;  // empty: assets/ beside the program or in the working folder
+    std::string assetsDir;  // empty: AssetResources::DefaultAssetsFolder()
     std::string dataDir;    // empty: SDL's per-user preference folder
     std::string scriptFile;
     double fixedStep = 1.0 / 60.0;

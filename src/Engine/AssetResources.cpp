@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "Engine/Log.h"
 
 namespace Engine {
@@ -38,17 +40,39 @@ std::string AssetResources::DefaultAssetsFolder() {
     // SDL reads relative paths from the package's assets.
     return "";
 #else
-    std::string folder = "assets";
-    if (char* base = SDL_GetBasePath(); base != nullptr) {
-        const std::string beside = std::string(base) + "assets";
-        SDL_free(base);
-        struct stat info {};
-        if (::stat(beside.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            folder = beside;
+    std::string base;
+    if (char* path = SDL_GetBasePath(); path != nullptr) {
+        base = path;
+        SDL_free(path);
+    }
+    return ChooseAssetsFolder(base, IsFolder).value_or("assets");
+#endif
+}
+
+std::vector<std::string> AssetResources::AssetsFolderCandidates(std::string_view basePath) {
+    std::vector<std::string> candidates;
+    if (!basePath.empty()) {
+        const std::filesystem::path base(basePath);
+        candidates.push_back((base / "assets").lexically_normal().string());
+        candidates.push_back((base / "../share/pexilo/assets").lexically_normal().string());
+    }
+    candidates.push_back("assets");
+    return candidates;
+}
+
+std::optional<std::string> AssetResources::ChooseAssetsFolder(
+    std::string_view basePath, const std::function<bool(const std::string&)>& isFolder) {
+    for (std::string& candidate : AssetsFolderCandidates(basePath)) {
+        if (isFolder(candidate)) {
+            return std::move(candidate);
         }
     }
-    return folder;
-#endif
+    return std::nullopt;
+}
+
+bool AssetResources::IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::optional<std::vector<std::uint8_t>> AssetResources::ReadFirst(

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Engine/Resources.h"
 
@@ -19,9 +23,21 @@ public:
     // An empty folder reads paths as they are (on Android: from the package's assets).
     explicit AssetResources(std::string folder = DefaultAssetsFolder());
 
-    // "assets" next to the executable if that folder exists, else "assets" in the current
-    // directory; on Android the package's assets.
+    // The first of AssetsFolderCandidates(SDL_GetBasePath()) that is a folder, else "assets"
+    // in the working folder (which the start then reports missing); on Android the
+    // package's assets.
     static std::string DefaultAssetsFolder();
+
+    // Where a desktop run looks for its assets, in order: "assets" beside the program (a build
+    // tree or a portable folder), "../share/pexilo/assets" from the program's folder (an
+    // installed prefix, found wherever it was moved), "assets" in the working folder.
+    // basePath is the program's folder, with or without its last '/'; empty when unknown.
+    static std::vector<std::string> AssetsFolderCandidates(std::string_view basePath);
+    // The first candidate that isFolder accepts; none when none is a folder.
+    static std::optional<std::string> ChooseAssetsFolder(
+        std::string_view basePath, const std::function<bool(const std::string&)>& isFolder);
+    // Whether the path names a folder (following links).
+    static bool IsFolder(const std::string& path);
 
     const std::string& Folder() const { return folder_; }
 

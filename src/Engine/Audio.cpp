@@ -48,8 +48,8 @@ MixerAudio::MixerAudio(Resources& resources) : device_(std::make_unique<Device>(
         return;
     }
     device_->subsystem = true;
-#ifndef __EMSCRIPTEN__
-    // The web build's mixer reads WAV only, which needs no decoder library.
+#ifndef PEXILO_MIXER_WAV_ONLY
+    // A mixer built from third_party/ (web, Android) reads WAV only, which needs no decoder.
     device_->mixerInit = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
     if (!device_->mixerInit) {
         LogWarning(std::string("No Ogg Vorbis decoder: ") + Mix_GetError());

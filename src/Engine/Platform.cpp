@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include "Engine/Log.h"
@@ -9,21 +10,36 @@
 
 namespace Engine {
 
+std::optional<std::string> MarketWebPage(std::string_view url) {
+    constexpr std::string_view market = "market://details?id=";
+    if (!url.starts_with(market) || url.size() == market.size()) {
+        return std::nullopt;
+    }
+    return "https://play.google.com/store/apps/details?id=" +
+           std::string(url.substr(market.size()));
+}
+
 bool SdlPlatform::OpenUrl(std::string_view url) {
-    std::string target(url);
+    const std::optional<std::string> webPage = MarketWebPage(url);
 #ifdef __EMSCRIPTEN__
     // A browser has no market app: the store's web page opens in a new tab instead.
-    constexpr std::string_view market = "market://details?id=";
-    if (url.starts_with(market)) {
-        target = "https://play.google.com/store/apps/details?id=" +
-                 std::string(url.substr(market.size()));
-    }
+    const std::string target = webPage.value_or(std::string(url));
+#else
+    const std::string target(url);
 #endif
-    if (SDL_OpenURL(target.c_str()) != 0) {
-        LogError("Cannot open the URL " + std::string(url) + ": " + SDL_GetError());
-        return false;
+    if (SDL_OpenURL(target.c_str()) == 0) {
+        return true;
     }
-    return true;
+    std::string error = SDL_GetError();
+    // A device without the market app (no store, a desktop) can still show the store's page.
+    if (webPage && target != *webPage) {
+        if (SDL_OpenURL(webPage->c_str()) == 0) {
+            return true;
+        }
+        error += std::string("; ") + *webPage + ": " + SDL_GetError();
+    }
+    LogError("Cannot open the URL " + std::string(url) + ": " + error);
+    return false;
 }
 
 bool SdlPlatform::IsDevelopmentBuild() const {

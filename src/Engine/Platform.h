@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "Engine/Theme.h"
@@ -26,6 +28,9 @@ public:
     // so an answer that is costly to get is kept for a while.
     virtual SystemTheme GetSystemTheme() { return SystemTheme::Unknown; }
 };
+
+// The store's web page for a market link ("market://details?id=ID"), none for other links.
+std::optional<std::string> MarketWebPage(std::string_view url);
 
 // The platform through SDL: on Android the activity's moveTaskToBack, on desktop the
 // window's minimise (nothing without a window, as in headless runs).

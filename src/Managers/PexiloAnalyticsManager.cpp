@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "Engine/Log.h"
-#ifndef __EMSCRIPTEN__
+// The web and Android builds have no libcurl: no HTTP collector there.
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+#define PEXILO_HTTP_COLLECTOR 1
 #include "Managers/AnalyticsCollector.h"
 #endif
 #include "Managers/AnalyticsRecorder.h"
@@ -96,10 +98,10 @@ std::string PexiloAnalyticsEventMethods::GetStringOfType(PexiloAnalyticsEvent ev
     return std::to_string(static_cast<std::int32_t>(eventType));
 }
 
-#ifdef __EMSCRIPTEN__
+#ifndef PEXILO_HTTP_COLLECTOR
 namespace {
-// The web build has no HTTP collector: it answers the check as unconfigured and events stay
-// in the local recorder.
+// Without the HTTP collector the check answers "not configured" and events stay in the local
+// recorder.
 class NoCollector final : public AnalyticsService {
 public:
     void LogEvent(std::string_view, const AnalyticsParams&) override {}
@@ -114,7 +116,7 @@ PexiloAnalyticsManager::PexiloAnalyticsManager(const std::atomic<bool>& refFirst
                                                const PexiloPrefsManager& refPrefs,
                                                Engine::Files& refFiles)
     : PexiloAnalyticsManager(refFirstServiceReady, refPrefs,
-#ifdef __EMSCRIPTEN__
+#ifndef PEXILO_HTTP_COLLECTOR
                              std::make_unique<NoCollector>(),
 #else
                              std::make_unique<AnalyticsCollector>(

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Engine/AssetResources.h"
 #include "Engine/Testing/MemoryResources.h"
 
@@ -51,6 +53,56 @@ TEST(AssetResources, MissingFilesAndNamesOutsideTheFolderAreNotFound) {
     EXPECT_FALSE(resources.LoadSound("Sounds/click.wav"));
     EXPECT_FALSE(resources.LoadSound("click"));
     EXPECT_FALSE(AssetResources(ASSETS + "/nowhere").LoadText("notes_mixed"));
+}
+
+TEST(AssetResources, ChoosesTheFirstAssetsFolderBesideTheProgramInAPrefixOrHere) {
+    const std::string installed = "/usr/share/pexilo/assets";
+    struct Case {
+        const char* what;
+        std::string base;
+        std::set<std::string> folders;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"a build tree or portable folder wins",
+         "/opt/pexilo/",
+         {"/opt/pexilo/assets", "/opt/share/pexilo/assets", "assets"},
+         "/opt/pexilo/assets"},
+        {"an installed prefix", "/usr/bin/", {installed, "assets"}, installed},
+        {"the base without its last slash", "/usr/bin", {installed}, installed},
+        {"a prefix moved elsewhere",
+         "/home/u/.local/bin/",
+         {installed, "/home/u/.local/share/pexilo/assets"},
+         "/home/u/.local/share/pexilo/assets"},
+        {"the working folder last",
+         "/usr/bin/",
+         {"assets", "/usr/bin/share/pexilo/assets"},
+         "assets"},
+        {"an unknown base", "", {"assets", "/assets"}, "assets"},
+        {"the root as base", "/", {"/share/pexilo/assets"}, "/share/pexilo/assets"},
+        {"no folder anywhere", "/usr/bin/", {"/usr/bin/pexilo", "/usr/share/pexilo"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> asked;
+        const auto isFolder = [&](const std::string& path) {
+            asked.push_back(path);
+            return c.folders.count(path) > 0;
+        };
+        EXPECT_EQ(AssetResources::ChooseAssetsFolder(c.base, isFolder), c.chosen) << c.what;
+        // Asked in order, and no further than the folder chosen.
+        const std::vector<std::string> all = AssetResources::AssetsFolderCandidates(c.base);
+        ASSERT_LE(asked.size(), all.size()) << c.what;
+        EXPECT_TRUE(std::equal(asked.begin(), asked.end(), all.begin())) << c.what;
+        EXPECT_EQ(asked.back(), c.chosen.value_or(all.back())) << c.what;
+    }
+}
+
+TEST(AssetResources, IsFolderTellsFoldersFromFilesAndMissingPaths) {
+    EXPECT_TRUE(AssetResources::IsFolder(ASSETS));
+    EXPECT_TRUE(AssetResources::IsFolder(ASSETS + "/"));
+    EXPECT_FALSE(AssetResources::IsFolder(ASSETS + "/notes/notes_mixed.txt"));
+    EXPECT_FALSE(AssetResources::IsFolder(ASSETS + "/nowhere"));
+    EXPECT_FALSE(AssetResources::IsFolder(""));
 }
 
 TEST(MemoryResources, ServesWhatWasPlantedAndCountsLoads) {

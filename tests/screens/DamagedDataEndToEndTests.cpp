@@ -1,6 +1,6 @@
 // The real game, headless, on a copy of the shipped game data with damaged board files: a
 // file of the wrong boards leaves only its difficulty out; with no board at all the game
-// cannot start, says so and ends with status 3.
+// cannot start, says so and ends with status 3; so it does without the assets folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -97,4 +97,13 @@ TEST_F(DamagedDataEndToEnd, NoReadableBoardEndsTheRunWithStatus3AndSaysWhy) {
     EXPECT_NE(run.output.find("The game cannot start: No boards could be read"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Exception in"), std::string::npos) << run.output;
+}
+
+TEST_F(DamagedDataEndToEnd, AMissingAssetsFolderEndsTheRunWithStatus3AndNamesIt) {
+    fs::remove_all(assets);
+    const ProcessResult run = Run("expect-scene SceneMainMenu\n");
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("No assets folder found; looked for " + assets.string()),
+              std::string::npos)
+        << run.output;
 }
