@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Self-test of check_android.py: each case copies the parts of the repository the check reads
 into a temporary folder, breaks one thing there and expects the check to name it; the
-untouched copy passes. src/CMakeLists.txt is copied with the Android library line added, so
-that these cases do not depend on the native side's state."""
+untouched copy passes. src/CMakeLists.txt is copied with the Android library line in a form of
+the fixture's own, so that these cases do not depend on the native side's state."""
 
+import re
 import shutil
 import sys
 import tempfile
@@ -28,9 +29,10 @@ def copy_repository(target: Path) -> None:
                                                   "local.properties"))
     shutil.copy(REPO / "CMakeLists.txt", target / "CMakeLists.txt")
     (target / "src").mkdir()
-    (target / "src/CMakeLists.txt").write_text(
-        (REPO / "src/CMakeLists.txt").read_text(encoding="utf-8") + ANDROID_LIBRARY,
-        encoding="utf-8")
+    # The repository's own line, if there is one yet, gives way to the fixture's.
+    cmake = re.sub(r"^\s*add_library\s*\(\s*pexilo\s+SHARED[^)]*\)\s*$", "",
+                   (REPO / "src/CMakeLists.txt").read_text(encoding="utf-8"), flags=re.M)
+    (target / "src/CMakeLists.txt").write_text(cmake + ANDROID_LIBRARY, encoding="utf-8")
     shutil.copytree(REPO / "assets/lang", target / "assets/lang")
     (target / "third_party").mkdir()
     for tarball in (REPO / "third_party").glob("SDL2-*.tar.xz"):
