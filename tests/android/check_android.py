@@ -141,6 +141,12 @@ def cmake_block(gradle: str) -> str:
     return match.group(1) if match else ""
 
 
+def gradle_targets(gradle: str) -> list[str]:
+    """The CMake targets app/build.gradle builds and packages (targets 'a', 'b', ...)."""
+    line = re.search(r"^\s*targets\b(.*)$", strip_comments(gradle), re.M)
+    return re.findall(r"['\"]([^'\"]+)['\"]", line.group(1)) if line else []
+
+
 def check_gradle(p: Project) -> str | None:
     """Checks app/build.gradle; returns its namespace."""
     source = p.read(p.app / "build.gradle")
@@ -182,8 +188,9 @@ def check_gradle(p: Project) -> str | None:
     for argument in REQUIRED_CMAKE_ARGUMENTS + ["-DPEXILO_PACKAGE_ID=${pexiloPackageId}"]:
         if argument not in gradle:
             p.problem(f"android/app/build.gradle: the CMake arguments lack {argument}")
-    if not re.search(r"\btargets\s*(?:=\s*)?\[?\s*['\"]pexilo['\"]", gradle):
-        p.problem("android/app/build.gradle: externalNativeBuild.cmake.targets is not 'pexilo'")
+    if "pexilo" not in gradle_targets(gradle):
+        p.problem("android/app/build.gradle: externalNativeBuild.cmake.targets does not name "
+                  "'pexilo'")
 
     cmake_lists = p.read(top_level)
     if cmake_lists is not None and not re.search(
@@ -295,6 +302,12 @@ def check_activity_class(p: Project, class_name: str) -> None:
     if not libraries or libraries[-1] != "pexilo":
         p.problem(f"{p.rel(path)}: getLibraries() returns {libraries}: pexilo must be last, "
                   "the main library whose SDL_main runs")
+    gradle = p.read(p.app / "build.gradle")
+    built = gradle_targets(gradle) if gradle is not None else []
+    for library in libraries:
+        if library not in built:
+            p.problem(f"{p.rel(path)}: getLibraries() loads {library}, which "
+                      "android/app/build.gradle's cmake targets do not build and package")
 
 
 def value_names(p: Project) -> dict[str, set[str]]:

@@ -6,7 +6,7 @@ import org.libsdl.app.SDLActivity;
 public class PexiloActivity extends SDLActivity {
     @Override
     protected String[] getLibraries() {
-        // SDL first; the last one is the main library (libpexilo.so).
-        return new String[] {"SDL2", "pexilo"};
+        // In the order they need each other: SDL first, the main library (libpexilo.so) last.
+        return new String[] {"SDL2", "SDL2_image", "SDL2_mixer", "SDL2_ttf", "pexilo"};
     }
 }
