@@ -60,47 +60,41 @@ pexilo_unpack(freetype-2.13.0 ${PEXILO_VENDORED_SOURCES}/SDL2_ttf/external/freet
 pexilo_unpack(SDL2_mixer-2.6.3 ${PEXILO_VENDORED_SOURCES}/SDL2_mixer)
 pexilo_unpack(nlohmann_json-3.11.2 ${PEXILO_VENDORED_SOURCES}/nlohmann_json)
 
+# Sets each named cache option of a subproject to value (ON or OFF), whatever it was.
+function(pexilo_force value)
+    foreach(option ${ARGN})
+        set(${option} ${value} CACHE BOOL "" FORCE)
+    endforeach()
+endfunction()
+
 # SYSTEM: their headers come into our targets as system headers, clear of our warnings.
 set(BUILD_SHARED_LIBS ON)
+set(_build ${CMAKE_BINARY_DIR}/vendored-build)
 
-set(SDL_SHARED ON CACHE BOOL "" FORCE)
-set(SDL_STATIC OFF CACHE BOOL "" FORCE)
-set(SDL_TEST OFF CACHE BOOL "" FORCE)
-set(SDL2_DISABLE_INSTALL ON CACHE BOOL "" FORCE)
-set(SDL2_DISABLE_UNINSTALL ON CACHE BOOL "" FORCE)
-add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2 ${CMAKE_BINARY_DIR}/vendored-build/SDL2 SYSTEM)
+pexilo_force(ON SDL_SHARED SDL2_DISABLE_INSTALL SDL2_DISABLE_UNINSTALL)
+pexilo_force(OFF SDL_STATIC SDL_TEST)
+add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2 ${_build}/SDL2 SYSTEM)
 
 # PNG through stb and SVG through the built-in nanosvg: the only formats the game reads.
-set(SDL2IMAGE_INSTALL OFF CACHE BOOL "" FORCE)
-set(SDL2IMAGE_SAMPLES OFF CACHE BOOL "" FORCE)
-set(SDL2IMAGE_VENDORED OFF CACHE BOOL "" FORCE)
-set(SDL2IMAGE_DEPS_SHARED OFF CACHE BOOL "" FORCE)
-set(SDL2IMAGE_BACKEND_STB ON CACHE BOOL "" FORCE)
-foreach(format PNG SVG)
-    set(SDL2IMAGE_${format} ON CACHE BOOL "" FORCE)
-endforeach()
+pexilo_force(ON SDL2IMAGE_BACKEND_STB SDL2IMAGE_PNG SDL2IMAGE_SVG)
+pexilo_force(OFF SDL2IMAGE_INSTALL SDL2IMAGE_SAMPLES SDL2IMAGE_VENDORED SDL2IMAGE_DEPS_SHARED)
 foreach(format AVIF BMP GIF JPG JXL LBM PCX PNM QOI TGA TIF WEBP XCF XPM XV)
-    set(SDL2IMAGE_${format} OFF CACHE BOOL "" FORCE)
+    pexilo_force(OFF SDL2IMAGE_${format})
 endforeach()
-add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2_image ${CMAKE_BINARY_DIR}/vendored-build/SDL2_image SYSTEM)
+add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2_image ${_build}/SDL2_image SYSTEM)
 
-set(SDL2TTF_INSTALL OFF CACHE BOOL "" FORCE)
-set(SDL2TTF_SAMPLES OFF CACHE BOOL "" FORCE)
-set(SDL2TTF_VENDORED ON CACHE BOOL "" FORCE)
-set(SDL2TTF_HARFBUZZ OFF CACHE BOOL "" FORCE)
-add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2_ttf ${CMAKE_BINARY_DIR}/vendored-build/SDL2_ttf SYSTEM)
+pexilo_force(ON SDL2TTF_VENDORED)
+pexilo_force(OFF SDL2TTF_INSTALL SDL2TTF_SAMPLES SDL2TTF_HARFBUZZ)
+add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2_ttf ${_build}/SDL2_ttf SYSTEM)
 
 # WAV only.
-set(SDL2MIXER_INSTALL OFF CACHE BOOL "" FORCE)
-set(SDL2MIXER_SAMPLES OFF CACHE BOOL "" FORCE)
-set(SDL2MIXER_VENDORED OFF CACHE BOOL "" FORCE)
-set(SDL2MIXER_DEPS_SHARED OFF CACHE BOOL "" FORCE)
-set(SDL2MIXER_CMD OFF CACHE BOOL "" FORCE)
-set(SDL2MIXER_WAVE ON CACHE BOOL "" FORCE)
+pexilo_force(ON SDL2MIXER_WAVE)
+pexilo_force(OFF SDL2MIXER_INSTALL SDL2MIXER_SAMPLES SDL2MIXER_VENDORED SDL2MIXER_DEPS_SHARED
+             SDL2MIXER_CMD)
 foreach(format FLAC MOD MP3 MIDI OPUS VORBIS)
-    set(SDL2MIXER_${format} OFF CACHE BOOL "" FORCE)
+    pexilo_force(OFF SDL2MIXER_${format})
 endforeach()
-add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2_mixer ${CMAKE_BINARY_DIR}/vendored-build/SDL2_mixer SYSTEM)
+add_subdirectory(${PEXILO_VENDORED_SOURCES}/SDL2_mixer ${_build}/SDL2_mixer SYSTEM)
 
 set(BUILD_SHARED_LIBS OFF)
 
