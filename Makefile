@@ -43,6 +43,9 @@ test-android:
 	python3 tests/android/test_check_android.py
 	python3 tests/android/test_android_build.py
 	python3 tests/android/check_android.py
+	JAVA_HOME=$$(dirname "$$(dirname "$$(readlink -f "$$(command -v javac)")")") groovy \
+	    tests/android/parse_gradle.groovy android/settings.gradle android/build.gradle \
+	    android/app/build.gradle
 
 test-release:
 	cmake --preset release

@@ -4,7 +4,10 @@
 # newer, a JDK 17 to 21, and Gradle. When a part is missing it says which and how to get it
 # (the exact sdkmanager command), and fails. Installs nothing itself.
 #
-#   tools/android-build.sh [debug|release] [--check] [Gradle arguments...]
+#   tools/android-build.sh [debug|release|bundle] [--check] [Gradle arguments...]
+#
+# debug and release make an APK; bundle makes the release App Bundle (.aab) the store takes.
+# Release builds are signed when the pexiloKeystore properties are given (app/build.gradle).
 #
 # --check only reports what was found and the Gradle command it would run.
 set -euo pipefail
@@ -16,12 +19,12 @@ check_only=0
 gradle_args=()
 for arg in "$@"; do
     case "$arg" in
-        debug | release) build_type=$arg ;;
+        debug | release | bundle) build_type=$arg ;;
         --check) check_only=1 ;;
         -*) gradle_args+=("$arg") ;;
         *)
             echo "android-build: unknown argument '$arg'" \
-                "(expected debug, release, --check or -P...)" >&2
+                "(expected debug, release, bundle, --check or -P...)" >&2
             exit 2
             ;;
     esac
@@ -203,7 +206,15 @@ else
     missing+=("Gradle: no android/gradlew and no gradle on PATH")
 fi
 
-task=assemble${build_type^}
+if [ "$build_type" = bundle ]; then
+    task=bundleRelease
+    outputs="$repo/android/app/build/outputs/bundle/release"
+    kind=aab
+else
+    task=assemble${build_type^}
+    outputs="$repo/android/app/build/outputs/apk/$build_type"
+    kind=apk
+fi
 for line in "${found[@]}"; do
     echo "android-build: found $line"
 done
@@ -238,11 +249,12 @@ fi
 [ -n "${JAVA_HOME:-}" ] || export JAVA_HOME="$(dirname "$(dirname "$(readlink -f "$java")")")"
 (cd android && "${command[@]}")
 
-outputs="$repo/android/app/build/outputs/apk/$build_type"
-apk=$(find "$outputs" -maxdepth 1 -name '*.apk' -print 2>/dev/null | head -n 1)
-if [ -z "$apk" ]; then
-    echo "android-build: Gradle finished, but there is no APK in $outputs" >&2
+package=$(find "$outputs" -maxdepth 1 -name "*.$kind" -print 2>/dev/null | head -n 1)
+if [ -z "$package" ]; then
+    echo "android-build: Gradle finished, but there is no .$kind in $outputs" >&2
     exit 1
 fi
-echo "android-build: the APK is $apk"
-echo "android-build: install it on a connected device with: adb install -r \"$apk\""
+echo "android-build: the package is $package"
+if [ "$kind" = apk ]; then
+    echo "android-build: install it on a connected device with: adb install -r \"$package\""
+fi

@@ -114,6 +114,8 @@ class AndroidBuildTest(unittest.TestCase):
              ["release", "-PpexiloPackageId=com.example.kakuro"],
              f"ANDROID_HOME={self.dir}/a ./gradlew assembleRelease "
              "-PpexiloPackageId=com.example.kakuro", ["-PpexiloNdk"]),
+            ("the store's App Bundle", {"ANDROID_HOME": self.dir / "a"}, ["bundle"],
+             "./gradlew bundleRelease", ["assemble"]),
             ("the newest r25+ NDK of the SDK",
              {"ANDROID_HOME": sdk(self.dir / "b", ndks=("23.2.8568313", "25.2.9519653",
                                                         "27.0.12077973"))}, [],
