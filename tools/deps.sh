@@ -8,7 +8,7 @@ packages=(
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     libcurl4-openssl-dev libcpp-httplib-dev dpkg-dev desktop-file-utils appstream
     emscripten node-acorn chromium chromium-driver python3-selenium python3-pil
-    openjdk-17-jdk-headless groovy
+    openjdk-17-jdk-headless groovy libc++-14-dev libc++abi-14-dev
 )
 
 missing=()

@@ -2,8 +2,9 @@
 """Compiles (syntax only) every C++ source the Android build compiles, as Android sees it:
 __ANDROID__ defined, SDL 2.26.5's headers from third_party/ (the vendored desktop build's
 compile commands carry them and the flags of each library), and the JNI header of Debian's
-JDK. The Android-only parts (PlatformAndroid.cpp and every __ANDROID__ branch) are compiled
-nowhere else on this machine."""
+JDK; once with GCC and libstdc++, and once with clang 14 and libc++ 14, the compiler and
+standard library of NDK r25. The Android-only parts (PlatformAndroid.cpp and every
+__ANDROID__ branch) are compiled nowhere else on this machine."""
 
 import argparse
 import concurrent.futures
@@ -60,6 +61,15 @@ def android_command(entry, source, extra):
     return out + ["-fsyntax-only", "-D__ANDROID__"] + extra + [str(source)]
 
 
+# The NDK's compiler and standard library, as near as Debian has them.
+CLANG = ["clang++-14", "-stdlib=libc++"]
+
+
+def with_clang(command):
+    """The same compile with clang and libc++ in place of GCC and libstdc++."""
+    return CLANG + command[1:]
+
+
 def compile_one(command, cwd):
     run = subprocess.run(command, capture_output=True, text=True, cwd=cwd)
     return run.returncode, run.stderr
@@ -86,12 +96,15 @@ def main():
     jobs = [(name, android_command(e, src / name, extra))
             for name, e in sorted(by_file.items()) if name not in NOT_ON_ANDROID]
     jobs.append((ANDROID_ONLY, android_command(engine, src / ANDROID_ONLY, extra)))
+    jobs += [(f"{name} (clang, libc++)", with_clang(command)) for name, command in jobs]
     with tempfile.TemporaryDirectory() as tmp:
         probe = pathlib.Path(tmp) / "probe.cpp"
         probe.write_text(PROBE)
-        status, errors = compile_one(android_command(engine, probe, extra), engine["directory"])
-        if status != 0:
-            fail(f"the Android probe does not compile with these flags:\n{errors}")
+        for command in (android_command(engine, probe, extra),
+                        with_clang(android_command(engine, probe, extra))):
+            status, errors = compile_one(command, engine["directory"])
+            if status != 0:
+                fail(f"the Android probe does not compile with {command[0]}:\n{errors}")
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             results = list(pool.map(lambda job: (job[0], *compile_one(job[1], engine["directory"])),
                                     jobs))
@@ -99,8 +112,9 @@ def main():
     for name, errors in failed:
         print(f"--- src/{name}\n{errors}", file=sys.stderr)
     if failed:
-        fail(f"{len(failed)} of {len(jobs)} sources do not compile for Android")
-    print(f"{len(jobs)} sources compile for Android (syntax only, with JNI and SDL 2.26.5)")
+        fail(f"{len(failed)} of {len(jobs)} compiles of the Android sources fail")
+    print(f"{len(jobs) // 2} sources compile for Android with GCC and with clang 14 and libc++ "
+          "(syntax only, with JNI and SDL 2.26.5)")
 
 
 if __name__ == "__main__":
