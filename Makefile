@@ -42,6 +42,7 @@ android:
 test-android:
 	python3 tests/android/test_check_android.py
 	python3 tests/android/test_android_build.py
+	python3 tests/android/test_app_gradle.py
 	python3 tests/android/check_android.py
 	JAVA_HOME=$$(dirname "$$(dirname "$$(readlink -f "$$(command -v javac)")")") groovy \
 	    tests/android/parse_gradle.groovy android/settings.gradle android/build.gradle \
