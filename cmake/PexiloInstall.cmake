@@ -38,6 +38,13 @@ install(FILES ${_desktop}/${PEXILO_PACKAGE_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_desktop}/${PEXILO_PACKAGE_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The manual page, compressed as Debian's packages carry them (-n: no name or time inside).
+configure_file(${PROJECT_SOURCE_DIR}/cmake/desktop/pexilo.6.in ${_desktop}/pexilo.6 @ONLY)
+execute_process(COMMAND gzip -9nf ${_desktop}/pexilo.6 RESULT_VARIABLE _gzip)
+if(NOT _gzip EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${_desktop}/pexilo.6")
+endif()
+install(FILES ${_desktop}/pexilo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${PROJECT_SOURCE_DIR}/web/icon.svg DESTINATION ${_icons}/scalable/apps
         RENAME ${PEXILO_PACKAGE_ID}.svg)

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config clang-format clang-14 libclang-rt-14-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    libcurl4-openssl-dev libcpp-httplib-dev dpkg-dev desktop-file-utils appstream
+    libcurl4-openssl-dev libcpp-httplib-dev dpkg-dev desktop-file-utils appstream groff-base
     emscripten node-acorn chromium chromium-driver python3-selenium python3-pil
     openjdk-17-jdk-headless groovy libc++-14-dev libc++abi-14-dev
 )

@@ -74,14 +74,16 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 idre=${id//./\\.}
 allowed="^(bin/pexilo|share/pexilo/assets/.+|share/applications/$idre\\.desktop"
 allowed+="|share/metainfo/$idre\\.metainfo\\.xml|share/icons/hicolor/scalable/apps/$idre\\.svg"
-allowed+="|share/icons/hicolor/(192x192|512x512)/apps/$idre\\.png|share/doc/pexilo/.+)$"
+allowed+="|share/icons/hicolor/(192x192|512x512)/apps/$idre\\.png|share/doc/pexilo/.+"
+allowed+="|share/man/man6/pexilo\\.6\\.gz)$"
 status=0
 unexpected=$(grep -Ev "$allowed" "$tmp/files.txt") || status=$?
 [ "$status" -eq 1 ] || fail "cmake --install put files that are not the game's: $unexpected"
 desktop=share/applications/$id.desktop
 for f in bin/pexilo "$desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/192x192/apps/$id.png" \
-    "share/icons/hicolor/512x512/apps/$id.png" share/doc/pexilo/licenses/Roboto/LICENSE-Roboto.txt; do
+    "share/icons/hicolor/512x512/apps/$id.png" share/doc/pexilo/licenses/Roboto/LICENSE-Roboto.txt \
+    share/man/man6/pexilo.6.gz; do
     [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
 done
 [ -x "$prefix/bin/pexilo" ] || fail "bin/pexilo is not executable"
@@ -92,6 +94,8 @@ licences_diff=$(diff -r third_party/licenses "$prefix/share/doc/pexilo/licenses"
 [ "$licences_diff" = "Only in $prefix/share/doc/pexilo/licenses: Roboto" ] ||
     fail "share/doc/pexilo/licenses differs from third_party/licenses: $licences_diff"
 desktop-file-validate "$prefix/$desktop" || fail "$desktop is not a valid desktop entry"
+man_warnings=$(zcat "$prefix/share/man/man6/pexilo.6.gz" | groff -man -ww -z -Tutf8 2>&1)
+[ -z "$man_warnings" ] || fail "the manual page does not format cleanly: $man_warnings"
 grep -qx 'Exec=pexilo' "$prefix/$desktop" && grep -qx "Icon=$id" "$prefix/$desktop" ||
     fail "$desktop does not start bin/pexilo with the installed icon"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$tmp/appstream.log" ||
