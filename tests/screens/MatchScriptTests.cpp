@@ -114,3 +114,18 @@ TEST(MatchScript, TheLastDigitEndsTheMatchWithTheStar) {
     EXPECT_EQ(run.Run(MatchAppRun::ReadScript("match_finish.txt")), 0);
     EXPECT_EQ(ReadFile(folder.path / "data" / "save_finished.txt"), "1;1;100;;;\n");
 }
+
+// Android may start the game's main again in a process whose last run has ended (the activity
+// destroyed, the process kept): the second run must start clean and continue the saved match.
+TEST(MatchScript, ASecondRunInTheSameProcessContinuesTheMatchTheFirstLeft) {
+    RunFolder folder("second_run");
+    MatchAppRun run;
+    run.workDir = folder.path;
+    const std::string digit = "Canvas/Bkg/GridArea/GridFg/PSq_1_1/PlaySquare/Digit";
+    EXPECT_EQ(
+        run.Run("frames 2\ntap PSq_1_1\ntap Key6\nexpect-text " + digit + " 6\nwait 0.3\nquit\n"),
+        0);
+    EXPECT_EQ(run.Run("frames 2\nexpect-text " + digit + " 6\ntap PSq_1_2\ntap Key5\nquit\n"), 0);
+    const std::string saved = ReadFile(folder.path / "data" / "save_ongoing.txt");
+    EXPECT_NE(saved.find(";65"), std::string::npos) << saved;
+}
