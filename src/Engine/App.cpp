@@ -56,15 +56,9 @@ std::string MissingAssetsFolder(const std::string& given, const std::string& fol
     if (AssetResources::IsFolder(folder)) {
         return "";
     }
-    std::vector<std::string> tried{given};
-    if (given.empty()) {
-        std::string base;
-        if (char* path = SDL_GetBasePath(); path != nullptr) {
-            base = path;
-            SDL_free(path);
-        }
-        tried = AssetResources::AssetsFolderCandidates(base);
-    }
+    const std::vector<std::string> tried =
+        given.empty() ? AssetResources::AssetsFolderCandidates(AssetResources::ProgramFolder())
+                      : std::vector<std::string>{given};
     std::string message = "No assets folder found; looked for";
     for (std::size_t i = 0; i < tried.size(); ++i) {
         std::error_code error;

@@ -40,13 +40,17 @@ std::string AssetResources::DefaultAssetsFolder() {
     // SDL reads relative paths from the package's assets.
     return "";
 #else
-    std::string base;
+    return ChooseAssetsFolder(ProgramFolder(), IsFolder).value_or("assets");
+#endif
+}
+
+std::string AssetResources::ProgramFolder() {
+    std::string folder;
     if (char* path = SDL_GetBasePath(); path != nullptr) {
-        base = path;
+        folder = path;
         SDL_free(path);
     }
-    return ChooseAssetsFolder(base, IsFolder).value_or("assets");
-#endif
+    return folder;
 }
 
 std::vector<std::string> AssetResources::AssetsFolderCandidates(std::string_view basePath) {

@@ -23,7 +23,7 @@ public:
     // An empty folder reads paths as they are (on Android: from the package's assets).
     explicit AssetResources(std::string folder = DefaultAssetsFolder());
 
-    // The first of AssetsFolderCandidates(SDL_GetBasePath()) that is a folder, else "assets"
+    // The first of AssetsFolderCandidates(ProgramFolder()) that is a folder, else "assets"
     // in the working folder (which the start then reports missing); on Android the
     // package's assets.
     static std::string DefaultAssetsFolder();
@@ -36,6 +36,8 @@ public:
     // The first candidate that isFolder accepts; none when none is a folder.
     static std::optional<std::string> ChooseAssetsFolder(
         std::string_view basePath, const std::function<bool(const std::string&)>& isFolder);
+    // The program's folder as SDL_GetBasePath gives it; empty when unknown.
+    static std::string ProgramFolder();
     // Whether the path names a folder (following links).
     static bool IsFolder(const std::string& path);
 
