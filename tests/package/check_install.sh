@@ -20,7 +20,7 @@ fail() {
 id=$(sed -n 's/^PEXILO_PACKAGE_ID:STRING=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [ -n "$id" ] && [ -n "$version" ] || fail "no package id or version in $build"
-for tool in desktop-file-validate appstreamcli dpkg-deb readelf; do
+for tool in desktop-file-validate appstreamcli groff dpkg-deb readelf; do
     command -v "$tool" >/dev/null || fail "$tool is missing (make deps)"
 done
 
