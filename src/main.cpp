@@ -73,12 +73,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pexilo_web_stats() {
         return "{}";
     }
     const Engine::FrameStats& s = webApp->stats();
-    using F = Engine::FrameStats;
     nlohmann::json out = {
-        {"frames", s.updateMs.size()},       {"firstFrameMs", s.firstFrameMs},
-        {"updateMean", F::Mean(s.updateMs)}, {"updateP99", F::Percentile(s.updateMs, 0.99)},
-        {"layoutMean", F::Mean(s.layoutMs)}, {"layoutP99", F::Percentile(s.layoutMs, 0.99)},
-        {"renderMean", F::Mean(s.renderMs)}, {"renderP99", F::Percentile(s.renderMs, 0.99)},
+        {"frames", s.update.Count()},    {"firstFrameMs", s.firstFrameMs},
+        {"updateMean", s.update.Mean()}, {"updateP99", s.update.Percentile(0.99)},
+        {"layoutMean", s.layout.Mean()}, {"layoutP99", s.layout.Percentile(0.99)},
+        {"renderMean", s.render.Mean()}, {"renderP99", s.render.Percentile(0.99)},
     };
     text = out.dump();
     return text.c_str();

@@ -148,26 +148,6 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
     return o;
 }
 
-double FrameStats::Mean(const std::vector<double>& v) {
-    if (v.empty()) {
-        return 0.0;
-    }
-    double sum = 0.0;
-    for (const double x : v) {
-        sum += x;
-    }
-    return sum / static_cast<double>(v.size());
-}
-
-double FrameStats::Percentile(std::vector<double> v, double p) {
-    if (v.empty()) {
-        return 0.0;
-    }
-    std::sort(v.begin(), v.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(index, v.size() - 1)];
-}
-
 struct App::OwnedServices {
     std::unique_ptr<Resources> resources;
     std::unique_ptr<Files> files;
@@ -395,15 +375,14 @@ void App::RunInBrowser(const AppOptions& options, const GameSetup& setup,
 int App::Finish() {
     NotifyQuit();
     if (options_.stats) {
-        std::fprintf(
-            stdout,
-            "frames %lld\nfirst frame %.2f ms after start\n"
-            "update mean %.3f ms p99 %.3f ms\nlayout mean %.3f ms p99 %.3f ms\n"
-            "render mean %.3f ms p99 %.3f ms\n",
-            static_cast<long long>(frameIndex_), stats_.firstFrameMs,
-            FrameStats::Mean(stats_.updateMs), FrameStats::Percentile(stats_.updateMs, 0.99),
-            FrameStats::Mean(stats_.layoutMs), FrameStats::Percentile(stats_.layoutMs, 0.99),
-            FrameStats::Mean(stats_.renderMs), FrameStats::Percentile(stats_.renderMs, 0.99));
+        std::fprintf(stdout,
+                     "frames %lld\nfirst frame %.2f ms after start\n"
+                     "update mean %.3f ms p99 %.3f ms\nlayout mean %.3f ms p99 %.3f ms\n"
+                     "render mean %.3f ms p99 %.3f ms\n",
+                     static_cast<long long>(frameIndex_), stats_.firstFrameMs, stats_.update.Mean(),
+                     stats_.update.Percentile(0.99), stats_.layout.Mean(),
+                     stats_.layout.Percentile(0.99), stats_.render.Mean(),
+                     stats_.render.Percentile(0.99));
         const Renderer::Stats r = renderer_->GetStats();
         std::fprintf(stdout, "rasterised sprites %llu texts %llu\n",
                      static_cast<unsigned long long>(r.spriteRasterisations),
@@ -596,10 +575,10 @@ void App::RunFrame() {
     if (services_->prefs) {
         services_->prefs->SaveIfChanged();
     }
-    if (options_.stats) {  // kept only when asked for: a long session would grow them
-        stats_.updateMs.push_back(t1 - t0);
-        stats_.layoutMs.push_back(t2 - t1);
-        stats_.renderMs.push_back(t3 - t2);
+    if (options_.stats) {
+        stats_.update.Add(t1 - t0);
+        stats_.layout.Add(t2 - t1);
+        stats_.render.Add(t3 - t2);
     }
 }
 

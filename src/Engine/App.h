@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/DrawList.h"
+#include "Engine/FrameTimings.h"
 #include "Engine/World.h"
 
 struct SDL_Window;
@@ -37,14 +38,12 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                                            std::string& error);
 const char* CommandLineUsage();
 
-// Per-phase CPU time of every frame, for --stats and benchmarks.
+// Per-phase CPU time of the frames, for --stats and benchmarks, in constant memory.
 struct FrameStats {
-    std::vector<double> updateMs;
-    std::vector<double> layoutMs;
-    std::vector<double> renderMs;
+    FrameTimings update;
+    FrameTimings layout;
+    FrameTimings render;
     double firstFrameMs = 0.0;  // from process start to the first presented frame
-    static double Mean(const std::vector<double>& v);
-    static double Percentile(std::vector<double> v, double p);
 };
 
 // The running game: SDL, the window (or an off-screen target when headless), the services,
