@@ -10,6 +10,7 @@
 #include "Managers/PexiloServiceReports.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloException.h"
+#include "Model/PexiloSaveRepair.h"
 #include "Model/PexiloUtil.h"
 
 namespace {
@@ -24,12 +25,15 @@ std::size_t DiffIndex(PexiloDifficultyType diffType) {
 }
 
 template <class Ref>
-std::string JoinLines(const std::vector<Ref>& records, std::size_t charsPerRecord) {
+std::string JoinLines(const std::vector<Ref>& records, std::size_t charsPerRecord,
+                      const std::vector<Ref>& first = {}) {
     std::string text;
-    text.reserve(records.size() * charsPerRecord);
-    for (const auto& record : records) {
-        text += record->fullSaveString;
-        text += '\n';
+    text.reserve((first.size() + records.size()) * charsPerRecord);
+    for (const auto* list : {&first, &records}) {
+        for (const auto& record : *list) {
+            text += record->fullSaveString;
+            text += '\n';
+        }
     }
     // An empty list is one line end: a file of no bytes at all is taken for damage.
     if (text.empty()) {
@@ -38,14 +42,40 @@ std::string JoinLines(const std::vector<Ref>& records, std::size_t charsPerRecor
     return text;
 }
 
+// How a record is known across a file and its backup: matches and best times by their board,
+// solves by their whole line. A damaged line of a board's record may still show the board.
+std::string IdentityOf(const PexiloDynamicBoardOngoingSaveRaw& record) {
+    return PexiloSaveBoardIdentity(record.keyInt);
+}
+std::string IdentityOf(const PexiloDynamicBoardFinishedSaveRaw& record) {
+    return PexiloSaveBoardIdentity(record.keyInt);
+}
+std::string IdentityOf(const PexiloSolveRecord& record) {
+    return record.fullSaveString;
+}
+std::optional<std::string> DamagedLineIdentity(const PexiloDynamicBoardOngoingSaveRaw*,
+                                               std::string_view line) {
+    return PexiloSaveLineBoardIdentity(line);
+}
+std::optional<std::string> DamagedLineIdentity(const PexiloDynamicBoardFinishedSaveRaw*,
+                                               std::string_view line) {
+    return PexiloSaveLineBoardIdentity(line);
+}
+std::optional<std::string> DamagedLineIdentity(const PexiloSolveRecord*, std::string_view) {
+    return std::nullopt;  // the same board may be solved many times
+}
+
 // What one save file held: its parsed records in file order, and how it was read.
 template <class Record>
 struct SaveFileContents {
     enum class State { Missing, Unreadable, Read };
     State state = State::Missing;
     std::vector<std::shared_ptr<const Record>> records;
-    std::size_t bytes = 0;        // 0 for a file with no content at all (truncated or damaged)
-    std::size_t filledLines = 0;  // lines that are not empty, readable or not
+    // Every line that is not empty, readable or damaged, in file order; the n-th readable
+    // one is records[n].
+    std::vector<PexiloSaveRepairLine> lines;
+    std::size_t damagedLines = 0;
+    std::size_t bytes = 0;  // 0 for a file with no content at all (truncated or damaged)
 };
 
 template <class Record>
@@ -71,14 +101,20 @@ SaveFileContents<Record> ReadContents(Engine::Files& files, const std::string& n
         if (line.empty()) {
             return;
         }
-        ++contents.filledLines;
+        std::shared_ptr<const Record> record;
         if (line.size() > PexiloSaveManager::MAX_SAVE_LINE_CHARS) {
             Engine::LogError("Save line skipped in " + name + ", " + std::to_string(line.size()) +
                              " characters: " + std::string(line.substr(0, 60)));
-            return;
+        } else {
+            record = Record::BuildFromTextLine(line);
         }
-        if (auto record = Record::BuildFromTextLine(line)) {
+        if (record != nullptr) {
+            contents.lines.push_back({false, IdentityOf(*record)});
             contents.records.push_back(std::move(record));
+        } else {
+            contents.lines.push_back({true, DamagedLineIdentity(static_cast<const Record*>(nullptr),
+                                                                line.substr(0, 32))});
+            ++contents.damagedLines;
         }
     });
     return contents;
@@ -156,8 +192,9 @@ void PexiloSaveManager::InitializeReadBoards() {
         return;
     }
     ReadAllStaticBoardsToMemory();
-    ReadAllOngoingMatchesToMemory();
+    // Best times first: mending a damaged ongoing file asks which boards were solved.
     ReadAllFinishedMatchesToMemory();
+    ReadAllOngoingMatchesToMemory();
     ReadAllSolvesToMemory();
     MigrateSavesFromOldVersion();
 }
@@ -225,9 +262,11 @@ void PexiloSaveManager::AddReadStaticBoards(std::vector<StaticBoardRef> readBoar
 }
 
 // Reads the main file; its backup serves when the main file cannot be read, or is missing,
-// empty or without a readable record while the backup has records.
-template <class Record, class Add>
-void PexiloSaveManager::ReadSaveFile(SaveFile& file, Add add) {
+// empty or without a readable record while the backup has records. A main file with some
+// damaged lines keeps its readable ones and takes back from the backup what those lines held.
+// A damaged main file is set aside at the next write, never overwritten.
+template <class Record, class Add, class LikelyDropped>
+void PexiloSaveManager::ReadSaveFile(SaveFile& file, Add add, LikelyDropped likelyDropped) {
     using Contents = SaveFileContents<Record>;
     Contents chosen = ReadContents<Record>(files, file.mainName);
     if (chosen.state == Contents::State::Unreadable) {
@@ -237,9 +276,13 @@ void PexiloSaveManager::ReadSaveFile(SaveFile& file, Add add) {
     // A file of one empty line is an empty list saved on purpose; no bytes at all, or lines
     // of which none reads, are damage.
     const bool mainLacksRecords = chosen.state != Contents::State::Read || chosen.bytes == 0 ||
-                                  (chosen.filledLines > 0 && chosen.records.empty());
+                                  (!chosen.lines.empty() && chosen.records.empty());
     if (mainLacksRecords) {
         Contents backup = ReadContents<Record>(files, file.prevName);
+        if (chosen.damagedLines > 0) {
+            file.mainUnreadable = true;
+            reports.ShowNotice(NOTICE_SAVE_UNREADABLE);
+        }
         if (!backup.records.empty()) {
             Engine::LogWarning("Save records of " + file.mainName + " restored from " +
                                file.prevName + ": " + std::to_string(backup.records.size()));
@@ -247,6 +290,35 @@ void PexiloSaveManager::ReadSaveFile(SaveFile& file, Add add) {
             // The main file lacks them: the next save of any kind writes them back.
             file.owed = true;
         }
+    } else if (chosen.damagedLines > 0) {
+        const Contents backup = ReadContents<Record>(files, file.prevName);
+        std::vector<std::string> backupIdentities;
+        std::vector<bool> dropped;
+        for (const auto& record : backup.records) {
+            backupIdentities.push_back(IdentityOf(*record));
+            dropped.push_back(likelyDropped(*record));
+        }
+        std::vector<std::shared_ptr<const Record>> mended;
+        std::size_t takenBack = 0;
+        std::vector<std::size_t> recordOfLine(chosen.lines.size(), 0);
+        for (std::size_t i = 0, n = 0; i < chosen.lines.size(); ++i) {
+            recordOfLine[i] = chosen.lines[i].damaged ? 0 : n++;
+        }
+        for (const auto& pick : PlanSaveRepair(chosen.lines, backupIdentities, dropped)) {
+            if (pick.fromBackup) {
+                mended.push_back(backup.records[pick.index]);
+                ++takenBack;
+            } else {
+                mended.push_back(chosen.records[recordOfLine[pick.index]]);
+            }
+        }
+        Engine::LogWarning(file.mainName + " has " + std::to_string(chosen.damagedLines) +
+                           " damaged lines; records taken back from " + file.prevName + ": " +
+                           std::to_string(takenBack));
+        chosen.records = std::move(mended);
+        file.mainUnreadable = true;
+        file.owed = true;
+        reports.ShowNotice(NOTICE_SAVE_REPAIRED);
     }
     for (const auto& record : chosen.records) {
         add(record);
@@ -254,18 +326,24 @@ void PexiloSaveManager::ReadSaveFile(SaveFile& file, Add add) {
 }
 
 void PexiloSaveManager::ReadAllOngoingMatchesToMemory() {
+    // An unfinished board whose best time is on record may have been solved since the backup.
     ReadSaveFile<PexiloDynamicBoardOngoingSaveRaw>(
-        ongoingFile, [this](const OngoingSaveRef& record) { AddOngoingMatch(record); });
+        ongoingFile, [this](const OngoingSaveRef& record) { AddOngoingMatch(record); },
+        [this](const PexiloDynamicBoardOngoingSaveRaw& record) {
+            return savedFinishedMap.count(record.keyInt) > 0;
+        });
 }
 
 void PexiloSaveManager::ReadAllFinishedMatchesToMemory() {
     ReadSaveFile<PexiloDynamicBoardFinishedSaveRaw>(
-        finishedFile, [this](const FinishedSaveRef& record) { AddFinishedMatch(record); });
+        finishedFile, [this](const FinishedSaveRef& record) { AddFinishedMatch(record); },
+        [](const PexiloDynamicBoardFinishedSaveRaw&) { return false; });
 }
 
 void PexiloSaveManager::ReadAllSolvesToMemory() {
     ReadSaveFile<PexiloSolveRecord>(
-        statsFile, [this](const SolveRef& record) { savedSolvesList.push_back(record); });
+        statsFile, [this](const SolveRef& record) { savedSolvesList.push_back(record); },
+        [](const PexiloSolveRecord&) { return false; });
 }
 
 int PexiloSaveManager::GetCountOfBoardsByDiff(PexiloDifficultyType refDiffType) {
@@ -344,9 +422,16 @@ bool PexiloSaveManager::IsSavedStateUnloadable(PexiloDifficultyType refDiff,
 
 void PexiloSaveManager::AddOngoingMatch(const OngoingSaveRef& refOngoingMatch) {
     DeleteOngoingMatchFromMem(refOngoingMatch->diffType, refOngoingMatch->boardNum);
-    if (refOngoingMatch->boardNum > GetCountOfBoardsByDiff(refOngoingMatch->diffType)) {
-        Engine::LogError("ERROR ignoring save of boardNum: " +
-                         std::to_string(refOngoingMatch->boardNum));
+    std::erase_if(keptOngoingList, [&](const OngoingSaveRef& kept) {
+        return kept->keyInt == refOngoingMatch->keyInt;
+    });
+    if (staticBoardsMap.count(refOngoingMatch->keyInt) == 0) {
+        // A board file damaged or missing now: the match waits, as it is, for its board.
+        Engine::LogWarning(
+            "Save of a board not loaded kept as it is: " +
+            std::string(PexiloDifficultyTypeMethods::GetStringOfType(refOngoingMatch->diffType)) +
+            " " + std::to_string(refOngoingMatch->boardNum));
+        keptOngoingList.push_back(refOngoingMatch);
         return;
     }
     savedOngoingList.push_back(refOngoingMatch);
@@ -424,6 +509,7 @@ void PexiloSaveManager::DeleteAllSaveFiles() {
     statsFile.owed = true;
     savedOngoingList.clear();
     savedOngoingMap.clear();
+    keptOngoingList.clear();
     savedFinishedList.clear();
     savedFinishedMap.clear();
     ongoingAwaitingFinished.clear();
@@ -458,7 +544,8 @@ bool PexiloSaveManager::WriteOngoingMatchesFileNow() {
     if (removed >= 9) {
         Engine::LogError("ERROR deleting old ongoing matches?");
     }
-    return WriteSaveFile(ongoingFile, JoinLines(savedOngoingList, ONGOING_CHARS_PER_RECORD));
+    return WriteSaveFile(ongoingFile,
+                         JoinLines(savedOngoingList, ONGOING_CHARS_PER_RECORD, keptOngoingList));
 }
 
 bool PexiloSaveManager::WriteFinishedMatchesFileNow() {

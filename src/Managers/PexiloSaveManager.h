@@ -33,6 +33,8 @@ public:
     static constexpr std::size_t MAX_SAVE_LINE_CHARS = 64 * 1024;
     // Notices shown to the player (translation element names).
     static constexpr const char* NOTICE_SAVE_UNREADABLE = "TextNoticeSaveUnreadable";
+    // Some lines of a save file were damaged; the backup gave back what it could.
+    static constexpr const char* NOTICE_SAVE_REPAIRED = "TextNoticeSaveRepaired";
     static constexpr const char* NOTICE_SAVE_DISK_FULL = "TextNoticeSaveDiskFull";
     static constexpr const char* NOTICE_SAVE_BLOCKED = "TextNoticeSaveBlocked";
     static constexpr const char* NOTICE_SAVE_REFUSED = "TextNoticeSaveRefused";
@@ -73,6 +75,8 @@ public:
 
     const std::vector<StaticBoardRef>& StaticBoards() const { return staticBoardsList; }
     const std::vector<OngoingSaveRef>& SavedOngoing() const { return savedOngoingList; }
+    // Unfinished matches of boards that are not loaded, kept for when they are.
+    const std::vector<OngoingSaveRef>& KeptOngoing() const { return keptOngoingList; }
     const std::vector<FinishedSaveRef>& SavedFinished() const { return savedFinishedList; }
     // Every recorded solve, oldest first.
     const std::vector<SolveRef>& SavedSolves() const { return savedSolvesList; }
@@ -106,8 +110,8 @@ private:
         // Memory holds records the file lacks: written at the next save of any kind.
         bool owed = false;
     };
-    template <class Record, class Add>
-    void ReadSaveFile(SaveFile& file, Add add);
+    template <class Record, class Add, class LikelyDropped>
+    void ReadSaveFile(SaveFile& file, Add add, LikelyDropped likelyDropped);
     // Writes every file that is owed: the finished one first, then the solves, then the
     // ongoing one.
     void WriteOwedFiles();
@@ -128,6 +132,9 @@ private:
     std::vector<OngoingSaveRef> savedOngoingList;
     std::vector<FinishedSaveRef> savedFinishedList;
     std::vector<SolveRef> savedSolvesList;
+    // Unfinished matches of boards not loaded now (a board file damaged or missing): written
+    // back unchanged, first, at every save, outside the limit; read again once the board is.
+    std::vector<OngoingSaveRef> keptOngoingList;
     std::map<int, StaticBoardRef> staticBoardsMap;
     std::map<int, OngoingSaveRef> savedOngoingMap;
     std::map<int, FinishedSaveRef> savedFinishedMap;

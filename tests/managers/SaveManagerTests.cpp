@@ -134,7 +134,7 @@ TEST(SaveManager, StartUpReadsSavesSkippingWhatDoesNotFit) {
     GameFixture f;
     f.files.files["save_ongoing.txt"] =
         "1;4;70;10;0,3;;;\r\n"
-        "2;150;80;10;0,3;;;\n"  // MEDIUM has 3 boards: refused
+        "2;150;80;10;0,3;;;\n"  // MEDIUM has 3 boards: kept for later
         "garbage line\n"
         "x;1;1;1;1;;;\n"
         "1;5;50;12;0,0;;;\r"
@@ -145,12 +145,16 @@ TEST(SaveManager, StartUpReadsSavesSkippingWhatDoesNotFit) {
     ASSERT_EQ(saves.SavedOngoing().size(), 2u);
     EXPECT_EQ(saves.SavedOngoing()[0]->boardNum, 5);
     EXPECT_EQ(saves.SavedOngoing()[1]->currentMatchTime, 75);
-    EXPECT_TRUE(log.Contains("ERROR ignoring save of boardNum: 150"));
+    EXPECT_TRUE(log.Contains("Save of a board not loaded kept as it is: MEDIUM 150"));
+    EXPECT_EQ(saves.GetSaveOngoingData(D::MEDIUM, 150), nullptr);
     ASSERT_EQ(saves.SavedFinished().size(), 2u);
     EXPECT_EQ(saves.GetSaveFinishedData(D::CHALLENGING, 2)->bestTimeSecs, 99);
-    // The refused and damaged lines are gone from the file at the next save.
+    // The damaged lines are gone from the file at the next save, the file that held them is
+    // kept aside, and the line of the board not loaded is written back as it was.
     saves.SaveOngoingMatch(Ongoing(D::EASY, 9));
-    EXPECT_EQ(f.File("save_ongoing.txt"), "1;5;50;12;0,0;;;\n1;4;75;20;0,1;;;\n1;9;60;10;0,3;;;\n");
+    EXPECT_EQ(f.File("save_ongoing.txt"),
+              "2;150;80;10;0,3;;;\n1;5;50;12;0,0;;;\n1;4;75;20;0,1;;;\n1;9;60;10;0,3;;;\n");
+    EXPECT_NE(f.File("save_ongoing_unreadable.txt"), "<missing>");
 }
 
 TEST(SaveManager, StartsOrContinuesTheSelectedMatch) {

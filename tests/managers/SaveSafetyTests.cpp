@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "Managers/PexiloTranslationManager.h"
@@ -30,7 +31,8 @@ const char* const NOTICE_TEXTS =
     "TextNoticeSaveDiskFull;;;disk full\n"
     "TextNoticeSaveBlocked;;;blocked\n"
     "TextNoticeSaveRefused;;;refused\n"
-    "TextNoticeSaveFailed;;;failed\n";
+    "TextNoticeSaveFailed;;;failed\n"
+    "TextNoticeSaveRepaired;;;repaired\n";
 
 // The game manager with the notices' texts, its first screen started.
 struct NoticeFixture : GameFixture {
@@ -65,8 +67,9 @@ TEST(SaveSafety, MainFileOrItsBackup) {
         {"main file unreadable", "{a}", true, "{b}", "{b}"},
         {"main file unreadable, no backup", "{a}", true, std::nullopt, ""},
         {"byte-order mark", "\xEF\xBB\xBF{a}", false, "{b}", "{a}"},
-        {"an over-long line is skipped", "{long}{a}", false, "{b}", "{a}"},
-        {"some good lines keep the file", "{a}garbage\n", false, "{b}", "{a}"},
+        {"an over-long line is skipped", "{long}{a}", false, "{a}", "{a}"},
+        {"a damaged line takes back what only the backup holds", "{a}garbage\n", false, "{b}",
+         "{a}{b}"},
     };
     enum class Kind { Ongoing, Finished, Solves };
     for (const Case& c : cases) {
@@ -331,4 +334,89 @@ TEST(SaveSafety, ADirectoryInTheWayOnDisk) {
         PexiloGameManager::DestroyInstance();
     }
     fs::remove_all(dir);
+}
+
+// A board file that is damaged or missing leaves its boards unplayable, but their unfinished
+// matches wait, written back unchanged at every save and outside the limit, until the file
+// is good again.
+TEST(SaveSafety, MatchesOfBoardsNotLoadedWaitForTheirBoards) {
+    struct Case {
+        const char* what;
+        void (*breakFile)(std::map<std::string, std::string, std::less<>>&);
+    };
+    const Case cases[] = {
+        {"noise", [](auto& t) { t["boards_hard"] = "\x01\x7f#noise;;;\n;;;;;;;\n"; }},
+        {"another difficulty's line on top",
+         [](auto& t) {
+             t["boards_hard"] =
+                 "EASY;9;10;" + std::string(FIXTURE_SOLUTION) + ";;;\n" + t["boards_hard"];
+         }},
+        {"deleted", [](auto& t) { t.erase("boards_hard"); }},
+        // The file holds fewer boards than the save names.
+        {"a shorter file", [](auto& t) { t["boards_hard"] = BoardFile("HARD", 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture f;
+        f.Saves().SaveOngoingMatch(Ongoing(D::HARD, 2, 75));
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, 1));
+        const std::string hardLine = "3;2;75;10;0,3;;;\n";
+        const std::string goodBoards = f.resources.texts["boards_hard"];
+
+        c.breakFile(f.resources.texts);
+        PexiloSaveManager& broken = *f.Restart().saveManager;
+        EXPECT_EQ(broken.GetSaveOngoingData(D::HARD, 2), nullptr);
+        ASSERT_EQ(broken.KeptOngoing().size(), 1u);
+        // Nineteen boards the game shows: the one it cannot show does not count, nor go.
+        for (int board = 2; board <= 20; ++board) {
+            broken.SaveOngoingMatch(Ongoing(D::EASY, board));
+        }
+        EXPECT_EQ(broken.SavedOngoing().size(), 19u);
+        EXPECT_EQ(f.File("save_ongoing.txt").rfind(hardLine + "1;2;60;", 0), 0u);
+        broken.DeleteAllSaveFiles();
+        EXPECT_EQ(f.File("save_ongoing.txt"), "\n");  // a reset means every record
+        f.files.files["save_ongoing.txt"] = hardLine;
+
+        f.resources.texts["boards_hard"] = goodBoards;
+        PexiloSaveManager& mended = *f.Restart().saveManager;
+        ASSERT_NE(mended.GetSaveOngoingData(D::HARD, 2), nullptr);
+        EXPECT_EQ(mended.GetSaveOngoingData(D::HARD, 2)->currentMatchTime, 75);
+        EXPECT_TRUE(mended.KeptOngoing().empty());
+    }
+}
+
+// A main file with damaged lines keeps what it can read and takes back from its backup only
+// what those lines held: not a board solved since, nor one the limit dropped. The file is
+// kept aside, its backup stays as it was, and the player hears of it once.
+TEST(SaveSafety, DamagedLinesAreTakenBackFromTheBackup) {
+    NoticeFixture f;
+    for (int board = 1; board <= 4; ++board) {
+        f.Saves().SaveOngoingMatch(Ongoing(D::EASY, board, 60 + board));
+    }
+    f.Saves().SaveFinishedMatch(Finished(D::EASY, 2, 99));  // solved: gone from the main file
+    const std::string backup = f.File("save_ongoing_prev.txt");
+    ASSERT_EQ(backup, "1;1;61;10;0,3;;;\n1;2;62;10;0,3;;;\n1;3;63;10;0,3;;;\n1;4;64;10;0,3;;;\n");
+    // Board 3's line damaged past recognition, and board 4's with its start still readable.
+    f.files.files["save_ongoing.txt"] = "1;1;61;10;0,3;;;\n\x93\xff#~;\n1;4;6\x01x;0,3\n";
+
+    PexiloGameManager& game = f.Restart();
+    EXPECT_EQ(Lines(game.saveManager->SavedOngoing()),
+              "1;1;61;10;0,3;;;\n1;3;63;10;0,3;;;\n1;4;64;10;0,3;;;\n");
+    EXPECT_TRUE(game.saveManager->IsOngoingFileOwed());
+    game.InitializeOnScreenStart();
+    EXPECT_EQ(f.Toast(), "repaired");
+    game.ResetCurrentToast();
+
+    game.saveManager->SaveOngoingMatch(Ongoing(D::EASY, 5));
+    EXPECT_EQ(f.File("save_ongoing_unreadable.txt"),
+              "1;1;61;10;0,3;;;\n\x93\xff#~;\n1;4;6\x01x;0,3\n");
+    EXPECT_EQ(f.File("save_ongoing_prev.txt"), backup);
+    EXPECT_EQ(f.File("save_ongoing.txt"),
+              "1;1;61;10;0,3;;;\n1;3;63;10;0,3;;;\n1;4;64;10;0,3;;;\n1;5;60;10;0,3;;;\n");
+    EXPECT_EQ(f.Toast(), "<none>");
+    // Mended once: the next run reads a good file and says nothing.
+    PexiloGameManager& next = f.Restart();
+    next.InitializeOnScreenStart();
+    EXPECT_EQ(f.Toast(), "<none>");
+    EXPECT_EQ(next.saveManager->SavedOngoing().size(), 4u);
 }
