@@ -51,9 +51,7 @@ void SetImageColor(Engine::UiObject& object, Engine::Color color) {
 Engine::Vec2 LowerLeftCanvasCorner(Engine::UiObject& object) {
     Engine::Vec2 corners[4];
     object.GetWorldCorners(corners);
-    const Engine::Vec2 screen = Engine::World::Current().ScreenSize();
-    return {corners[0].x * PexiloUtil::CANVAS_WIDTH / screen.x,
-            corners[0].y * PexiloUtil::CANVAS_HEIGHT / screen.y};
+    return Engine::World::Current().ScreenToCanvas(corners[0]);
 }
 
 }  // namespace

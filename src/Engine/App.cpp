@@ -18,6 +18,7 @@
 
 #include "Engine/AssetResources.h"
 #include "Engine/Audio.h"
+#include "Engine/DataOwnership.h"
 #include "Engine/Design.h"
 #include "Engine/Files.h"
 #include "Engine/Log.h"
@@ -149,6 +150,8 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
 }
 
 struct App::OwnedServices {
+    // First, so that it goes last: the folder stays this run's until every write is done.
+    std::unique_ptr<DataOwnership> ownership;
     std::unique_ptr<Resources> resources;
     std::unique_ptr<Files> files;
     std::unique_ptr<Prefs> prefs;
@@ -272,17 +275,27 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
         LogError(std::string("No data folder: ") + e.what());
         return 3;
     }
+    auto& disk = static_cast<DiskFiles&>(*services_->files);
 #ifdef __EMSCRIPTEN__
     // The browser keeps the folder only once it is synced to its storage.
-    static_cast<DiskFiles&>(*services_->files).SetChangeListener(RequestPersistentSync);
+    disk.SetChangeListener(RequestPersistentSync);
+#else
+    // One copy of the game at a time writes the folder.
+    services_->ownership = std::make_unique<FolderLock>(disk.Folder());
+    disk.SetWriteGate([ownership = services_->ownership.get()] { return ownership->IsHeld(); });
 #endif
-    services_->prefs = std::make_unique<Prefs>(*services_->files);
+    services_->prefs = std::make_unique<Prefs>(*services_->files, services_->ownership.get());
+    if (services_->ownership) {
+        services_->ownership->SetTakenListener(
+            [prefs = services_->prefs.get()] { prefs->TakeOver(); });
+    }
     services_->audio = std::make_unique<MixerAudio>(*services_->resources);
     services_->platform = std::make_unique<SdlPlatform>(options_.headless ? nullptr : window_);
 
     world_ = std::make_unique<World>();
-    world_->services = {services_->resources.get(), services_->files.get(), services_->prefs.get(),
-                        services_->audio.get(), services_->platform.get()};
+    world_->services = {services_->resources.get(), services_->files.get(),
+                        services_->prefs.get(),     services_->audio.get(),
+                        services_->platform.get(),  services_->ownership.get()};
     world_->SetSceneBuilder(BuildSceneFromResources);
     try {
         world_->SetPalette(LoadPalette(*services_->resources));
@@ -428,6 +441,19 @@ void App::SetBackgroundCause(BackgroundCause cause, bool holds) {
     }
 }
 
+void App::PollDataOwnership() {
+    DataOwnership* ownership = services_->ownership.get();
+    if (ownership == nullptr || ownership->IsHeld()) {
+        return;
+    }
+    // Once a second of game time: the other copy's end is no event this loop hears of.
+    const double now = Time::realtimeSinceStartup();
+    if (now - lastOwnershipPoll_ >= 1.0) {
+        lastOwnershipPoll_ = now;
+        ownership->TryTake();
+    }
+}
+
 void App::PollEvents() {
     int windowW = 0;
     int windowH = 0;
@@ -518,6 +544,7 @@ void App::RunFrame() {
     world_->BeginFrame(Time::deltaTime());
     world_->input().BeginFrame();
     PollEvents();
+    PollDataOwnership();
     if (script_) {
         script_->BeforeFrame(*world_);
     }

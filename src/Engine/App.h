@@ -109,6 +109,8 @@ private:
     };
     void SetBackgroundCause(BackgroundCause cause, bool holds);
     void RunFrame();
+    // While another run holds the data folder, tries now and then to take it.
+    void PollDataOwnership();
     // Lets the game keep its state before the app ends; once per run.
     void NotifyQuit();
 
@@ -128,6 +130,7 @@ private:
     unsigned backgroundCauses_ = 0;
     bool quitNotified_ = false;
     std::int64_t frameIndex_ = 0;
+    double lastOwnershipPoll_ = 0.0;
     std::chrono::steady_clock::time_point loopStart_{};
 };
 

@@ -187,6 +187,14 @@ std::string DiskFiles::DefaultDataFolder() {
     return folder;
 }
 
+void DiskFiles::CheckMayWrite(std::string_view operation, std::string_view name) const {
+    if (mayWrite_ && !mayWrite_()) {
+        throw FileError(std::string(operation) + " refused for '" + Join(folder_, name) +
+                            "': another copy of the game holds the data folder",
+                        EWOULDBLOCK);
+    }
+}
+
 std::string DiskFiles::FullPath(std::string_view name) const {
     CheckFileName("FullPath", name);
     return Join(folder_, name);
@@ -200,6 +208,7 @@ bool DiskFiles::Exists(std::string_view name) {
 
 void DiskFiles::Delete(std::string_view name) {
     CheckFileName("Delete", name);
+    CheckMayWrite("Delete", name);
     const std::string path = Join(folder_, name);
     if (::unlink(path.c_str()) != 0) {
         if (errno != ENOENT) {
@@ -212,6 +221,7 @@ void DiskFiles::Delete(std::string_view name) {
 
 void DiskFiles::WriteAllText(std::string_view name, std::string_view text) {
     CheckFileName("WriteAllText", name);
+    CheckMayWrite("WriteAllText", name);
     WritePath("WriteAllText", Join(folder_, name), text);
     SyncFolder("WriteAllText", folder_);
     Changed();
@@ -237,6 +247,7 @@ void DiskFiles::Replace(std::string_view source, std::string_view destination,
     CheckDistinct(op, source, destination);
     CheckDistinct(op, source, backup);
     CheckDistinct(op, destination, backup);
+    CheckMayWrite(op, destination);
     const std::string sourcePath = Join(folder_, source);
     const std::string destinationPath = Join(folder_, destination);
     const std::string backupPath = Join(folder_, backup);
@@ -273,6 +284,7 @@ void DiskFiles::Replace(std::string_view source, std::string_view destination,
 void DiskFiles::Move(std::string_view from, std::string_view to) {
     CheckFileName("Move", from);
     CheckFileName("Move", to);
+    CheckMayWrite("Move", to);
     const std::string fromPath = Join(folder_, from);
     if (::rename(fromPath.c_str(), Join(folder_, to).c_str()) != 0) {
         Fail("Move", fromPath, errno);

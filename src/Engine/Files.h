@@ -99,6 +99,9 @@ public:
     // Called after every write, replace, move and delete that succeeded (the web build makes
     // the browser's storage follow the folder then).
     void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+    // Writes, replaces, moves and deletes fail while this answers false (another run of the
+    // game holds the folder): nothing this run does can touch that run's files.
+    void SetWriteGate(std::function<bool()> mayWrite) { mayWrite_ = std::move(mayWrite); }
 
     bool Exists(std::string_view name) override;
     void Delete(std::string_view name) override;
@@ -117,9 +120,11 @@ private:
             changed_();
         }
     }
+    void CheckMayWrite(std::string_view operation, std::string_view name) const;
 
     std::string folder_;
     std::function<void()> changed_;
+    std::function<bool()> mayWrite_;
 };
 
 }  // namespace Engine

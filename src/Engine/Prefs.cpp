@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "Engine/DataOwnership.h"
 #include "Engine/Files.h"
 #include "Engine/Log.h"
 
@@ -141,8 +142,37 @@ std::string Quoted(const std::vector<std::string>& keys) {
 
 }  // namespace
 
-Prefs::Prefs(Files& files) : files_(files) {
+Prefs::Prefs(Files& files, const DataOwnership* ownership) : files_(files), ownership_(ownership) {
     Load();
+}
+
+bool Prefs::Writable() const {
+    return ownership_ == nullptr || ownership_->IsHeld();
+}
+
+void Prefs::Touched(std::string_view key) {
+    changed_ = true;
+    if (!Writable()) {
+        heldChanges_.emplace(key);
+    }
+}
+
+void Prefs::TakeOver() {
+    const auto mine = std::move(values_);
+    Load();
+    if (heldClearedAll_) {
+        values_.clear();
+    }
+    for (const auto& key : heldChanges_) {
+        if (const auto it = mine.find(key); it != mine.end()) {
+            values_[key] = it->second;
+        } else {
+            values_.erase(key);
+        }
+    }
+    changed_ = heldClearedAll_ || !heldChanges_.empty();
+    heldChanges_.clear();
+    heldClearedAll_ = false;
 }
 
 void Prefs::Load() {
@@ -164,6 +194,13 @@ void Prefs::Load() {
     }
     values_ = std::move(chosen.values);
     changed_ = false;
+    if (Writable()) {
+        try {
+            files_.Delete(TEMP_NAME);  // left by a run that ended in the middle of a save
+        } catch (const std::exception& error) {
+            LogWarning(std::string("Preferences: ") + error.what());
+        }
+    }
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -201,7 +238,7 @@ void Prefs::Set(std::string_view key, Value value) {
     } else {
         return;
     }
-    changed_ = true;
+    Touched(key);
 }
 
 bool Prefs::HasKey(std::string_view key) const {
@@ -211,7 +248,7 @@ bool Prefs::HasKey(std::string_view key) const {
 void Prefs::DeleteKey(std::string_view key) {
     if (const auto it = values_.find(key); it != values_.end()) {
         values_.erase(it);
-        changed_ = true;
+        Touched(key);
     }
 }
 
@@ -219,10 +256,18 @@ void Prefs::DeleteAll() {
     if (!values_.empty()) {
         values_.clear();
         changed_ = true;
+        if (!Writable()) {
+            heldClearedAll_ = true;
+            heldChanges_.clear();
+        }
     }
 }
 
 bool Prefs::Save() {
+    if (!Writable()) {
+        changed_ = true;  // written once this run holds the folder
+        return false;
+    }
     Json json = Json::object();
     for (const auto& [key, value] : values_) {
         std::visit([&json, &key = key](const auto& v) { json[key] = v; }, value);

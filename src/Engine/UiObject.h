@@ -54,6 +54,9 @@ public:
 
     // Kept across scene loads (roots only).
     bool dontDestroyOnLoad = false;
+    // Laid out on the whole screen, the world's top inset included, and drawn and hit above
+    // every other root (roots only): a status line, a notice over the game.
+    bool overlay = false;
 
     // ---- rectangle ----
     Vec2 AnchorMin() const { return anchorMin_; }

@@ -69,10 +69,18 @@ World* World::CurrentOrNull() {
 
 void World::SetScreenSize(float widthPixels, float heightPixels) {
     screenSize_ = {std::max(widthPixels, 1.0f), std::max(heightPixels, 1.0f)};
-    // Keep the whole reference area visible; the longer axis gets the extra units.
-    canvasScale_ = std::min(screenSize_.x / REFERENCE_WIDTH, screenSize_.y / REFERENCE_HEIGHT);
+    // Keep the whole reference area visible below the top inset; the longer axis gets the
+    // extra units.
+    canvasScale_ =
+        std::min(screenSize_.x / REFERENCE_WIDTH, screenSize_.y / (REFERENCE_HEIGHT + topInset_));
     canvasSize_ = screenSize_ * (1.0f / canvasScale_);
+    canvasSize_.y = std::max(canvasSize_.y - topInset_, 1.0f);
     layoutDirty_ = true;
+}
+
+void World::SetTopInset(float canvasUnits) {
+    topInset_ = std::max(canvasUnits, 0.0f);
+    SetScreenSize(screenSize_.x, screenSize_.y);
 }
 
 UiObject* World::AddRoot(std::unique_ptr<UiObject> root) {
@@ -473,8 +481,12 @@ UiObject* World::RaycastTarget(Vec2 screenPosition) {
     LayoutIfNeeded();
     const Vec2 canvasPoint = ScreenToCanvas(screenPosition);
     UiObject* best = nullptr;
-    for (const auto& root : roots_) {
-        best = Raycast(*root, canvasPoint, best);
+    for (const bool overlays : {false, true}) {
+        for (const auto& root : roots_) {
+            if (root->overlay == overlays) {
+                best = Raycast(*root, canvasPoint, best);
+            }
+        }
     }
     return best;
 }
@@ -517,8 +529,9 @@ void World::LayoutIfNeeded() {
 void World::LayoutNow() {
     layoutDirty_ = false;
     const Rect canvas{0.0f, 0.0f, canvasSize_.x, canvasSize_.y};
+    const Rect screen{0.0f, 0.0f, canvasSize_.x, canvasSize_.y + topInset_};
     for (const auto& root : roots_) {
-        root->localRect_ = AnchoredRect(*root, canvas);
+        root->localRect_ = AnchoredRect(*root, root->overlay ? screen : canvas);
         LayoutObject(*root, root->localRect_, {1.0f, 1.0f}, {});
     }
 }
@@ -555,8 +568,12 @@ void World::LayoutObject(UiObject& object, const Rect& localRect, Vec2 parentSca
 void World::BuildDrawList(DrawList& out) {
     out.clear();
     LayoutIfNeeded();
-    for (const auto& root : roots_) {
-        AppendDraw(*root, out);
+    for (const bool overlays : {false, true}) {
+        for (const auto& root : roots_) {
+            if (root->overlay == overlays) {
+                AppendDraw(*root, out);
+            }
+        }
     }
 }
 

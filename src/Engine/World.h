@@ -26,6 +26,7 @@ class Prefs;
 class Resources;
 class Audio;
 class Platform;
+class DataOwnership;
 
 // The services the game reaches the platform through; set by the app (or a test).
 struct Services {
@@ -34,6 +35,8 @@ struct Services {
     Prefs* prefs = nullptr;
     Audio* audio = nullptr;
     Platform* platform = nullptr;
+    // Whether this run may write the data folder; none: it always may.
+    DataOwnership* ownership = nullptr;
 };
 
 // Everything that lives in a running game: the root objects of the current scene and the
@@ -67,6 +70,11 @@ public:
     float CanvasScale() const { return canvasScale_; }
     Vec2 CanvasToScreen(Vec2 canvas) const { return canvas * canvasScale_; }
     Vec2 ScreenToCanvas(Vec2 screen) const { return screen * (1.0f / canvasScale_); }
+    // Keeps a strip this many canvas units high at the top of the screen out of the canvas,
+    // for an overlay root: the scene's roots lay out below it, as on a shorter screen, with
+    // the whole reference area still in view.
+    void SetTopInset(float canvasUnits);
+    float TopInset() const { return topInset_; }
 
     // ---- objects ----
     UiObject* AddRoot(std::unique_ptr<UiObject> root);
@@ -184,6 +192,7 @@ private:
     Vec2 screenSize_{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     Vec2 canvasSize_{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     float canvasScale_ = 1.0f;
+    float topInset_ = 0.0f;
     bool layoutDirty_ = true;
 
     SceneBuilder sceneBuilder_;

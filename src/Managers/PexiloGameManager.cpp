@@ -96,7 +96,7 @@ void PexiloGameManager::InitializeManagers() {
     // The first screen is drawn in the player's theme.
     CurrentWorld().SetThemeChoice(prefsManager->GetThemeChoice());
     saveManager = std::make_unique<PexiloSaveManager>(*this, *prefsManager, *services.files,
-                                                      *services.resources);
+                                                      *services.resources, services.ownership);
     translationManager =
         std::make_unique<PexiloTranslationManager>(OnLanguageChanged, *services.resources);
     analyticsManager = std::make_unique<PexiloAnalyticsManager>(FIREBASE_INITIALIZED, *prefsManager,
@@ -109,6 +109,43 @@ void PexiloGameManager::InitializeManagers() {
             analyticsManager->Flush();
         }
     });
+    // Before the first screen lays out: it starts below the banner.
+    if (!saveManager->IsFolderHeld()) {
+        folderBanner_.Show(*world_);
+    }
+}
+
+void PexiloGameManager::UpdateFolderState(bool screenStarts) {
+    Engine::World& world = CurrentWorld();
+    saveManager->TakeOverIfHeldNow();
+    const bool held = saveManager->IsFolderHeld();
+    if (!held && !folderBanner_.IsShown(world)) {
+        folderBanner_.Show(world);
+        folderTaken_ = false;
+        RefreshFolderBannerText();
+    } else if (held && folderBanner_.IsShown(world)) {
+        if (screenStarts) {
+            folderBanner_.Hide(world);
+            folderTaken_ = false;
+        } else if (!folderTaken_) {
+            folderTaken_ = true;
+            RefreshFolderBannerText();
+        }
+    }
+}
+
+void PexiloGameManager::RefreshFolderBannerText() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    if (world == nullptr || !folderBanner_.IsShown(*world) || translationManager == nullptr ||
+        !translationManager->IsTranslationInitialized()) {
+        return;
+    }
+    const char* element = folderTaken_ ? TEXT_FOLDER_TAKEN : TEXT_FOLDER_HELD_ELSEWHERE;
+    try {
+        folderBanner_.SetText(*world, translationManager->GetTranslatedElement(element));
+    } catch (const std::exception& e) {
+        Engine::LogError(std::string("Banner ") + element + " has no text: " + e.what());
+    }
 }
 
 void PexiloGameManager::SetThemeChoice(Engine::ThemeChoice choice) {
@@ -117,6 +154,7 @@ void PexiloGameManager::SetThemeChoice(Engine::ThemeChoice choice) {
 }
 
 void PexiloGameManager::InitializeOnScreenStart() {
+    UpdateFolderState(true);
     PexiloUtil::ReadCanvasWidthHeight();
     if (!isInitialScreen) {
         return;
@@ -135,6 +173,7 @@ void PexiloGameManager::InitializeOnScreenStart() {
     }
     prefsManager->IncrementNumberOfExecutions();
     ShowPendingNotices();
+    RefreshFolderBannerText();
 }
 
 void PexiloGameManager::InitializeFirstExecution() {
@@ -156,6 +195,7 @@ void PexiloGameManager::InitializePersistentRootIfNeeded() {
 
 void PexiloGameManager::UpdateFrame() {
     UpdateToastState();
+    UpdateFolderState(false);
 }
 
 void PexiloGameManager::ShowToast(const std::string& toastString) {

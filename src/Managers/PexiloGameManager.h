@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Theme.h"
+#include "Managers/PexiloFolderBanner.h"
 #include "Managers/PexiloNotification.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloServiceReports.h"
@@ -31,6 +32,9 @@ class PexiloGameManager final : public PexiloServiceReports {
 public:
     // Package identifier of the application in the platform's market.
     static const char* const APPLICATION_PACKAGE_ID;
+    // The banner's texts while another copy holds the data folder, and once this one does.
+    static constexpr const char* TEXT_FOLDER_HELD_ELSEWHERE = "TextFolderHeldElsewhere";
+    static constexpr const char* TEXT_FOLDER_TAKEN = "TextFolderTaken";
 
     // The single instance, created on first use on the engine's current world and services.
     static PexiloGameManager& GetInstanceOrInitialize();
@@ -105,6 +109,10 @@ private:
     void InitializeFirstExecution();
     void UpdateToastState();
     void ShowPendingNotices();
+    // Follows whether this copy holds the data folder: takes it over when it comes, and keeps
+    // the banner that says so. A screen that starts has the whole height once it is held.
+    void UpdateFolderState(bool screenStarts);
+    void RefreshFolderBannerText();
 
     std::vector<std::string> shownNotices_;    // element names, in the order shown
     std::vector<std::string> pendingNotices_;  // asked for before the texts were loaded
@@ -117,4 +125,6 @@ private:
     std::optional<std::string> noticeOnToast_;      // the notice the current toast shows
     Engine::World* world_ = nullptr;  // the world whose pauses this manager listens to
     int pauseListener_ = 0;
+    PexiloFolderBanner folderBanner_;
+    bool folderTaken_ = false;  // the banner says the folder is held again
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "Engine/DataOwnership.h"
 #include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
@@ -150,8 +151,13 @@ const char* const ALL_WRITE_NOTICES[] = {
 }  // namespace
 
 PexiloSaveManager::PexiloSaveManager(PexiloServiceReports& refReports, PexiloPrefsManager& refPrefs,
-                                     Engine::Files& refFiles, Engine::Resources& refResources)
-    : reports(refReports), prefsManager(refPrefs), files(refFiles), resources(refResources) {
+                                     Engine::Files& refFiles, Engine::Resources& refResources,
+                                     const Engine::DataOwnership* refOwnership)
+    : reports(refReports),
+      prefsManager(refPrefs),
+      files(refFiles),
+      resources(refResources),
+      ownership(refOwnership) {
     ongoingFile = {GetOngoingMatchesFileName(SaveFileType::MAIN_FILE),
                    GetOngoingMatchesFileName(SaveFileType::TEMP_WRITE),
                    GetOngoingMatchesFileName(SaveFileType::PREV_FILE),
@@ -192,11 +198,113 @@ void PexiloSaveManager::InitializeReadBoards() {
         return;
     }
     ReadAllStaticBoardsToMemory();
+    readWithoutFolder = !IsFolderHeld();
+    if (!readWithoutFolder) {
+        ClearLeftoverTempFiles();
+    }
+    ReadAllSaveFilesToMemory();
+    // The import writes: it waits until this run holds the folder.
+    if (!readWithoutFolder) {
+        MigrateSavesFromOldVersion();
+    }
+}
+
+void PexiloSaveManager::ReadAllSaveFilesToMemory() {
     // Best times first: mending a damaged ongoing file asks which boards were solved.
     ReadAllFinishedMatchesToMemory();
     ReadAllOngoingMatchesToMemory();
     ReadAllSolvesToMemory();
+}
+
+void PexiloSaveManager::ClearLeftoverTempFiles() {
+    // A run that ended in the middle of a save leaves its temporary file; the next write
+    // would replace it anyway, but a stale one must not sit there to be mistaken for news.
+    for (const SaveFile* file : {&ongoingFile, &finishedFile, &statsFile}) {
+        try {
+            files.Delete(file->tempName);
+        } catch (const std::exception& e) {
+            Engine::LogWarning(std::string("Leftover temporary file not removed: ") + e.what());
+        }
+    }
+}
+
+bool PexiloSaveManager::IsFolderHeld() const {
+    return ownership == nullptr || ownership->IsHeld();
+}
+
+bool PexiloSaveManager::TakeOverIfHeldNow() {
+    if (!IsFolderHeld()) {
+        // Given up to another run (a browser tab): what this run holds is no longer the
+        // folder's truth, and comes back over what that run leaves.
+        readWithoutFolder = true;
+        return false;
+    }
+    if (!readWithoutFolder) {
+        return false;
+    }
+    readWithoutFolder = false;
+    Engine::LogInfo("Saves read again as the other copy of the game left them; this run's " +
+                    std::to_string(heldChanges.size()) + " changes laid over them");
+    savedOngoingList.clear();
+    savedOngoingMap.clear();
+    keptOngoingList.clear();
+    savedFinishedList.clear();
+    savedFinishedMap.clear();
+    savedSolvesList.clear();
+    ongoingAwaitingFinished.clear();
+    for (SaveFile* file : {&ongoingFile, &finishedFile, &statsFile}) {
+        file->mainUnreadable = false;
+        file->owed = false;
+    }
+    ClearLeftoverTempFiles();
+    ReadAllSaveFilesToMemory();
+    const std::vector<HeldChange> changes = std::move(heldChanges);
+    heldChanges.clear();
+    for (const HeldChange& change : changes) {
+        ApplyHeldChange(change);
+    }
     MigrateSavesFromOldVersion();
+    WriteOwedFiles();
+    return true;
+}
+
+void PexiloSaveManager::ApplyHeldChange(const HeldChange& change) {
+    switch (change.kind) {
+        case HeldChange::Kind::Ongoing:
+            AddOngoingMatch(change.ongoing);
+            ongoingFile.owed = true;
+            break;
+        case HeldChange::Kind::Finished: {
+            // The other run may have solved the board faster meanwhile: the better time stays.
+            FinishedSaveRef record = change.finished;
+            const auto it = savedFinishedMap.find(record->keyInt);
+            if (it != savedFinishedMap.end() &&
+                it->second->bestTimeSecs >= PexiloUtil::MIN_VALID_BEST_TIME_SECS &&
+                it->second->bestTimeSecs < record->bestTimeSecs) {
+                record = it->second;
+            }
+            AddFinishedMatch(record);
+            const auto ongoing = savedOngoingMap.find(record->keyInt);
+            ongoingAwaitingFinished[record->keyInt] =
+                ongoing != savedOngoingMap.end() ? ongoing->second : nullptr;
+            finishedFile.owed = true;
+            break;
+        }
+        case HeldChange::Kind::Solve:
+            savedSolvesList.push_back(change.solve);
+            statsFile.owed = true;
+            break;
+        case HeldChange::Kind::DeleteAll:
+            savedOngoingList.clear();
+            savedOngoingMap.clear();
+            keptOngoingList.clear();
+            savedFinishedList.clear();
+            savedFinishedMap.clear();
+            savedSolvesList.clear();
+            ongoingAwaitingFinished.clear();
+            ongoingFile.owed = finishedFile.owed = statsFile.owed = true;
+            break;
+    }
 }
 
 void PexiloSaveManager::ReadAllStaticBoardsToMemory() {
@@ -474,9 +582,13 @@ void PexiloSaveManager::SaveOngoingMatch(const OngoingSaveRef& ongoingDataRaw) {
         PexiloUtil::IsTutorialMatch(ongoingDataRaw->diffType, ongoingDataRaw->boardNum)) {
         return;
     }
+    TakeOverIfHeldNow();  // also notes a folder given up
     unloadableOngoingKeys.erase(ongoingDataRaw->keyInt);
     AddOngoingMatch(ongoingDataRaw);
     ongoingFile.owed = true;
+    if (readWithoutFolder) {
+        heldChanges.push_back({HeldChange::Kind::Ongoing, ongoingDataRaw, nullptr, nullptr});
+    }
     WriteOwedFiles();
 }
 
@@ -484,6 +596,10 @@ void PexiloSaveManager::SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw
     if (finishedDataRaw == nullptr ||
         PexiloUtil::IsTutorialMatch(finishedDataRaw->diffType, finishedDataRaw->boardNum)) {
         return;
+    }
+    TakeOverIfHeldNow();
+    if (readWithoutFolder) {
+        heldChanges.push_back({HeldChange::Kind::Finished, nullptr, finishedDataRaw, nullptr});
     }
     AddFinishedMatch(finishedDataRaw);
     // The board's unfinished record goes only once the finished one is on disk.
@@ -498,6 +614,10 @@ void PexiloSaveManager::SaveSolve(const SolveRef& solve) {
     if (solve == nullptr || PexiloUtil::IsTutorialMatch(solve->diffType, solve->boardNum)) {
         return;
     }
+    TakeOverIfHeldNow();
+    if (readWithoutFolder) {
+        heldChanges.push_back({HeldChange::Kind::Solve, nullptr, nullptr, solve});
+    }
     savedSolvesList.push_back(solve);
     statsFile.owed = true;
     WriteOwedFiles();
@@ -505,6 +625,10 @@ void PexiloSaveManager::SaveSolve(const SolveRef& solve) {
 
 void PexiloSaveManager::DeleteAllSaveFiles() {
     Engine::LogInfo("Deleting all save files");
+    TakeOverIfHeldNow();
+    if (readWithoutFolder) {
+        heldChanges.push_back({HeldChange::Kind::DeleteAll, nullptr, nullptr, nullptr});
+    }
     savedSolvesList.clear();
     statsFile.owed = true;
     savedOngoingList.clear();
@@ -520,6 +644,10 @@ void PexiloSaveManager::DeleteAllSaveFiles() {
 }
 
 void PexiloSaveManager::WriteOwedFiles() {
+    TakeOverIfHeldNow();
+    if (readWithoutFolder) {
+        return;  // another run holds the folder: everything waits in memory
+    }
     if (finishedFile.owed) {
         WriteFinishedMatchesFileNow();
     }

@@ -12,6 +12,7 @@
 #include "Model/SaveFileType.h"
 
 namespace Engine {
+class DataOwnership;
 class Files;
 class Resources;
 }  // namespace Engine
@@ -42,8 +43,12 @@ public:
     // Told each time an unfinished board is dropped to keep the ongoing list short.
     static constexpr const char* NOTICE_BOARD_DROPPED = "TextNoticeBoardDropped";
 
+    // While `ownership` says another run of the game holds the data folder, nothing is
+    // written: every change is kept in memory and, once this run holds the folder, laid over
+    // what the other run left (TakeOverIfHeldNow).
     PexiloSaveManager(PexiloServiceReports& refReports, PexiloPrefsManager& refPrefs,
-                      Engine::Files& refFiles, Engine::Resources& refResources);
+                      Engine::Files& refFiles, Engine::Resources& refResources,
+                      const Engine::DataOwnership* refOwnership = nullptr);
 
     // Loads the boards, the save files, then the one-time import of the earlier version.
     // A board file holding another difficulty's board leaves its difficulty without boards;
@@ -68,6 +73,13 @@ public:
     // Whether the board's stored state could not be laid on it when it was opened: that
     // line stays stored until the player edits the board.
     bool IsSavedStateUnloadable(PexiloDifficultyType refDiff, int refBoardNum) const;
+    // Whether this run may write the data folder.
+    bool IsFolderHeld() const;
+    // If this run did not hold the folder when it read the saves (or gave it up since) and
+    // holds it now: reads them again, as the other run left them, lays this run's changes
+    // over them and writes them. Answers whether it did. Every save calls it first; the game
+    // calls it every frame.
+    bool TakeOverIfHeldNow();
     // Whether a file holds records that have not reached the disk yet.
     bool IsOngoingFileOwed() const { return ongoingFile.owed; }
     bool IsFinishedFileOwed() const { return finishedFile.owed; }
@@ -86,6 +98,17 @@ public:
     void MigrateSavesFromOldVersion();
 
 private:
+    void ReadAllSaveFilesToMemory();
+    void ClearLeftoverTempFiles();
+    // What this run changed while another held the folder, in order, to lay over the files.
+    struct HeldChange {
+        enum class Kind { Ongoing, Finished, Solve, DeleteAll };
+        Kind kind;
+        OngoingSaveRef ongoing;
+        FinishedSaveRef finished;
+        SolveRef solve;
+    };
+    void ApplyHeldChange(const HeldChange& change);
     void ReadAllStaticBoardsToMemory();
     std::vector<StaticBoardRef> ReadStaticBoardsFileOfDiff(PexiloDifficultyType diffType);
     void AddReadStaticBoards(std::vector<StaticBoardRef> readBoards);
@@ -147,8 +170,11 @@ private:
     std::map<int, OngoingSaveRef> ongoingAwaitingFinished;
     // Boards whose stored state could not be laid on them when opened.
     std::set<int> unloadableOngoingKeys;
+    std::vector<HeldChange> heldChanges;
+    bool readWithoutFolder = false;  // the saves were read while another run held the folder
     PexiloServiceReports& reports;
     PexiloPrefsManager& prefsManager;
     Engine::Files& files;
     Engine::Resources& resources;
+    const Engine::DataOwnership* ownership;
 };

@@ -12,6 +12,7 @@ constexpr float CHILD_DESTROY_DELAY_SECS = 0.01f;
 
 void ReadCanvasWidthHeight() {
     Engine::World& world = Engine::World::Current();
+    world.LayoutIfNeeded();  // the canvas may have changed since the last frame's layout
     for (const auto& root : world.Roots()) {
         if (root->Name() == "Canvas") {
             const Engine::Rect rect = root->LocalRect();

@@ -63,9 +63,8 @@ std::optional<Engine::Touch> PexiloMatchSquareDragController::GetFirstTouch() {
 
 Engine::Vec2 PexiloMatchSquareDragController::ConvertScreenPixelsToCanvas(
     Engine::Vec2 screenPixelsPos) const {
-    const Engine::Vec2 screen = Engine::World::Current().ScreenSize();
-    return {screenPixelsPos.x * PexiloUtil::CANVAS_WIDTH / screen.x,
-            screenPixelsPos.y * PexiloUtil::CANVAS_HEIGHT / screen.y};
+    // Pixels per canvas unit are the same along both axes, a strip kept at the top or not.
+    return Engine::World::Current().ScreenToCanvas(screenPixelsPos);
 }
 
 void PexiloMatchSquareDragController::UpdateCheckTouches() {

@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "Engine/DataOwnership.h"
 #include "Engine/Files.h"
 #include "Engine/Testing/MemoryFiles.h"
 
 using Engine::DiskFiles;
 using Engine::FileError;
 using Engine::Files;
+using Engine::FolderLock;
 using Engine::MemoryFiles;
 using Lines = std::vector<std::string>;
 
@@ -248,6 +253,49 @@ TEST(DiskFiles, AMissingFolderFailsEveryOperation) {
     EXPECT_EQ(ErrorOf([&] { files.List(); }).ErrorNumber(), ENOENT);
     EXPECT_EQ(ErrorOf([&] { files.Move("a", "b"); }).ErrorNumber(), ENOENT);
     EXPECT_EQ(ErrorOf([&] { files.Replace("a", "main.txt", "b"); }).ErrorNumber(), ENOENT);
+}
+
+// One run at a time holds a folder; the kernel frees it when the holder dies, however it
+// dies; while another holds it, the folder's files refuse every change.
+TEST(FolderLock, OneHolderAtATimeAndAKilledHolderLetsGo) {
+    TempFolder temp;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FolderLock holder(temp.path);
+        const char held = holder.IsHeld() ? 'y' : 'n';
+        (void)!::write(ready[1], &held, 1);
+        ::pause();  // until killed
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+
+    FolderLock second(temp.path);
+    EXPECT_FALSE(second.IsHeld());
+    int taken = 0;
+    second.SetTakenListener([&taken] { ++taken; });
+    EXPECT_FALSE(second.TryTake());
+    DiskFiles files(temp.path);
+    files.SetWriteGate([&second] { return second.IsHeld(); });
+    EXPECT_EQ(ErrorOf([&] { files.WriteAllText("save.txt", "x"); }).ErrorNumber(), EWOULDBLOCK);
+    EXPECT_EQ(ErrorOf([&] { files.Delete(FolderLock::FILE_NAME); }).ErrorNumber(), EWOULDBLOCK);
+    EXPECT_FALSE(files.Exists("save.txt"));
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(second.TryTake());
+    EXPECT_TRUE(second.TryTake());
+    EXPECT_EQ(taken, 1);
+    files.WriteAllText("save.txt", "x");
+    EXPECT_TRUE(files.Exists("save.txt"));
+    // In the same process, a second lock on the folder is another holder too.
+    EXPECT_FALSE(FolderLock(temp.path).IsHeld());
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 // ---- the test double's faults ----

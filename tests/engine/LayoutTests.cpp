@@ -119,6 +119,49 @@ TEST(Layout, CanvasFollowsTheScreenAspect) {
     }
 }
 
+// A strip kept at the top for an overlay root: the scene lays out below it as on a shorter
+// screen; the overlay covers the whole screen, is drawn last and takes the taps in the strip.
+TEST(Layout, TopInsetKeepsAStripForAnOverlay) {
+    WorldFixture f;
+    f.world->SetScreenSize(540, 960);  // half the reference
+    auto makeRoot = [&](const char* name, bool overlay) {
+        auto r = std::make_unique<UiObject>(name);
+        r->SetAnchors({0, 0}, {1, 1});
+        r->SetSizeDelta({0, 0});
+        r->overlay = overlay;
+        r->AddComponent<Engine::Image>()->color = Engine::Color::White();
+        return f.world->AddRoot(std::move(r));
+    };
+    UiObject* banner = makeRoot("Banner", true);
+    UiObject* scene = makeRoot("Scene", false);  // added after the overlay, still below it
+    UiObject* strip = banner->AddChild(std::make_unique<UiObject>("Strip"));
+    strip->SetAnchors({0, 1}, {1, 1});
+    strip->SetPivot({0.5f, 1});
+    strip->SetSizeDelta({0, 120});
+    strip->AddComponent<Engine::Image>()->color = Engine::Color::Black();
+    banner->GetComponent<Engine::Image>()->raycastTarget = false;
+
+    f.world->SetTopInset(120);
+    f.world->LayoutNow();
+    // The reference height stays in view below the strip: the canvas grows wider instead.
+    const float scale = 960.0f / (1920 + 120);
+    EXPECT_FLOAT_EQ(f.world->CanvasScale(), scale);
+    EXPECT_FLOAT_EQ(f.world->CanvasSize().y, 1920);
+    ExpectRect(scene->CanvasRect(), {0, 0, 540 / scale, 1920});
+    ExpectRect(strip->CanvasRect(), {0, 1920, 540 / scale, 120});
+    Engine::DrawList list;
+    f.world->BuildDrawList(list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.back().color, Engine::Color::Black());  // the strip, over the scene
+    EXPECT_EQ(f.world->RaycastTarget({270, 940}), strip);  // in the strip (pixels)
+    EXPECT_EQ(f.world->RaycastTarget({270, 400}), scene);
+
+    f.world->SetTopInset(0);
+    f.world->LayoutNow();
+    EXPECT_FLOAT_EQ(f.world->CanvasScale(), 0.5f);
+    ExpectRect(scene->CanvasRect(), {0, 0, 1080, 1920});
+}
+
 TEST(Layout, GridPlacesActiveChildrenLeftToRightTopToBottom) {
     Tree t;
     UiObject* container = t.Child(t.root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {700, 400});

@@ -12,6 +12,7 @@ prints its own seed and keeps its data folder and script.
 
 import argparse
 import ctypes
+import fcntl
 import json
 import os
 import random
@@ -38,6 +39,7 @@ ONGOING = "save_ongoing.txt"
 FINISHED = "save_finished.txt"
 STATS = "save_stats.txt"
 MAIN_FILES = (ONGOING, FINISHED, STATS)
+LOCK_FILE = "data_folder.lock"  # the game's advisory lock on its data folder
 TEMP_FILES = ("save_ongoing_temp.txt", "save_finished_temp.txt", "save_stats_temp.txt")
 PREFS_FILES = ("prefs.json", "prefs_prev.json")
 PREFS_TEMP = "prefs_temp.json"
@@ -439,6 +441,22 @@ class FolderWatch:
         os.close(self.fd)
 
 
+def folder_left_locked(folder):
+    """Whether a game that has ended still holds FOLDER's lock: the kernel must free it."""
+    try:
+        fd = os.open(os.path.join(folder, LOCK_FILE), os.O_RDWR)
+    except FileNotFoundError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return False
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
+
+
 def game_command(args, folder, script, stats=False):
     cmd = [args.game, "--headless", "--assets", args.assets, "--data-dir", folder,
            "--script", script]
@@ -591,6 +609,8 @@ def run_kill(args):
         watch.close()
 
         problems = []
+        if folder_left_locked(data):
+            problems.append("the data folder was left locked after the game ended")
         if rc == -signal.SIGKILL:
             totals["kills"] += 1
             totals["kills_on_save"] += on_save

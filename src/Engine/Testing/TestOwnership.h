@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Engine/DataOwnership.h"
+
+namespace Engine {
+
+// The data folder as a test sets it: held or not, and whether the run that holds it has
+// ended, so that TryTake succeeds.
+class TestOwnership final : public DataOwnership {
+public:
+    bool held = true;
+    bool otherRunEnded = false;
+
+    bool IsHeld() const override { return held; }
+    bool TryTake() override {
+        if (!held && otherRunEnded) {
+            held = true;
+            NotifyTaken();
+        }
+        return held;
+    }
+};
+
+}  // namespace Engine

@@ -1,0 +1,79 @@
+// Two copies of the game on one data folder: the one that does not hold the folder writes
+// nothing and says so on every screen; once the other has ended it reads what that one left,
+// lays its own play over it and saves from then on.
+#include <gtest/gtest.h>
+
+#include "Engine/Testing/TestOwnership.h"
+#include "Managers/PexiloFolderBanner.h"
+#include "managers/GameFixture.h"
+
+using D = PexiloDifficultyType;
+
+namespace {
+
+std::string BannerText(Engine::World& world) {
+    const Engine::UiObject* label =
+        world.Find(std::string(PexiloFolderBanner::ROOT_NAME) + "/FolderBannerPanel/" +
+                   PexiloFolderBanner::TEXT_NAME);
+    return label == nullptr || !label->ActiveInHierarchy()
+               ? "<none>"
+               : label->GetComponent<Engine::Text>()->text;
+}
+
+}  // namespace
+
+TEST(TwoCopies, TheSecondSavesNothingUntilTheFirstEndsThenLaysItsPlayOverTheFirsts) {
+    GameFixture f;
+    f.resources.texts["lang_EN"] =
+        "TextFolderHeldElsewhere;;;held elsewhere\nTextFolderTaken;;;taken\n";
+    f.files.files["save_ongoing.txt"] = "1;1;60;10;0,3;;;\n";
+    f.files.files["save_finished.txt"] = "1;2;80;;;\n";
+    Engine::TestOwnership ownership;
+    ownership.held = false;
+    f.world->services.ownership = &ownership;
+    f.prefs = std::make_unique<Engine::Prefs>(f.files, &ownership);
+    f.world->services.prefs = f.prefs.get();
+    ownership.SetTakenListener([&] { f.prefs->TakeOver(); });
+
+    PexiloGameManager& game = f.Game();
+    game.InitializeOnScreenStart();
+    EXPECT_EQ(BannerText(*f.world), "held elsewhere");
+    EXPECT_EQ(f.world->TopInset(), PexiloFolderBanner::HEIGHT);  // screens lay out below it
+
+    // This copy plays: a new board, a slower solve of a solved board, a new solve, a setting.
+    PexiloSaveManager& saves = *game.saveManager;
+    saves.SaveOngoingMatch(Ongoing(D::EASY, 3));
+    saves.SaveFinishedMatch(Finished(D::EASY, 2, 90));
+    saves.SaveFinishedMatch(Finished(D::EASY, 4, 50));
+    saves.SaveSolve(Solved(D::EASY, 4, 50, 2026, 5, 1));
+    f.prefs->SetInt("PREF_MINE", 1);
+    f.prefs->SaveIfChanged();
+    EXPECT_EQ(saves.GetSaveOngoingData(D::EASY, 3)->boardNum, 3);  // the screens see it
+    const std::map<std::string, std::string, std::less<>> untouched = {
+        {"save_finished.txt", "1;2;80;;;\n"}, {"save_ongoing.txt", "1;1;60;10;0,3;;;\n"}};
+    EXPECT_EQ(f.files.files, untouched);
+
+    // Meanwhile the first copy saves a board, a faster time and a setting of its own, then ends.
+    f.files.files["save_ongoing.txt"] = "1;1;60;10;0,3;;;\n1;5;70;10;0,3;;;\n";
+    f.files.files["save_finished.txt"] = "1;2;70;;;\n";
+    f.files.files["prefs.json"] = "{\"PREF_THEIRS\": 7}\n";
+    f.files.files["save_ongoing_temp.txt"] = "left by a killed run";
+    ownership.otherRunEnded = true;
+    ASSERT_TRUE(ownership.TryTake());  // the app's poll
+    game.UpdateFrame();
+    EXPECT_EQ(BannerText(*f.world), "taken");
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;1;60;10;0,3;;;\n1;5;70;10;0,3;;;\n1;3;60;10;0,3;;;\n");
+    EXPECT_EQ(f.File("save_finished.txt"), "1;2;70;;;\n1;4;50;;;\n");
+    EXPECT_EQ(f.File("save_stats.txt"), "1;4;50;2026-05-01;;;\n");
+    EXPECT_EQ(f.File("save_ongoing_temp.txt"), "<missing>");
+    f.prefs->SaveIfChanged();
+    EXPECT_EQ(f.prefs->GetInt("PREF_THEIRS"), 7);
+    EXPECT_EQ(f.prefs->GetInt("PREF_MINE"), 1);
+
+    // Saves go to the folder at once now; the next screen has the whole height again.
+    saves.SaveOngoingMatch(Ongoing(D::EASY, 6));
+    EXPECT_NE(f.File("save_ongoing.txt").find("1;6;60"), std::string::npos);
+    game.InitializeOnScreenStart();
+    EXPECT_EQ(BannerText(*f.world), "<none>");
+    EXPECT_EQ(f.world->TopInset(), 0.0f);
+}
