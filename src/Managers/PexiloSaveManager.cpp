@@ -245,13 +245,7 @@ bool PexiloSaveManager::TakeOverIfHeldNow() {
     readWithoutFolder = false;
     Engine::LogInfo("Saves read again as the other copy of the game left them; this run's " +
                     std::to_string(heldChanges.size()) + " changes laid over them");
-    savedOngoingList.clear();
-    savedOngoingMap.clear();
-    keptOngoingList.clear();
-    savedFinishedList.clear();
-    savedFinishedMap.clear();
-    savedSolvesList.clear();
-    ongoingAwaitingFinished.clear();
+    ClearRecordsInMemory();
     for (SaveFile* file : {&ongoingFile, &finishedFile, &statsFile}) {
         file->mainUnreadable = false;
         file->owed = false;
@@ -295,13 +289,7 @@ void PexiloSaveManager::ApplyHeldChange(const HeldChange& change) {
             statsFile.owed = true;
             break;
         case HeldChange::Kind::DeleteAll:
-            savedOngoingList.clear();
-            savedOngoingMap.clear();
-            keptOngoingList.clear();
-            savedFinishedList.clear();
-            savedFinishedMap.clear();
-            savedSolvesList.clear();
-            ongoingAwaitingFinished.clear();
+            ClearRecordsInMemory();
             ongoingFile.owed = finishedFile.owed = statsFile.owed = true;
             break;
     }
@@ -629,18 +617,22 @@ void PexiloSaveManager::DeleteAllSaveFiles() {
     if (readWithoutFolder) {
         heldChanges.push_back({HeldChange::Kind::DeleteAll, nullptr, nullptr, nullptr});
     }
-    savedSolvesList.clear();
+    ClearRecordsInMemory();
+    unloadableOngoingKeys.clear();
     statsFile.owed = true;
+    finishedFile.owed = true;
+    ongoingFile.owed = true;
+    WriteOwedFiles();
+}
+
+void PexiloSaveManager::ClearRecordsInMemory() {
     savedOngoingList.clear();
     savedOngoingMap.clear();
     keptOngoingList.clear();
     savedFinishedList.clear();
     savedFinishedMap.clear();
+    savedSolvesList.clear();
     ongoingAwaitingFinished.clear();
-    unloadableOngoingKeys.clear();
-    finishedFile.owed = true;
-    ongoingFile.owed = true;
-    WriteOwedFiles();
 }
 
 void PexiloSaveManager::WriteOwedFiles() {

@@ -99,6 +99,8 @@ public:
 
 private:
     void ReadAllSaveFilesToMemory();
+    // Every saved record out of memory, the boards kept.
+    void ClearRecordsInMemory();
     void ClearLeftoverTempFiles();
     // What this run changed while another held the folder, in order, to lay over the files.
     struct HeldChange {
