@@ -16,8 +16,13 @@ public:
     // Tries to take the folder while another run holds it; answers whether this run holds it
     // now. The first success calls the taken listener.
     virtual bool TryTake() = 0;
-    // Called once, when a run that did not hold the folder takes it.
+    // Called when a run that did not hold the folder takes it.
     void SetTakenListener(std::function<void()> listener) { taken_ = std::move(listener); }
+    // Whether this run can ask the one that holds the folder to let it go (browser tabs: the
+    // holder writes what it has and lets go); a desktop copy can only wait for the other's end.
+    virtual bool CanAskForFolder() const { return false; }
+    // Asks for the folder; the taken listener follows once the holder has let go.
+    virtual void AskForFolder() {}
 
 protected:
     void NotifyTaken() const {

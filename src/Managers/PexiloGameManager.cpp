@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "Engine/DataOwnership.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/Time.h"
@@ -28,6 +29,7 @@ constexpr float TOAST_BASE_SECS = 3.0f;
 constexpr float TOAST_CHARS_PER_SEC = 25.0f;
 constexpr std::size_t EXTRA_INFO_MAX = 30;
 constexpr std::size_t EXTRA_INFO_CUT = 28;
+constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
 // Where a board notice's text names the board.
 constexpr std::string_view BOARD_PLACEHOLDER = "{board}";
 
@@ -111,8 +113,33 @@ void PexiloGameManager::InitializeManagers() {
     });
     // Before the first screen lays out: it starts below the banner.
     if (!saveManager->IsFolderHeld()) {
-        folderBanner_.Show(*world_);
+        ShowFolderBanner();
     }
+}
+
+void PexiloGameManager::ShowFolderBanner() {
+    Engine::World& world = CurrentWorld();
+    Engine::DataOwnership* ownership = world.services.ownership;
+    const bool canAsk = ownership != nullptr && ownership->CanAskForFolder();
+    folderTaken_ = false;
+    folderAsked_ = false;
+    folderBanner_.Show(world,
+                       canAsk ? PexiloFolderBanner::Style::Cover : PexiloFolderBanner::Style::Strip,
+                       [this] { HandleClickPlayHere(); });
+    RefreshFolderBannerText();
+}
+
+void PexiloGameManager::HandleClickPlayHere() {
+    if (PexiloSoundManager::INSTANCE != nullptr) {
+        PexiloSoundManager::INSTANCE->PlayButtonSound();
+    }
+    Engine::DataOwnership* ownership = CurrentWorld().services.ownership;
+    if (ownership == nullptr || folderAsked_) {
+        return;
+    }
+    folderAsked_ = true;
+    RefreshFolderBannerText();
+    ownership->AskForFolder();
 }
 
 void PexiloGameManager::UpdateFolderState(bool screenStarts) {
@@ -120,11 +147,15 @@ void PexiloGameManager::UpdateFolderState(bool screenStarts) {
     saveManager->TakeOverIfHeldNow();
     const bool held = saveManager->IsFolderHeld();
     if (!held && !folderBanner_.IsShown(world)) {
-        folderBanner_.Show(world);
-        folderTaken_ = false;
-        RefreshFolderBannerText();
+        ShowFolderBanner();
     } else if (held && folderBanner_.IsShown(world)) {
-        if (screenStarts) {
+        if (folderBanner_.ShownStyle() == PexiloFolderBanner::Style::Cover) {
+            // Nothing was played under the cover, but the screen shows what this tab held
+            // before: it starts again from the main menu on what the other tab left.
+            folderBanner_.Hide(world);
+            currentMatch.reset();
+            world.LoadScene(SCENE_MAIN_MENU);
+        } else if (screenStarts) {
             folderBanner_.Hide(world);
             folderTaken_ = false;
         } else if (!folderTaken_) {
@@ -140,9 +171,15 @@ void PexiloGameManager::RefreshFolderBannerText() {
         !translationManager->IsTranslationInitialized()) {
         return;
     }
-    const char* element = folderTaken_ ? TEXT_FOLDER_TAKEN : TEXT_FOLDER_HELD_ELSEWHERE;
+    const bool cover = folderBanner_.ShownStyle() == PexiloFolderBanner::Style::Cover;
+    const char* element = cover ? (folderAsked_ ? TEXT_FOLDER_WAITING : TEXT_FOLDER_IN_OTHER_TAB)
+                          : folderTaken_ ? TEXT_FOLDER_TAKEN
+                                         : TEXT_FOLDER_HELD_ELSEWHERE;
     try {
-        folderBanner_.SetText(*world, translationManager->GetTranslatedElement(element));
+        const std::string button = cover && !folderAsked_
+                                       ? translationManager->GetTranslatedElement(TEXT_PLAY_HERE)
+                                       : std::string();
+        folderBanner_.SetText(*world, translationManager->GetTranslatedElement(element), button);
     } catch (const std::exception& e) {
         Engine::LogError(std::string("Banner ") + element + " has no text: " + e.what());
     }

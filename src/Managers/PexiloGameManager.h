@@ -35,6 +35,10 @@ public:
     // The banner's texts while another copy holds the data folder, and once this one does.
     static constexpr const char* TEXT_FOLDER_HELD_ELSEWHERE = "TextFolderHeldElsewhere";
     static constexpr const char* TEXT_FOLDER_TAKEN = "TextFolderTaken";
+    // A browser tab's cover while another tab holds the folder, its button, and after a tap.
+    static constexpr const char* TEXT_FOLDER_IN_OTHER_TAB = "TextFolderInOtherTab";
+    static constexpr const char* TEXT_PLAY_HERE = "TextFolderPlayHere";
+    static constexpr const char* TEXT_FOLDER_WAITING = "TextFolderWaiting";
 
     // The single instance, created on first use on the engine's current world and services.
     static PexiloGameManager& GetInstanceOrInitialize();
@@ -113,6 +117,8 @@ private:
     // the banner that says so. A screen that starts has the whole height once it is held.
     void UpdateFolderState(bool screenStarts);
     void RefreshFolderBannerText();
+    void ShowFolderBanner();
+    void HandleClickPlayHere();
 
     std::vector<std::string> shownNotices_;    // element names, in the order shown
     std::vector<std::string> pendingNotices_;  // asked for before the texts were loaded
@@ -127,4 +133,5 @@ private:
     int pauseListener_ = 0;
     PexiloFolderBanner folderBanner_;
     bool folderTaken_ = false;  // the banner says the folder is held again
+    bool folderAsked_ = false;  // the cover's button asked the holding tab for the folder
 };

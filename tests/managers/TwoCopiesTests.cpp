@@ -77,3 +77,39 @@ TEST(TwoCopies, TheSecondSavesNothingUntilTheFirstEndsThenLaysItsPlayOverTheFirs
     EXPECT_EQ(BannerText(*f.world), "<none>");
     EXPECT_EQ(f.world->TopInset(), 0.0f);
 }
+
+// A browser tab without the folder is covered: nothing is played under it. Its button asks the
+// holding tab to let go; once it has, the tab reads what that one left and starts again from
+// the main menu.
+TEST(TwoCopies, ABrowserTabWithoutTheFolderIsCoveredUntilItGetsTheFolder) {
+    GameFixture f;
+    f.resources.texts["lang_EN"] =
+        "TextFolderInOtherTab;;;in another tab\nTextFolderPlayHere;;;play here\n"
+        "TextFolderWaiting;;;waiting\n";
+    Engine::TestOwnership ownership;
+    ownership.held = false;
+    ownership.canAsk = true;
+    f.world->services.ownership = &ownership;
+
+    PexiloGameManager& game = f.Game();
+    game.InitializeOnScreenStart();
+    const std::string button = std::string(PexiloFolderBanner::ROOT_NAME) + "/FolderBannerPanel/" +
+                               PexiloFolderBanner::BUTTON_NAME;
+    EXPECT_EQ(BannerText(*f.world), "in another tab");
+    EXPECT_EQ(f.world->TopInset(), 0.0f);  // a cover, not a strip
+    f.Step();
+    EXPECT_EQ(f.world->RaycastTarget(f.world->CanvasToScreen({100, 100}))->Name(),
+              PexiloFolderBanner::ROOT_NAME);  // the screen under it takes no tap
+    f.Tap(button);
+    EXPECT_EQ(ownership.asked, 1);
+    EXPECT_EQ(BannerText(*f.world), "waiting");
+    EXPECT_FALSE(f.world->Find(button)->ActiveInHierarchy());
+
+    f.files.files["save_ongoing.txt"] = "1;7;60;10;0,3;;;\n";  // the other tab's last save
+    ownership.otherRunEnded = true;
+    ASSERT_TRUE(ownership.TryTake());
+    game.UpdateFrame();
+    EXPECT_EQ(BannerText(*f.world), "<none>");
+    EXPECT_TRUE(f.world->HasPendingScene());
+    EXPECT_NE(game.saveManager->GetSaveOngoingData(PexiloDifficultyType::EASY, 7), nullptr);
+}

@@ -10,8 +10,12 @@ class TestOwnership final : public DataOwnership {
 public:
     bool held = true;
     bool otherRunEnded = false;
+    bool canAsk = false;  // as a browser tab
+    int asked = 0;
 
     bool IsHeld() const override { return held; }
+    bool CanAskForFolder() const override { return canAsk; }
+    void AskForFolder() override { ++asked; }
     bool TryTake() override {
         if (!held && otherRunEnded) {
             held = true;
