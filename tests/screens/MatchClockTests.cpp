@@ -158,6 +158,29 @@ TEST(MatchSaving, EditsAreSavedAtOnceWhereTheAppMayEndWithoutNotice) {
     }
 }
 
+// A browser may clear its storage to free room: the first record of a match asks it to keep
+// the data, once; a match that saves nothing asks nothing.
+TEST(MatchSaving, TheFirstSavedRecordAsksTheDeviceToKeepTheData) {
+    for (const bool withoutNotice : {false, true}) {
+        SCOPED_TRACE(withoutNotice ? "may end without notice" : "desktop");
+        MatchFixture f;
+        f.platform.endsWithoutNotice = withoutNotice;
+        f.Open();
+        f.RunSeconds(1.0);
+        EXPECT_EQ(f.platform.keepDataAsks, 0);
+        f.Write(1, 2, 3);
+        f.Step();
+        EXPECT_EQ(f.platform.keepDataAsks, withoutNotice ? 1 : 0);
+        f.Write(1, 3, 4);
+        f.Screen().HandleClickExitToSelectBoardScreen();
+        EXPECT_EQ(f.platform.keepDataAsks, 1);
+    }
+    MatchFixture f;
+    f.Open();
+    f.Screen().HandleClickExitToSelectBoardScreen();
+    EXPECT_EQ(f.platform.keepDataAsks, 0);
+}
+
 // A stored state that cannot be laid on its board opens the board fresh, and the line stays
 // stored (through the periodic saves, leaving and quitting) until the player edits the board.
 TEST(MatchSaving, AStateThatDoesNotFitItsBoardStaysUntilTheBoardIsPlayed) {
