@@ -245,6 +245,7 @@ TEST(MatchEnd, SolvingSavesTheBestTimeThenFadesInTheStarAndReturns) {
     ASSERT_TRUE(f.Match().hasFinished);
     // Saved before anything moves: the best time, and no unfinished record any more.
     EXPECT_EQ(f.File("save_finished.txt"), "1;1;101;;;\n");
+    EXPECT_EQ(f.File("save_stats.txt").rfind("1;1;101;", 0), 0u) << f.File("save_stats.txt");
     EXPECT_EQ(f.File("save_ongoing.txt").find("1;1;"), std::string::npos);
     EXPECT_EQ(f.game->prefsManager->GetNumMatchesFinished(), 10);
     EXPECT_EQ(f.events->Count("MATCH_FINISHED_10"), 1);
