@@ -4,8 +4,9 @@
 tools/web-kill.py [--build build/web] [--runs 24] [--frames 1,2,3] [--moves digit,solve]
 Each run starts headless Chromium on a profile of its own, plays EASY board 1 by touch and
 kills every process of the browser with SIGKILL FRAMES animation frames after the finger
-leaves the keypad's key; then it starts the browser again on the same profile, loads the game
-and reads its files from the browser's storage. Moves:
+leaves the keypad's key (0: as soon as the release is sent); then it starts the browser
+again on the same profile, loads the game and reads its files from the browser's storage.
+Moves:
 - digit: the first digit on the empty board; lost when the ongoing record lacks it;
 - solve: the last digit of the board, every other digit stored before the page loads; lost
   when the finished record or the solve's statistics line is missing.
