@@ -27,7 +27,8 @@ web: deps
 play-web: web
 	tools/serve-web.py --port 8080
 
-# The web build in headless Chromium: play, reload, solve, offline.
+# The web build in headless Chromium: play, reload, solve, offline; a full, a blocked and a
+# private browser storage; kills right after a move.
 test-web: web
 	/usr/bin/python3 tests/web/browser_test.py
 

@@ -10,15 +10,18 @@ function(pexilo_web_executable target)
         -sINITIAL_MEMORY=64MB
         -sMAX_WEBGL_VERSION=2
         -sENVIRONMENT=web
-        -sEXPORTED_FUNCTIONS=_main,_pexilo_web_start,_pexilo_web_visibility,_pexilo_web_sync_done,_pexilo_web_dump,_pexilo_web_stats
+        -sEXPORTED_FUNCTIONS=_main,_pexilo_web_start,_pexilo_web_visibility,_pexilo_web_dump,_pexilo_web_stats
         -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
         # SDL's audio resumes the browser's audio context with this helper.
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web-library-funcs.json
         -lidbfs.js
+        # The copies of the data folder to the browser's storage.
+        --js-library ${PROJECT_SOURCE_DIR}/src/Engine/PlatformWeb.js
         --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
     # The packed assets are made at link time: a changed asset links again.
     file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets}
+                 ${PROJECT_SOURCE_DIR}/src/Engine/PlatformWeb.js)
     # The page and its companions, and a cache name that changes with every build.
     file(GLOB page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
     add_custom_command(OUTPUT ${PEXILO_WEB_OUTPUT}/sw.js

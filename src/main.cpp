@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Engine/PlatformWeb.h"
 #include "Engine/Script.h"
 #include "Game/GameComponents.h"
+#include "Managers/PexiloBrowserStorageNotices.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Screens/PexiloStartErrorScreenScript.h"
@@ -40,6 +42,15 @@ void SetUpGame(Engine::App& app) {
         }
     });
     PexiloGameStart::TryGetGameManager();
+#ifdef __EMSCRIPTEN__
+    // The player hears when the browser's storage does not keep what is played.
+    if (PexiloGameManager* game = PexiloGameManager::INSTANCE) {
+        static std::unique_ptr<PexiloBrowserStorageNotices> notices;
+        notices = std::make_unique<PexiloBrowserStorageNotices>(*game);
+        Engine::SetBrowserStorageListener(
+            [](const Engine::BrowserStorageReport& report) { notices->Tell(report.state); });
+    }
+#endif
 }
 
 }  // namespace

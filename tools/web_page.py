@@ -1,12 +1,15 @@
-"""Drives the web build in headless Chromium: the local server, a fresh browser profile, the
-game's UI tree and real touches through the DevTools protocol.
+"""Drives the web build in headless Chromium: the local server, a fresh browser profile (or
+one kept for a restart, and a kill of the whole browser), the game's UI tree, real touches
+through the DevTools protocol, and the game's files in the browser's storage.
 
-Shared by tests/web/browser_test.py, tools/web-screens.py and tools/web-bench.py. Needs
+Shared by tests/web/browser_test.py, tools/web-screens.py, tools/web-bench.py and
+tools/web-kill.py. Needs
 Debian's chromium, chromium-driver and python3-selenium (run with /usr/bin/python3).
 """
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -75,13 +78,16 @@ class Server:
 
 
 class Browser:
-    """Headless Chromium on a new, empty profile, through chromedriver."""
+    """Headless Chromium through chromedriver, on a new, empty profile, or on PROFILE (a
+    folder kept after close, for a restart on the same browser storage). PREFS go into the
+    profile's preferences (content settings such as blocked site data)."""
 
-    def __init__(self, metrics=PHONE, extra_flags=()):
+    def __init__(self, metrics=PHONE, extra_flags=(), profile=None, prefs=None):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
 
-        self.profile = tempfile.mkdtemp(prefix="pexilo-chromium-")
+        self.owns_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="pexilo-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = find_program("PEXILO_CHROMIUM", ["chromium", "chromium-browser",
                                                                    "google-chrome"])
@@ -94,20 +100,61 @@ class Browser:
         for flag in flags:
             options.add_argument(flag)
         options.add_experimental_option("mobileEmulation", {"deviceMetrics": metrics})
+        if prefs:
+            options.add_experimental_option("prefs", prefs)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = Service(find_program("PEXILO_CHROMEDRIVER", ["chromedriver"]))
         try:
             self.driver = webdriver.Chrome(service=service, options=options)
         except Exception:
-            shutil.rmtree(self.profile, ignore_errors=True)
+            if self.owns_profile:
+                shutil.rmtree(self.profile, ignore_errors=True)
             raise
         self.driver.set_script_timeout(30)
+        self.killed = False
 
     def close(self):
         try:
-            self.driver.quit()
+            if not self.killed:
+                self.driver.quit()
         finally:
-            shutil.rmtree(self.profile, ignore_errors=True)
+            if self.owns_profile:
+                shutil.rmtree(self.profile, ignore_errors=True)
+
+    def processes(self):
+        """The browser's processes, the browser itself first (chromedriver's descendants)."""
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat", encoding="utf-8") as f:
+                        # pid (name) state ppid ...: the name may hold spaces and parentheses.
+                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, IndexError, ValueError):
+                    continue
+                parents.setdefault(ppid, []).append(int(entry))
+        found, queue = [], [self.driver.service.process.pid]
+        while queue:
+            children = sorted(parents.get(queue.pop(0), []))
+            found += children
+            queue += children
+        return found
+
+    def kill(self, pids=None):
+        """SIGKILL to every process of the browser at once (PIDS: the list processes() gave
+        just before, so that nothing is spent looking), as a crash or the system ends it;
+        then to chromedriver. The profile stays as the kill left it."""
+        self.killed = True
+        for _ in range(2):  # the second pass catches a process started meanwhile
+            for pid in pids if pids is not None else self.processes():
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            pids = None
+        chromedriver = self.driver.service.process
+        chromedriver.kill()
+        chromedriver.wait()
 
     def console(self):
         """The page's console lines since the last call."""
@@ -154,6 +201,24 @@ class Game:
             "function step() { if (--n <= 0) { done(); } else { requestAnimationFrame(step); } }"
             "requestAnimationFrame(step);", count)
 
+    def stored_file(self, name):
+        """A file of the game's data folder as the browser's storage holds it: its text, or
+        None when the storage has no such file. The storage is emscripten's IDBFS layout:
+        the database '/data', the store 'FILE_DATA', the key '/data/NAME'."""
+        found = self.driver.execute_async_script(
+            "var name = arguments[0], done = arguments[arguments.length - 1];"
+            "var open = indexedDB.open('/data');"
+            "open.onerror = (e) => { e.preventDefault(); done({error: 'no storage: ' + open.error}); };"
+            "open.onsuccess = () => { var db = open.result; try {"
+            "  var get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/' + name);"
+            "  get.onsuccess = () => { db.close(); done({text: get.result && get.result.contents"
+            "      ? new TextDecoder().decode(get.result.contents) : null}); };"
+            "  get.onerror = () => { db.close(); done({error: 'unreadable: ' + get.error}); };"
+            "} catch (e) { db.close(); done({error: '' + e}); } };", name)
+        if "error" in found:
+            raise PageError(f"the browser's storage cannot be read: {found['error']}")
+        return found["text"]
+
     def wait(self, what, condition, timeout=10):
         """Polls CONDITION(tree) until it returns something true; PageError after TIMEOUT."""
         deadline = time.monotonic() + timeout
@@ -195,17 +260,19 @@ class Game:
         return (box[0] + (x + w / 2) * box[2] / canvas_w,
                 box[1] + (canvas_h - y - h / 2) * box[3] / canvas_h)
 
-    def touch(self, x, y):
-        """One finger down at (X, Y) CSS pixels for a frame, then up: real touch events."""
+    def touch(self, x, y, frames_after=1):
+        """One finger down at (X, Y) CSS pixels for a frame, then up: real touch events.
+        Returns FRAMES_AFTER animation frames after the finger is lifted."""
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
             "type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
         self.frames(2)
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
                                     {"type": "touchEnd", "touchPoints": []})
-        self.frames(1)
+        if frames_after > 0:
+            self.frames(frames_after)
 
-    def tap(self, name, tree=None):
-        self.touch(*self.screen_point(tree or self.dump(), name))
+    def tap(self, name, tree=None, frames_after=1):
+        self.touch(*self.screen_point(tree or self.dump(), name), frames_after)
 
     def key(self, letter, ctrl=False, shift=False):
         """A real key press of LETTER (a to z) as a player makes it: the modifier keys go
@@ -229,6 +296,31 @@ class Game:
             modifiers &= ~bit
             send("keyUp", key, code, virtual)
         self.frames(1)
+
+
+def put_stored_files(driver, files):
+    """Writes FILES ({name: text}) into the browser's storage of the page's origin, as
+    emscripten's IDBFS stores a file (version 21, the 'timestamp' index, records of
+    {timestamp, mode, contents}): a fixture that the game loads at its next start."""
+    error = driver.execute_async_script(
+        "var files = arguments[0], done = arguments[arguments.length - 1];"
+        "var open = indexedDB.open('/data', 21);"
+        "open.onupgradeneeded = () => {"
+        "  var store = open.result.objectStoreNames.contains('FILE_DATA')"
+        "      ? open.transaction.objectStore('FILE_DATA')"
+        "      : open.result.createObjectStore('FILE_DATA');"
+        "  if (!store.indexNames.contains('timestamp')) {"
+        "    store.createIndex('timestamp', 'timestamp', {unique: false}); } };"
+        "open.onerror = (e) => { e.preventDefault(); done('' + open.error); };"
+        "open.onsuccess = () => { var db = open.result;"
+        "  var tx = db.transaction('FILE_DATA', 'readwrite');"
+        "  for (var name in files) {"
+        "    tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 0o100644,"
+        "        contents: new TextEncoder().encode(files[name])}, '/data/' + name); }"
+        "  tx.oncomplete = () => { db.close(); done(null); };"
+        "  tx.onabort = () => { db.close(); done('' + tx.error); }; };", files)
+    if error:
+        raise PageError(f"the fixture could not be stored: {error}")
 
 
 def find(tree, name, required=True):

@@ -602,6 +602,11 @@ void App::RunFrame() {
     if (services_->prefs) {
         services_->prefs->SaveIfChanged();
     }
+#ifdef __EMSCRIPTEN__
+    // What the frame saved goes to the browser's storage before the frame ends: a page
+    // closed or killed right after a move keeps it once the storage has taken the copy.
+    EndFramePersistentFolder();
+#endif
     if (options_.stats) {
         stats_.update.Add(t1 - t0);
         stats_.layout.Add(t2 - t1);

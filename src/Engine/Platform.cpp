@@ -54,6 +54,16 @@ bool SdlPlatform::MayEndWithoutNotice() const {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+std::optional<BrowserStorageReport> SdlPlatform::BrowserStorage() const {
+    return CurrentBrowserStorageReport();
+}
+
+void SdlPlatform::AskToKeepData() {
+    AskPersistentStorage();
+}
+#endif
+
 #ifndef __ANDROID__
 // Android's versions of these are in PlatformAndroid.cpp.
 SystemTheme SdlPlatform::GetSystemTheme() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Engine/PlatformWeb.h"
 #include "Engine/Theme.h"
 
 struct SDL_Window;
@@ -27,6 +28,12 @@ public:
     // The theme the device's settings ask apps for, as it is now: the world asks every frame,
     // so an answer that is costly to get is kept for a while.
     virtual SystemTheme GetSystemTheme() { return SystemTheme::Unknown; }
+    // Where the data folder lives in a browser's storage, how that storage is doing; none
+    // where the folder is the app's own (desktop, Android).
+    virtual std::optional<BrowserStorageReport> BrowserStorage() const { return std::nullopt; }
+    // The player has progress worth keeping: where the browser may clear the data folder to
+    // free room, asks it to keep the folder until the player clears it.
+    virtual void AskToKeepData() {}
 };
 
 // The store's web page for a market link ("market://details?id=ID"), none for other links.
@@ -45,6 +52,10 @@ public:
     // The browser's prefers-color-scheme, followed as it changes; Android's night mode, read
     // again once a second; none on desktop, where SDL 2 has no such query.
     SystemTheme GetSystemTheme() override;
+#ifdef __EMSCRIPTEN__
+    std::optional<BrowserStorageReport> BrowserStorage() const override;
+    void AskToKeepData() override;
+#endif
 
 private:
     SDL_Window* window_;

@@ -2,36 +2,16 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "Engine/Log.h"
 
-// The two sides of the browser's storage, in JavaScript; both answer through
-// pexilo_web_sync_done.
-EM_JS(void, PexiloWebMount, (const char* path), {
-    var folder = UTF8ToString(path);
-    try {
-        FS.mkdir(folder);
-    } catch (e) {
-        // It exists already.
-    }
-    FS.mount(IDBFS, {}, folder);
-    FS.syncfs(
-        true, function(error) {
-            if (error) {
-                console.error('Pexilo: reading the browser storage failed: ' + error);
-            }
-            Module['_pexilo_web_sync_done'](1, error ? 1 : 0);
-        });
-});
-
-EM_JS(void, PexiloWebSync, (), {
-    FS.syncfs(
-        false, function(error) {
-            if (error) {
-                console.error('Pexilo: saving to the browser storage failed: ' + error);
-            }
-            Module['_pexilo_web_sync_done'](0, error ? 1 : 0);
-        });
-});
+// The storage's side in JavaScript: src/Engine/PlatformWeb.js.
+extern "C" {
+void pexilo_web_storage_load(const char* folder);
+int pexilo_web_storage_copy();
+void pexilo_web_storage_persist(int ask);
+}
 
 // The browser's colour scheme: its answer now, and every change after through
 // pexilo_web_color_scheme.
@@ -57,52 +37,147 @@ namespace {
 bool colorSchemeWatched = false;
 bool prefersDarkColorScheme = false;
 
+// What pexilo_web_storage_copy answers.
+constexpr int COPY_STARTED = 1;
+constexpr int COPY_NOT_NEEDED = 0;
+constexpr int COPY_NO_CONNECTION = -1;
+// What pexilo_web_storage_copied reports.
+constexpr int COPIED = 0;
+constexpr int COPY_FULL = 1;
+constexpr int COPY_FAILED = 2;
+constexpr int COPY_NO_STORAGE = 3;
+
+// Retries of a failed copy: the first soon, then less and less often while they fail.
+constexpr int FIRST_RETRY_MS = 500;
+constexpr int LAST_RETRY_MS = 8000;
+
 std::function<void()> pendingReady;
-bool syncWanted = false;   // the folder changed since the last copy began
-bool syncRunning = false;  // a copy is on its way
-bool timerSet = false;
+bool mounted = false;      // the storage was read at load: copies may go to it
+bool changed = false;      // the folder changed since the last copy began
+bool owed = false;         // a copy failed or could not start: the storage lacks changes
+bool fallbackSet = false;  // a timer copies the change should no frame come
+bool retrySet = false;
+int retryMs = FIRST_RETRY_MS;
+bool persistAsked = false;
 
-void StartSync() {
-    syncWanted = false;
-    syncRunning = true;
-    PexiloWebSync();
-}
+BrowserStorageReport report;
+BrowserStorageReport heard;  // what the listener heard last
+std::function<void(const BrowserStorageReport&)> listener;
 
-// Copies start between frames: a save is whole by then (its temporary file gone), so the
-// copy lists the folder as a save left it.
-void ScheduleSync(int delayMs) {
-    if (timerSet) {
+void SetState(BrowserStorageState state) {
+    if (report.state == state) {
         return;
     }
-    timerSet = true;
+    report.state = state;
+    switch (state) {
+        case BrowserStorageState::OK:
+            LogInfo("The browser's storage took the copy: it holds the saves again");
+            break;
+        case BrowserStorageState::FULL:
+            LogWarning("The browser's storage is full: the saves are not kept; trying again");
+            break;
+        case BrowserStorageState::FAILED:
+            LogWarning("The browser's storage did not take the last copy; trying again");
+            break;
+        case BrowserStorageState::UNAVAILABLE:
+            LogError("The browser gives no storage: the saves are not kept");
+            break;
+    }
+}
+
+void ScheduleRetry() {
+    if (retrySet) {
+        return;
+    }
+    retrySet = true;
     emscripten_async_call(
         [](void*) {
-            timerSet = false;
-            if (syncWanted && !syncRunning) {
-                StartSync();
+            retrySet = false;
+            if (owed) {
+                FlushPersistentSync();
             }
         },
-        nullptr, delayMs);
+        nullptr, retryMs);
+    retryMs = std::min(retryMs * 2, LAST_RETRY_MS);
+}
+
+void CopyFailed(BrowserStorageState state) {
+    owed = true;
+    SetState(state);
+    ScheduleRetry();
 }
 
 }  // namespace
 
 void MountPersistentFolder(const std::string& folder, std::function<void()> ready) {
     pendingReady = std::move(ready);
-    PexiloWebMount(folder.c_str());
+    pexilo_web_storage_load(folder.c_str());
 }
 
 void RequestPersistentSync() {
-    syncWanted = true;
-    if (!syncRunning) {
-        ScheduleSync(0);
+    changed = true;
+    if (!fallbackSet) {
+        fallbackSet = true;
+        emscripten_async_call(
+            [](void*) {
+                fallbackSet = false;
+                if (changed) {
+                    FlushPersistentSync();
+                }
+            },
+            nullptr, 0);
     }
 }
 
 void FlushPersistentSync() {
-    if (syncWanted && !syncRunning) {
-        StartSync();
+    if (!mounted || !(changed || owed)) {
+        return;
     }
+    changed = false;
+    switch (pexilo_web_storage_copy()) {
+        case COPY_STARTED:
+            break;  // pexilo_web_storage_copied answers
+        case COPY_NOT_NEEDED:
+            owed = false;
+            retryMs = FIRST_RETRY_MS;
+            SetState(BrowserStorageState::OK);
+            break;
+        case COPY_NO_CONNECTION:
+            // The connection is being opened again; its failure is reported on its own.
+            CopyFailed(report.state == BrowserStorageState::OK ? BrowserStorageState::FAILED
+                                                               : report.state);
+            break;
+        default:
+            CopyFailed(BrowserStorageState::UNAVAILABLE);
+            break;
+    }
+}
+
+void EndFramePersistentFolder() {
+    if (changed) {
+        FlushPersistentSync();
+    }
+    if (listener && !(report == heard)) {
+        heard = report;
+        listener(report);
+    }
+}
+
+void SetBrowserStorageListener(std::function<void(const BrowserStorageReport&)> newListener) {
+    listener = std::move(newListener);
+    heard = BrowserStorageReport{};
+}
+
+const BrowserStorageReport& CurrentBrowserStorageReport() {
+    return report;
+}
+
+void AskPersistentStorage() {
+    if (persistAsked || report.persisted == true) {
+        return;
+    }
+    persistAsked = true;
+    pexilo_web_storage_persist(1);
 }
 
 bool WebPrefersDarkColorScheme() {
@@ -120,26 +195,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_color_scheme(int dark) {
     Engine::prefersDarkColorScheme = dark != 0;
 }
 
-// The browser's storage has answered: the first load, or a copy of the folder.
-extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_sync_done(int load, int failed) {
+// The first load is over: 1 when the storage was read, 0 when there is none to read.
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_loaded(int ok) {
     using namespace Engine;
-    if (load != 0) {
-        if (failed != 0) {
-            LogError("The browser's storage could not be read: saves start empty");
-        }
-        if (auto ready = std::move(pendingReady)) {
-            pendingReady = nullptr;
-            ready();
-        }
-        return;
+    mounted = ok != 0;
+    if (!mounted) {
+        SetState(BrowserStorageState::UNAVAILABLE);
     }
-    syncRunning = false;
-    if (failed != 0) {
-        // A file listed at the copy's start was gone at its end: copy the folder again.
-        LogWarning("The browser's storage did not take the last copy; trying again");
-        syncWanted = true;
+    pexilo_web_storage_persist(0);
+    if (auto ready = std::move(pendingReady)) {
+        pendingReady = nullptr;
+        ready();
     }
-    if (syncWanted) {
-        ScheduleSync(failed != 0 ? 100 : 0);
+}
+
+// A copy has ended: COPIED, or why it failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_copied(int result) {
+    using namespace Engine;
+    switch (result) {
+        case COPIED:
+            // It began after every failure reported before it: the storage has their changes.
+            owed = false;
+            retryMs = FIRST_RETRY_MS;
+            SetState(BrowserStorageState::OK);
+            break;
+        case COPY_FULL:
+            CopyFailed(BrowserStorageState::FULL);
+            break;
+        case COPY_NO_STORAGE:
+            CopyFailed(BrowserStorageState::UNAVAILABLE);
+            break;
+        case COPY_FAILED:
+        default:
+            CopyFailed(BrowserStorageState::FAILED);
+            break;
     }
+}
+
+// The browser's answer on keeping the storage: 1 kept, 0 may be cleared, -1 cannot tell.
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_persisted(int answer) {
+    using namespace Engine;
+    report.persisted = answer < 0 ? std::nullopt : std::optional<bool>(answer == 1);
 }

@@ -1,23 +1,55 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Engine {
 
-// The browser's storage behind the web build's data folder (IndexedDB through emscripten's
-// IDBFS). Elsewhere these do nothing: the data folder is a real disk.
+// The browser's storage behind the web build's data folder (IndexedDB, in the layout of
+// emscripten's IDBFS), as the game may hear of it.
+enum class BrowserStorageState {
+    OK,           // the last copy completed: the storage holds the folder
+    FULL,         // the last copy failed for want of room; copies go on being tried
+    FAILED,       // the last copy failed for another reason; copies go on being tried
+    UNAVAILABLE,  // the browser gives no storage (site data blocked) or it could not be
+                  // read: nothing of this visit is kept
+};
+
+struct BrowserStorageReport {
+    BrowserStorageState state = BrowserStorageState::OK;
+    // navigator.storage.persisted(): whether the browser keeps the storage until the player
+    // clears it, rather than whenever it needs the room; none until it answers, or when it
+    // cannot tell.
+    std::optional<bool> persisted;
+
+    bool operator==(const BrowserStorageReport&) const = default;
+};
+
+// The functions below exist in the web build only; elsewhere the data folder is a real disk.
 
 // Mounts the folder on the browser's storage and loads what it kept; `ready` runs once the
 // folder holds it (or, when the storage cannot be read, an empty folder).
 void MountPersistentFolder(const std::string& folder, std::function<void()> ready);
-// Copies the folder to the browser's storage soon. Each copy is one transaction, so the
-// storage holds the folder as it was before or after a copy, never a mix; asks made while a
-// copy runs are served by one more copy after it.
+// The folder changed: it is copied to the storage at the end of the frame (or soon, when no
+// frame runs).
 void RequestPersistentSync();
-// Starts the copy asked for now rather than after the frame: for a page being hidden, which
-// may not run another frame.
+// Starts the copy of the changes now, its transaction open before this returns: at the end of
+// every frame, and for a page being hidden, which may not run another frame. Each copy is one
+// transaction, so the storage holds the folder as it was before or after a copy, never a mix.
+// A copy that fails is tried again soon, and at every later change, until one completes.
 void FlushPersistentSync();
+// At the end of every frame: the copy of what the frame changed, then the report to the
+// listener when the storage's state changed since the last one it heard.
+void EndFramePersistentFolder();
+
+// Who hears of the storage's state: at the end of the first frame when it is not the default
+// one, and at the end of each frame after it changed. One listener; a new one replaces it.
+void SetBrowserStorageListener(std::function<void(const BrowserStorageReport&)> listener);
+const BrowserStorageReport& CurrentBrowserStorageReport();
+// Asks the browser to keep the storage until the player clears it (navigator.storage.persist),
+// once a visit and unless it does already; the answer comes into the report.
+void AskPersistentStorage();
 
 // Whether the browser asks pages for dark colours (prefers-color-scheme: dark). The first call
 // starts listening for changes of the setting, so that every later answer is current and cheap.

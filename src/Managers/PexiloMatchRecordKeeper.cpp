@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Platform.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
@@ -20,11 +21,20 @@ bool PexiloMatchRecordKeeper::IsSavedStateUnloadable(PexiloDifficultyType diffTy
 void PexiloMatchRecordKeeper::SaveOngoing(
     const std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>& record) {
     saves_.SaveOngoingMatch(record);
+    AskToKeepData();
 }
 
 void PexiloMatchRecordKeeper::SaveFinished(
     const std::shared_ptr<const PexiloDynamicBoardFinishedSaveRaw>& record) {
     saves_.SaveFinishedMatch(record);
+    AskToKeepData();
+}
+
+void PexiloMatchRecordKeeper::AskToKeepData() {
+    if (platform_ != nullptr && !askedToKeep_) {
+        askedToKeep_ = true;
+        platform_->AskToKeepData();
+    }
 }
 
 void PexiloMatchRecordKeeper::CountFinishedMatch() {

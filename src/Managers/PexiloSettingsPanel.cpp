@@ -2,12 +2,16 @@
 
 #include <array>
 
+#include "Engine/Log.h"
+#include "Engine/Platform.h"
 #include "Engine/Theme.h"
 #include "Engine/UiObject.h"
+#include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSoundManager.h"
+#include "Managers/PexiloTranslationManager.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ void PexiloSettingsPanel::Describe(Engine::ClassTable<PexiloSettingsPanel>& tabl
     table.Link("linkClearMarksOn", &S::linkClearMarksOn);
     table.Link("linkClearMarksOff", &S::linkClearMarksOff);
     table.Link("linkThemeSelected", &S::linkThemeSelected);
+    table.Link("linkStorageLine", &S::linkStorageLine);
     table.Handler("HandleClickOpenSettings", &S::HandleClickOpenSettings);
     table.Handler("HandleClickCloseSettings", &S::HandleClickCloseSettings);
     table.Handler("HandleClickToggleSound", &S::HandleClickToggleSound);
@@ -51,6 +56,10 @@ void PexiloSettingsPanel::OnDisable() {
     if (gameObject().ActiveSelf()) {
         gameObject().SetActive(false);
     }
+}
+
+void PexiloSettingsPanel::Update() {
+    RefreshStorageLine();
 }
 
 bool PexiloSettingsPanel::IsOpen() const {
@@ -91,6 +100,42 @@ void PexiloSettingsPanel::Refresh() {
     const Engine::ThemeChoice theme = prefs.GetThemeChoice();
     for (std::size_t i = 0; i < linkThemeSelected.size() && i < THEME_CHOICES.size(); ++i) {
         linkThemeSelected[i]->SetActive(THEME_CHOICES[i] == theme);
+    }
+    RefreshStorageLine();
+}
+
+void PexiloSettingsPanel::RefreshStorageLine() {
+    const PexiloGameManager* game = Game();
+    if (linkStorageLine == nullptr || game == nullptr) {
+        return;
+    }
+    const Engine::Platform* platform = Engine::World::Current().services.platform;
+    const std::optional<Engine::BrowserStorageReport> storage =
+        platform != nullptr ? platform->BrowserStorage() : std::nullopt;
+    const char* element = nullptr;
+    if (storage) {
+        element = storage->state == Engine::BrowserStorageState::UNAVAILABLE ? STORAGE_NOT_KEPT
+                  : storage->persisted == true                               ? STORAGE_KEPT
+                                                                             : STORAGE_MAY_CLEAR;
+    }
+    if (storageLineElement_ == (element != nullptr ? element : "")) {
+        return;
+    }
+    storageLineElement_ = element != nullptr ? element : "";
+    Engine::UiObject& line = linkStorageLine->gameObject();
+    Engine::UiObject& panel = gameObject();
+    if (designHeight_ < 0.0f) {
+        designHeight_ = panel.SizeDelta().y;
+    }
+    line.SetActive(element != nullptr);
+    panel.SetSizeDelta(
+        {panel.SizeDelta().x, designHeight_ + (element != nullptr ? line.SizeDelta().y : 0.0f)});
+    if (element != nullptr) {
+        try {
+            linkStorageLine->text = game->translationManager->GetTranslatedElement(element);
+        } catch (const std::exception& e) {
+            Engine::LogError(std::string("Settings storage line: ") + e.what());
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Engine/Component.h"
+#include "Engine/Components.h"
 #include "Engine/Design.h"
 
 class PexiloGameManager;
@@ -12,7 +14,8 @@ class PexiloGameManager;
 // pencil marks. Every switch shows and writes the preference itself, so the panel agrees with
 // the board selection's sound button. It sits in linkContainer (the screen's panels, with the
 // dimmed backdrop), shown with it; the container hidden by the screen (the back key) closes
-// it. The screen that holds it decides what the back key does while it is open.
+// it. The screen that holds it decides what the back key does while it is open. In a browser
+// one more line tells whether the browser keeps the progress or may clear it.
 class PexiloSettingsPanel : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloSettingsPanel";
@@ -20,6 +23,8 @@ public:
     static void Describe(Engine::ClassTable<PexiloSettingsPanel>& table);
 
     void OnDisable() override;
+    // The browser's answers come while the panel is open.
+    void Update() override;
 
     bool IsOpen() const;
     void Open();
@@ -40,12 +45,24 @@ public:
     Engine::UiObject* linkClearMarksOff = nullptr;
     // The selected look of the system, light and dark buttons.
     std::vector<Engine::UiObject*> linkThemeSelected;
+    // Where the data folder lives in a browser's storage: whether this device keeps the
+    // progress. Hidden elsewhere; the panel grows by its height while it shows.
+    Engine::Text* linkStorageLine = nullptr;
+
+    // The texts of the storage line (translation element names).
+    static constexpr const char* STORAGE_KEPT = "TextSettingsStorageKept";
+    static constexpr const char* STORAGE_MAY_CLEAR = "TextSettingsStorageMayClear";
+    static constexpr const char* STORAGE_NOT_KEPT = "TextSettingsStorageNotKept";
 
 private:
     // The game manager; none where the game could not start (the panel then does nothing).
     PexiloGameManager* Game() const;
     void Refresh();
+    void RefreshStorageLine();
     void PlayButtonSound() const;
+
+    std::string storageLineElement_;  // the storage line's text; empty while it is hidden
+    float designHeight_ = -1.0f;      // the panel's height without the storage line
 };
 
 // Makes the settings panel known to scene designs.

@@ -164,11 +164,11 @@ void PexiloMatchScreenScript::Start() {
     HideAllPanels();
     linkButtonHintMore->SetActive(false);
     // Where the app may end without a moment to save, every edit is saved at once.
-    const Engine::Platform* platform = Engine::World::Current().services.platform;
+    Engine::Platform* platform = Engine::World::Current().services.platform;
     const bool savesEveryEdit = platform != nullptr && platform->MayEndWithoutNotice();
     keeper_ = std::make_unique<PexiloMatchRecordKeeper>(
         *gameManager->saveManager, *gameManager->prefsManager, *gameManager->analyticsManager,
-        *gameManager->currentMatch);
+        *gameManager->currentMatch, platform);
     session_ = std::make_unique<PexiloMatchSession>(*gameManager->currentMatch, keeper_.get(),
                                                     PexiloSessionPolicy::ForMatch(savesEveryEdit),
                                                     Engine::Time::realtimeSinceStartup());

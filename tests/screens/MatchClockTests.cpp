@@ -158,6 +158,29 @@ TEST(MatchSaving, EditsAreSavedAtOnceWhereTheAppMayEndWithoutNotice) {
     }
 }
 
+// A browser may clear its storage to free room: the first record of a match asks it to keep
+// the data, once; a match that saves nothing asks nothing.
+TEST(MatchSaving, TheFirstSavedRecordAsksTheDeviceToKeepTheData) {
+    for (const bool withoutNotice : {false, true}) {
+        SCOPED_TRACE(withoutNotice ? "may end without notice" : "desktop");
+        MatchFixture f;
+        f.platform.endsWithoutNotice = withoutNotice;
+        f.Open();
+        f.RunSeconds(1.0);
+        EXPECT_EQ(f.platform.keepDataAsks, 0);
+        f.Write(1, 2, 3);
+        f.Step();
+        EXPECT_EQ(f.platform.keepDataAsks, withoutNotice ? 1 : 0);
+        f.Write(1, 3, 4);
+        f.Screen().HandleClickExitToSelectBoardScreen();
+        EXPECT_EQ(f.platform.keepDataAsks, 1);
+    }
+    MatchFixture f;
+    f.Open();
+    f.Screen().HandleClickExitToSelectBoardScreen();
+    EXPECT_EQ(f.platform.keepDataAsks, 0);
+}
+
 // A stored state that cannot be laid on its board opens the board fresh, and the line stays
 // stored (through the periodic saves, leaving and quitting) until the player edits the board.
 TEST(MatchSaving, AStateThatDoesNotFitItsBoardStaysUntilTheBoardIsPlayed) {
@@ -222,6 +245,7 @@ TEST(MatchEnd, SolvingSavesTheBestTimeThenFadesInTheStarAndReturns) {
     ASSERT_TRUE(f.Match().hasFinished);
     // Saved before anything moves: the best time, and no unfinished record any more.
     EXPECT_EQ(f.File("save_finished.txt"), "1;1;101;;;\n");
+    EXPECT_EQ(f.File("save_stats.txt").rfind("1;1;101;", 0), 0u) << f.File("save_stats.txt");
     EXPECT_EQ(f.File("save_ongoing.txt").find("1;1;"), std::string::npos);
     EXPECT_EQ(f.game->prefsManager->GetNumMatchesFinished(), 10);
     EXPECT_EQ(f.events->Count("MATCH_FINISHED_10"), 1);

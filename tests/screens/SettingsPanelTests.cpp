@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "Engine/Palette.h"
@@ -301,4 +302,60 @@ TEST(SettingsPanel, TheHeadlessGameSwitchesToDarkAndKeepsItForTheNextRun) {
     EXPECT_EQ(dump("next.json")["theme"], "dark");
     EXPECT_EQ(drawn(dump("next.json"), "Canvas/Background"), "#141821");
     fs::remove_all(dir);
+}
+
+// In a browser the panel tells whether the browser keeps the progress; elsewhere the data
+// folder is the app's own and the line stays hidden, the panel as designed.
+TEST(SettingsPanel, InABrowserOneLineTellsWhetherTheProgressIsKept) {
+    using S = Engine::BrowserStorageState;
+    const std::string line = Panel("TextSettingsStorage");
+    const struct {
+        const char* name;
+        std::optional<Engine::BrowserStorageReport> storage;
+        const char* text;  // none: hidden
+    } cases[] = {
+        {"desktop", std::nullopt, nullptr},
+        {"no answer yet", Engine::BrowserStorageReport{S::OK, std::nullopt},
+         "The browser may clear your progress when it needs room."},
+        {"not persisted", Engine::BrowserStorageReport{S::OK, false},
+         "The browser may clear your progress when it needs room."},
+        {"persisted", Engine::BrowserStorageReport{S::OK, true},
+         "This device keeps your progress."},
+        {"persisted, full for now", Engine::BrowserStorageReport{S::FULL, true},
+         "This device keeps your progress."},
+        {"no storage", Engine::BrowserStorageReport{S::UNAVAILABLE, std::nullopt},
+         "This browser does not keep your progress."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuScreenFixture f;
+        f.platform.browserStorage = c.storage;
+        f.Open("SceneMainMenu");
+        f.RunSeconds(0.3);
+        const float designHeight = f.At(PANEL).SizeDelta().y;
+        f.TapOn("Canvas/UsefulArea/ButtonSettings");
+        ASSERT_TRUE(f.Shown(PANEL));
+        EXPECT_EQ(f.Shown(line), c.text != nullptr);
+        if (c.text == nullptr) {
+            EXPECT_EQ(f.At(PANEL).SizeDelta().y, designHeight);
+            continue;
+        }
+        EXPECT_EQ(f.TextOf(line), c.text);
+        // The panel grows by the line, which sits between the last switch and Done.
+        EXPECT_EQ(f.At(PANEL).SizeDelta().y, designHeight + f.At(line).SizeDelta().y);
+        const Engine::Rect shown = f.At(line).CanvasRect();
+        EXPECT_GT(f.At(Panel("TextSettingsClearMarks")).CanvasRect().y, shown.y + shown.height);
+        EXPECT_GT(shown.y, f.At(Panel("ButtonSettingsDone")).CanvasRect().y +
+                               f.At(Panel("ButtonSettingsDone")).CanvasRect().height);
+    }
+
+    // The browser's answer comes while the panel is open.
+    MenuScreenFixture f;
+    f.platform.browserStorage = Engine::BrowserStorageReport{S::OK, std::nullopt};
+    f.Open("SceneMainMenu");
+    f.RunSeconds(0.3);
+    f.TapOn("Canvas/UsefulArea/ButtonSettings");
+    f.platform.browserStorage->persisted = true;
+    f.Step();
+    EXPECT_EQ(f.TextOf(line), "This device keeps your progress.");
 }

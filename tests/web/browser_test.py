@@ -4,7 +4,16 @@
 A new player's road: main menu, EASY, board 1, a digit in a cell; a reload keeps it (the
 tile says "In progress" and the cell still holds the digit); the board solved by touch earns
 its star; and with the server gone the game still starts from the service worker's cache,
-with its saves.
+with its saves. The settings tell whether the browser keeps the progress, as
+navigator.storage.persisted() answers, and the game asks to keep it once there is progress.
+
+The browser's storage when it does not simply work, each on a browser of its own:
+- full: an origin whose quota is reached; the digits played meanwhile are told lost, and are
+  copied once there is room again, without another move, and a reload keeps them;
+- blocked: site data refused for every site; the player is told the progress is not kept;
+- private (--incognito): nothing to tell, and the game plays as usual;
+- killed: the browser ended with SIGKILL one animation frame after a digit's key and after the
+  board's solving digit, and started again on its profile; the move must be there.
 
 tests/web/browser_test.py [--build build/web] [--out build/web-test]
 Exits 0 when every check holds; otherwise 1 with what failed, and a screenshot, the UI tree
@@ -21,6 +30,19 @@ import web_page  # noqa: E402
 from web_page import PageError, find, text_of  # noqa: E402
 
 BOARD = 1
+LANG_FILE = os.path.join(web_page.ROOT, "assets", "lang", "lang_EN.txt")
+TOAST = "Canvas/Toast/ToastPanel/ToastText"
+STORAGE_LINE = "Canvas/Panels/PanelSettings/TextSettingsStorage"
+
+
+def lang(element):
+    """The English text of a translation element."""
+    with open(LANG_FILE, encoding="utf-8") as f:
+        for line in f:
+            name, _, text = line.rstrip("\n").partition(";;;")
+            if name == element:
+                return text
+    raise PageError(f"{element} is not in {LANG_FILE}")
 
 
 def check(condition, message):
@@ -92,12 +114,22 @@ def run(game, server, log, soft_fail):
         tree = game.wait(f"drawn in the {scheme} theme",
                          lambda t, s=scheme: t.get("theme") == s, timeout=5)
     log("the theme followed the browser's colour scheme to dark and back")
+    count_persist_asks(game)
+    answer = check_storage_line(game, "Canvas/UsefulArea/ButtonSettings")
+    log(f"the settings say what navigator.storage.persisted() answers ({answer})")
+    # A storage kept already needs no ask; one that may be cleared, one ask a visit.
+    asks = 0 if answer == "kept" else 1
+    tree = game.dump()
     game.tap("ButtonEasy", tree)
     game.wait_scene("SceneSelectBoards")
     game.tap(f"BoardElem_{BOARD}")
     tree = game.wait_scene("SceneMatch")
+    check(persist_asks(game) == 0, "the game asked to keep its storage before any progress")
     write_digit(game, tree, *cells[0])
     log(f"wrote {cells[0][1]} in {cells[0][0]}")
+    game.wait("the game's ask to keep its storage", lambda _: persist_asks(game) == asks)
+    answer = check_storage_line(game, "ButtonSettings")
+    log(f"the first digit asked the browser to keep the storage; the settings say {answer}")
 
     # A player reloading the page in the middle of a match: the page's hide event is the
     # game's last chance to save. A loss is reported, and the road goes on from a fresh match.
@@ -117,8 +149,11 @@ def run(game, server, log, soft_fail):
         tree = game.wait_scene("SceneMatch")
 
     # Leaving the match saves it; a reload after that keeps it.
+    count_persist_asks(game)
     for cell, digit in cells[kept:2]:
         write_digit(game, tree, cell, digit)
+    check(persist_asks(game) == asks, f"the game asked {persist_asks(game)} times to keep its "
+          f"storage in this visit, where {asks} is due")
     # A keyboard in the browser: Ctrl+Z takes the last digit back, Ctrl+Y brings it back.
     cell, digit = cells[1]
     game.key("z", ctrl=True)
@@ -194,21 +229,183 @@ def run(game, server, log, soft_fail):
     log("offline start with the saves")
 
 
+def count_persist_asks(game):
+    """From now on the page counts its calls of navigator.storage.persist()."""
+    game.js("var storage = navigator.storage, persist = storage.persist.bind(storage);"
+            "window.pexiloPersistAsks = 0;"
+            "storage.persist = function () { ++window.pexiloPersistAsks; return persist(); };")
+
+
+def persist_asks(game):
+    return game.js("return window.pexiloPersistAsks;")
+
+
+def check_storage_line(game, button):
+    """Opens the settings with BUTTON: their storage line must say what persisted() answers
+    (the game learns it a moment later); closes them. Returns the answer."""
+    game.tap(button)
+    game.wait_active(STORAGE_LINE)
+    deadline = time.monotonic() + 5
+    while True:
+        kept = game.driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "navigator.storage.persisted().then(done, () => done(null));")
+        expected = lang("TextSettingsStorageKept" if kept else "TextSettingsStorageMayClear")
+        shown = text_of(find(game.dump(), STORAGE_LINE))
+        if shown == expected:
+            break
+        check(time.monotonic() < deadline, f"the settings say {shown!r} where persisted() "
+              f"answers {kept}")
+        time.sleep(0.1)
+    game.tap("Canvas/Panels/PanelSettings/ButtonSettingsDone")
+    game.wait_active("Canvas/Panels/PanelSettings", False)
+    return "kept" if kept else "may be cleared"
+
+
+def wait_toast(game, element, timeout=10):
+    return game.wait_text(TOAST, lang(element), timeout)
+
+
+def origin(server):
+    return server.url.rstrip("/")
+
+
+def fill_storage(game):
+    """Fills the origin's quota with a database of the test's own, in ever smaller pieces,
+    until not even a few bytes more fit; returns the bytes it stored."""
+    return game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1], stored = 0, size = 4096, n = 0;"
+        "var open = indexedDB.open('pexilo-test-filler', 1);"
+        "open.onupgradeneeded = () => open.result.createObjectStore('fill');"
+        "open.onsuccess = () => { var db = open.result;"
+        "  function next() {"
+        "    if (size < 8) { db.close(); return done(stored); }"
+        "    var piece = new Uint8Array(size);"
+        "    for (var i = 0; i < size; i += 65536) {"
+        "      crypto.getRandomValues(piece.subarray(i, i + 65536)); }"
+        "    var tx = db.transaction('fill', 'readwrite');"
+        "    tx.objectStore('fill').put(piece, n++);"
+        "    tx.oncomplete = () => { stored += size; next(); };"
+        "    tx.onabort = () => { size = size / 4; next(); }; }"
+        "  next(); };"
+        "open.onerror = () => done(-1);")
+
+
+def run_full_storage(game, server, log):
+    """A full storage: the digits played meanwhile are told lost, then kept once there is
+    room, with no move after it, and a reload brings them back."""
+    # Before the first page: Chromium takes a lower quota only for an origin not yet used.
+    game.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
+                                {"origin": origin(server), "quotaSize": 200_000})
+    cells = web_page.cells(web_page.easy_solution(BOARD))
+    tree = game.open(server.url)
+    game.tap("ButtonEasy", tree)
+    game.wait_scene("SceneSelectBoards")
+    game.tap(f"BoardElem_{BOARD}")
+    tree = game.wait_scene("SceneMatch")
+    stored = fill_storage(game)
+    check(stored > 0, "the test could not fill the browser's storage")
+    log(f"quota-limited origin filled ({stored} bytes)")
+    for cell, digit in cells[:3]:
+        write_digit(game, tree, cell, digit)
+    wait_toast(game, "TextNoticeStorageFull")
+    pen = ongoing_pen(game.stored_file("save_ongoing.txt"))
+    check(not pen.startswith(cells[0][1] + cells[1][1] + cells[2][1]),
+          f"the full storage took the digits ({pen!r}): the test filled nothing")
+    log("three digits played on the full storage: the player is told")
+    game.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin(server)})
+    wait_toast(game, "TextNoticeStorageSavedAgain", timeout=20)
+    pen = ongoing_pen(game.stored_file("save_ongoing.txt"))
+    check(pen.startswith(cells[0][1] + cells[1][1] + cells[2][1]),
+          f"with room again the storage holds {pen!r}")
+    log("with room again the next try copied them, with no move, and the player is told")
+    game.reload()
+    open_board(game)
+    game.tap(f"BoardElem_{BOARD}")
+    game.wait_scene("SceneMatch")
+    for cell, digit in cells[:3]:
+        game.wait_text(digit_path(cell), digit, timeout=5)
+    log("a reload kept every digit played while the storage was full")
+
+
+def run_blocked_storage(game, server, log):
+    """Site data blocked: the game plays, and says once that nothing will be kept."""
+    game.open(server.url)
+    wait_toast(game, "TextNoticeStorageUnavailable")
+    game.tap("Canvas/UsefulArea/ButtonSettings")
+    game.wait_text(STORAGE_LINE, lang("TextSettingsStorageNotKept"))
+    game.tap("Canvas/Panels/PanelSettings/ButtonSettingsDone")
+    log("blocked site data: the player is told the progress is not kept, and so say the "
+        "settings")
+    tree = open_board(game)
+    game.tap(f"BoardElem_{BOARD}", tree)
+    tree = game.wait_scene("SceneMatch")
+    write_digit(game, tree, *web_page.cells(web_page.easy_solution(BOARD))[0])
+    log("the game plays on without storage")
+
+
+def run_private(game, server, log):
+    """A private window: Chromium shows nothing of it; the game plays and keeps its saves for
+    the window's life, and the settings say the browser may clear them."""
+    tree = game.open(server.url)
+    game.tap("Canvas/UsefulArea/ButtonSettings", tree)
+    game.wait_text(STORAGE_LINE, lang("TextSettingsStorageMayClear"))
+    game.tap("Canvas/Panels/PanelSettings/ButtonSettingsDone")
+    tree = open_board(game)
+    game.tap(f"BoardElem_{BOARD}", tree)
+    tree = game.wait_scene("SceneMatch")
+    cell, digit = web_page.cells(web_page.easy_solution(BOARD))[0]
+    write_digit(game, tree, cell, digit)
+    toast = text_of(find(game.dump(), TOAST))
+    check(toast in ("", None), f"a private window showed the toast {toast!r}")
+    game.wait("the digit stored",
+              lambda _: ongoing_pen(game.stored_file("save_ongoing.txt"))[:1] == digit)
+    game.reload()
+    check_in_progress(game, open_board(game), [(cell, digit)], "a reload in a private window")
+    log("private window: no notice, the settings say the browser may clear the progress, "
+        "and a reload keeps the digit")
+
+
+def run_kills(_game, server, log):
+    """The browser killed one animation frame after a digit's key, and after the solving
+    digit's: once started again on its profile, the move is there."""
+    kill = web_kill_tool()
+    solution = web_page.easy_solution(BOARD)
+    cells = web_page.cells(solution)
+    for move in ("digit", "solve"):
+        lost = [run for run in range(1, KILL_RUNS + 1)
+                if not kill.run_once(server.url, move, 1, cells, solution)]
+        check(not lost, f"killed one frame after the {move}, runs {lost} of {KILL_RUNS} lost it")
+        log(f"{KILL_RUNS} kills one frame after the {move}: nothing lost")
+
+
+KILL_RUNS = 3
+
+
+def web_kill_tool():
+    import importlib.util
+    path = os.path.join(web_page.ROOT, "tools", "web-kill.py")
+    spec = importlib.util.spec_from_file_location("web_kill", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def ongoing_pen(text):
+    """The pen digits of board BOARD's ongoing record, or '' when there is none."""
+    for line in (text or "").splitlines():
+        fields = line.split(";")
+        if len(fields) > 3 and fields[0] == "1" and fields[1] == str(BOARD):
+            return fields[3]
+    return ""
+
+
 def stored_file(game, name):
-    """A file of the game's data folder as the browser's storage holds it (for messages)."""
+    """A file as the browser's storage holds it, for messages: never hides the first failure."""
     try:
-        return game.driver.execute_async_script(
-            "var name = arguments[0], done = arguments[arguments.length - 1];"
-            "var open = indexedDB.open('/data');"
-            "open.onerror = () => done('<no storage>');"
-            "open.onsuccess = () => { try {"
-            "  var get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA')"
-            "                       .get('/data/' + name);"
-            "  get.onsuccess = () => done(get.result && get.result.contents"
-            "      ? new TextDecoder().decode(get.result.contents) : '<none>');"
-            "  get.onerror = () => done('<unreadable>');"
-            "} catch (e) { done('<' + e + '>'); } };", name)
-    except Exception as e:  # only for a message: never hide the first failure
+        text = game.stored_file(name)
+        return "<none>" if text is None else text
+    except Exception as e:
         return f"<{e}>"
 
 
@@ -244,8 +441,8 @@ def main():
         stage[0] = what
         print(f"[{time.monotonic() - start:5.1f} s] {what}", flush=True)
 
-    server = browser = game = None
     failures = []
+    game = None
 
     def fail(message):
         failures.append(message)
@@ -255,18 +452,33 @@ def main():
             for path in save_failure(game, args.out, label):
                 print(f"  saved {path}", file=sys.stderr)
 
-    try:
-        server = web_page.Server(args.build)
-        browser = web_page.Browser()
-        game = web_page.Game(browser)
-        run(game, server, log, fail)
-    except Exception as e:  # every failure, including the driver's, ends in one report
-        fail(f"{type(e).__name__}: {e}")
-    finally:
-        if browser is not None:
-            browser.close()
-        if server is not None:
-            server.stop()
+    # Each on a browser of its own (none: the scenario starts its own) and a server of its own,
+    # as the road stops its server to play offline.
+    scenarios = [
+        ("road", {}, lambda game, server: run(game, server, log, fail)),
+        ("full storage", {}, lambda game, server: run_full_storage(game, server, log)),
+        ("blocked storage", {"prefs": {"profile.default_content_setting_values.cookies": 2}},
+         lambda game, server: run_blocked_storage(game, server, log)),
+        ("private window", {"extra_flags": ["--incognito"]},
+         lambda game, server: run_private(game, server, log)),
+        ("kills", None, lambda game, server: run_kills(game, server, log)),
+    ]
+    for name, options, scenario in scenarios:
+        stage[0] = name
+        game = browser = server = None
+        try:
+            server = web_page.Server(args.build)
+            if options is not None:
+                browser = web_page.Browser(**options)
+                game = web_page.Game(browser)
+            scenario(game, server)
+        except Exception as e:  # every failure, including the driver's, ends in one report
+            fail(f"{name}: {type(e).__name__}: {e}")
+        finally:
+            if browser is not None:
+                browser.close()
+            if server is not None:
+                server.stop()
     if failures:
         print(f"browser test FAILED: {len(failures)} failure(s)", file=sys.stderr)
         return 1

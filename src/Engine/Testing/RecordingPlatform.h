@@ -17,6 +17,9 @@ public:
     bool endsWithoutNotice = false;
     SystemTheme systemTheme = SystemTheme::Unknown;
     int systemThemeQueries = 0;
+    // None: the data folder is the app's own, as on desktop.
+    std::optional<BrowserStorageReport> browserStorage;
+    int keepDataAsks = 0;
 
     bool OpenUrl(std::string_view url) override;
     void MoveToBackground() override;
@@ -26,6 +29,8 @@ public:
         ++systemThemeQueries;
         return systemTheme;
     }
+    std::optional<BrowserStorageReport> BrowserStorage() const override { return browserStorage; }
+    void AskToKeepData() override { ++keepDataAsks; }
 };
 
 }  // namespace Engine

@@ -1,0 +1,310 @@
+// The browser's storage behind the web build's data folder, linked with --js-library.
+//
+// The folder is a MEMFS tree mounted as IDBFS, and the storage keeps it in IDBFS's layout: the
+// database named after the folder ('/data', version 21), the store 'FILE_DATA' with its
+// 'timestamp' index, one record per entry under its full path, {timestamp, mode, contents} for
+// a file and {timestamp, mode} for a folder inside it. Loading is IDBFS's own FS.syncfs(true).
+// Copies are ours: IDBFS's save direction lists the storage before it writes (two round trips
+// after the change) and never answers when its transaction aborts, as a full storage makes it.
+//
+// A copy is one transaction, opened before the call returns, that puts every entry which
+// differs from what the storage holds and deletes every entry gone from the folder. What the
+// storage holds is known here: what it held at load, with the changes of each copy applied
+// when that copy completes. Copies may overlap; each one also writes again whatever the copies
+// still under way touch, so that whichever of them fail, the storage ends as the folder was
+// when one of them began.
+//
+// Answers go to C through the exported pexilo_web_storage_loaded(ok),
+// pexilo_web_storage_copied(result: 0 complete, 1 storage full, 2 failed, 3 no storage) and
+// pexilo_web_storage_persisted(answer).
+mergeInto(LibraryManager.library, {
+    $PexiloStorage__deps: ['$FS', '$IDBFS'],
+    $PexiloStorage: {
+        STORE: 'FILE_DATA',
+        VERSION: 21,  // IDBFS.DB_VERSION
+        folder: null,
+        db: null,
+        opening: false,
+        // path -> {mode, timestamp, contents}: what the storage holds (contents null for a
+        // folder); null while that is not known (a connection lost and opened again).
+        stored: {},
+        pending: [],  // copies under way, oldest first: {puts: {path: entry}, deletes: [path]}
+
+        // Opens the database as IDBFS does, creating its store and index when they are missing.
+        open: function(callback) {
+            var request;
+            try {
+                request = indexedDB.open(PexiloStorage.folder, PexiloStorage.VERSION);
+            } catch (e) {
+                return callback(null, e);
+            }
+            request.onupgradeneeded = function() {
+                var db = request.result;
+                var store = db.objectStoreNames.contains(PexiloStorage.STORE)
+                                ? request.transaction.objectStore(PexiloStorage.STORE)
+                                : db.createObjectStore(PexiloStorage.STORE);
+                if (!store.indexNames.contains('timestamp')) {
+                    store.createIndex('timestamp', 'timestamp', {unique: false});
+                }
+            };
+            request.onsuccess = function() {
+                var db = request.result;
+                // The browser may close it (site data cleared): the next copy opens it again.
+                db.onclose = function() {
+                    if (PexiloStorage.db === db) {
+                        PexiloStorage.db = null;
+                    }
+                };
+                callback(db, null);
+            };
+            request.onerror = function(event) {
+                event.preventDefault();
+                callback(null, request.error);
+            };
+        },
+
+        // Every entry under the folder, as IDBFS's list of the folder finds them.
+        list: function() {
+            var entries = {};
+            var check = [PexiloStorage.folder];
+            while (check.length) {
+                var folder = check.pop();
+                FS.readdir(folder).forEach(function(name) {
+                    if (name === '.' || name === '..') {
+                        return;
+                    }
+                    var path = folder + '/' + name;
+                    var stat = FS.stat(path);
+                    if (FS.isDir(stat.mode)) {
+                        check.push(path);
+                        entries[path] = {mode: stat.mode, timestamp: stat.mtime, contents: null};
+                    } else if (FS.isFile(stat.mode)) {
+                        entries[path] = {
+                            mode: stat.mode,
+                            timestamp: stat.mtime,
+                            contents: FS.readFile(path)
+                        };
+                    }
+                });
+            }
+            return entries;
+        },
+
+        same: function(a, b) {
+            if (a.mode !== b.mode || (a.contents === null) !== (b.contents === null)) {
+                return false;
+            }
+            if (a.contents === null) {
+                return true;
+            }
+            if (a.contents.length !== b.contents.length) {
+                return false;
+            }
+            for (var i = 0; i < a.contents.length; ++i) {
+                if (a.contents[i] !== b.contents[i]) {
+                    return false;
+                }
+            }
+            return true;
+        },
+
+        record: function(entry) {
+            return entry.contents === null
+                       ? {timestamp: entry.timestamp, mode: entry.mode}
+                       : {timestamp: entry.timestamp, mode: entry.mode, contents: entry.contents};
+        },
+
+        // Starts a copy. 1: started; 0: the storage already holds the folder; -1: it cannot
+        // start now (no connection: one is being opened); -2: it never can (no storage).
+        copy: function() {
+            if (PexiloStorage.folder === null) {
+                return -2;
+            }
+            if (PexiloStorage.db === null) {
+                PexiloStorage.reopen();
+                return -1;
+            }
+            var now = PexiloStorage.list();
+            var stored = PexiloStorage.stored;
+            var whole = stored === null;  // the storage's contents are not known: rewrite it
+            var touched = {};
+            PexiloStorage.pending.forEach(function(copy) {
+                Object.keys(copy.puts).forEach(function(path) {
+                    touched[path] = true;
+                });
+                copy.deletes.forEach(function(path) {
+                    touched[path] = true;
+                });
+            });
+            var puts = {};
+            var putPaths = Object.keys(now).filter(function(path) {
+                return whole || touched[path] || !stored[path] ||
+                       !PexiloStorage.same(stored[path], now[path]);
+            });
+            putPaths.forEach(function(path) {
+                puts[path] = now[path];
+            });
+            var deletes = whole ? [] : Object.keys(stored).concat(Object.keys(touched));
+            deletes = deletes.filter(function(path, i) {
+                return !now[path] && deletes.indexOf(path) === i;
+            });
+            if (!whole && putPaths.length === 0 && deletes.length === 0) {
+                return 0;
+            }
+            var transaction;
+            try {
+                transaction = PexiloStorage.db.transaction([PexiloStorage.STORE], 'readwrite');
+            } catch (e) {
+                // The connection is closing or closed: open another.
+                console.error('Pexilo: a copy to the browser storage could not start: ' + e);
+                PexiloStorage.db = null;
+                PexiloStorage.reopen();
+                return -1;
+            }
+            try {
+                var store = transaction.objectStore(PexiloStorage.STORE);
+                if (whole) {
+                    store.clear();
+                }
+                // Folders before the files in them, files before their folders go.
+                putPaths.sort().forEach(function(path) {
+                    store.put(PexiloStorage.record(now[path]), path);
+                });
+                deletes.sort().reverse().forEach(function(path) {
+                    store.delete(path);
+                });
+            } catch (e) {
+                // A request refused: nothing of this copy may stay.
+                console.error('Pexilo: a copy to the browser storage was refused: ' + e);
+                transaction.abort();
+                return -1;
+            }
+            var copy = {puts: puts, deletes: deletes, whole: whole};
+            PexiloStorage.pending.push(copy);
+            var finish = function(failure) {
+                PexiloStorage.pending.splice(PexiloStorage.pending.indexOf(copy), 1);
+                if (failure === 0) {
+                    if (copy.whole) {
+                        PexiloStorage.stored = {};
+                    }
+                    if (PexiloStorage.stored !== null) {
+                        putPaths.forEach(function(path) {
+                            PexiloStorage.stored[path] = puts[path];
+                        });
+                        deletes.forEach(function(path) {
+                            delete PexiloStorage.stored[path];
+                        });
+                    }
+                } else if (PexiloStorage.pending.length > 0) {
+                    return;  // a later copy writes this one's entries too: its answer counts
+                }
+                Module['_pexilo_web_storage_copied'](failure);
+            };
+            // A failed request aborts the transaction (its error is not prevented), so
+            // every copy ends in complete or abort.
+            transaction.oncomplete = function() {
+                finish(0);
+            };
+            transaction.onabort = function() {
+                var error = transaction.error;
+                console.error('Pexilo: the browser storage did not take a copy: ' +
+                              (error ? error.name + ': ' + error.message : 'aborted'));
+                finish(error && error.name === 'QuotaExceededError' ? 1 : 2);
+            };
+            // Sent now: a page closed right after still has its copy committed.
+            if (transaction.commit) {
+                transaction.commit();
+            }
+            return 1;
+        },
+
+        // A connection lost during the visit: open another; the next copy rewrites the
+        // storage whole, as nothing tells what it holds now.
+        reopen: function() {
+            if (PexiloStorage.opening) {
+                return;
+            }
+            PexiloStorage.opening = true;
+            PexiloStorage.open(function(db, error) {
+                PexiloStorage.opening = false;
+                if (db) {
+                    PexiloStorage.db = db;
+                    PexiloStorage.stored = null;
+                } else {
+                    console.error('Pexilo: the browser storage cannot be opened again: ' + error);
+                    Module['_pexilo_web_storage_copied'](3);
+                }
+            });
+        }
+    },
+
+    // Mounts the folder and loads what the storage holds; answers 1 when it was read (empty or
+    // not), 0 when the browser gives no storage or it could not be read.
+    pexilo_web_storage_load__deps: ['$PexiloStorage'],
+    pexilo_web_storage_load: function(path) {
+        var folder = UTF8ToString(path);
+        try {
+            FS.mkdir(folder);
+        } catch (e) {
+            // It exists already.
+        }
+        FS.mount(IDBFS, {}, folder);
+        var loaded = function(ok) {
+            Module['_pexilo_web_storage_loaded'](ok ? 1 : 0);
+        };
+        // Our own connection first: it tells a storage the browser refuses from an empty one,
+        // and it stays open for the copies.
+        PexiloStorage.folder = folder;
+        PexiloStorage.open(function(db, error) {
+            if (!db) {
+                console.error('Pexilo: the browser storage cannot be opened: ' + error);
+                PexiloStorage.folder = null;
+                return loaded(false);
+            }
+            FS.syncfs(true, function(error) {
+                if (error) {
+                    // Never copied to: the storage may hold what this visit could not read.
+                    console.error('Pexilo: reading the browser storage failed: ' + error);
+                    db.close();
+                    PexiloStorage.folder = null;
+                    return loaded(false);
+                }
+                PexiloStorage.db = db;
+                PexiloStorage.stored = PexiloStorage.list();
+                loaded(true);
+            });
+        });
+    },
+
+    pexilo_web_storage_copy__deps: ['$PexiloStorage'],
+    pexilo_web_storage_copy: function() {
+        return PexiloStorage.copy();
+    },
+
+    // Whether the browser keeps the storage until the player clears it; with ask, asks for
+    // that first when it does not. Answers 1 (kept), 0 (may be cleared) or -1 (cannot tell).
+    pexilo_web_storage_persist: function(ask) {
+        var answer = function(kept) {
+            Module['_pexilo_web_storage_persisted'](kept);
+        };
+        var storage = navigator.storage;
+        if (!storage || !storage.persisted) {
+            return answer(-1);
+        }
+        storage.persisted()
+            .then(function(kept) {
+                if (kept || !ask || !storage.persist) {
+                    return kept;
+                }
+                return storage.persist();
+            })
+            .then(function(kept) {
+                answer(kept ? 1 : 0);
+            })
+            .catch(function(e) {
+                console.error('Pexilo: the browser does not tell whether it keeps the storage: ' +
+                              e);
+                answer(-1);
+            });
+    }
+});
