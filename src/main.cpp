@@ -106,7 +106,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_start() {
 
 int main() {
     // Saves and preferences come from the browser's storage before the first screen.
-    Engine::MountPersistentFolder(Engine::DiskFiles::WEB_DATA_FOLDER, pexilo_web_start);
+    Engine::StartTabAndMount(Engine::DiskFiles::WEB_DATA_FOLDER, pexilo_web_start);
     return 0;
 }
 #else

@@ -277,18 +277,24 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     }
     auto& disk = static_cast<DiskFiles&>(*services_->files);
 #ifdef __EMSCRIPTEN__
-    // The browser keeps the folder only once it is synced to its storage.
+    // The browser keeps the folder only once it is synced to its storage; one tab at a time
+    // writes it.
     disk.SetChangeListener(RequestPersistentSync);
+    services_->ownership = std::make_unique<WebTabOwnership>();
+    // Asked for the folder by another tab: the game saves as on going to the background.
+    SetTabHandOverHandler([this] { SetBackgroundCause(FOLDER_GIVEN_UP, true); });
 #else
     // One copy of the game at a time writes the folder.
     services_->ownership = std::make_unique<FolderLock>(disk.Folder());
-    disk.SetWriteGate([ownership = services_->ownership.get()] { return ownership->IsHeld(); });
 #endif
+    disk.SetWriteGate([ownership = services_->ownership.get()] { return ownership->IsHeld(); });
     services_->prefs = std::make_unique<Prefs>(*services_->files, services_->ownership.get());
-    if (services_->ownership) {
-        services_->ownership->SetTakenListener(
-            [prefs = services_->prefs.get()] { prefs->TakeOver(); });
-    }
+    services_->ownership->AddListener([this](bool held) {
+        if (held) {
+            services_->prefs->TakeOver();
+            SetBackgroundCause(FOLDER_GIVEN_UP, false);
+        }
+    });
     services_->audio = std::make_unique<MixerAudio>(*services_->resources);
     services_->platform = std::make_unique<SdlPlatform>(options_.headless ? nullptr : window_);
 

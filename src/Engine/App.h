@@ -106,6 +106,7 @@ private:
         APP_IN_BACKGROUND = 1,  // the system's or the page's notice
         WINDOW_HIDDEN = 2,
         WINDOW_MINIMIZED = 4,
+        FOLDER_GIVEN_UP = 8,  // a browser tab that let another have the data folder
     };
     void SetBackgroundCause(BackgroundCause cause, bool holds);
     void RunFrame();

@@ -42,7 +42,7 @@ bool FolderLock::TryTake() {
     }
     held_ = true;
     LogInfo("The other copy of the game has ended: this one saves from now on");
-    NotifyTaken();
+    NotifyChanged(true);
     return true;
 }
 

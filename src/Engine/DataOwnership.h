@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -14,10 +16,17 @@ public:
 
     virtual bool IsHeld() const = 0;
     // Tries to take the folder while another run holds it; answers whether this run holds it
-    // now. The first success calls the taken listener.
+    // now. A success tells the listeners.
     virtual bool TryTake() = 0;
-    // Called when a run that did not hold the folder takes it.
-    void SetTakenListener(std::function<void()> listener) { taken_ = std::move(listener); }
+    // Called with the new state whenever this run takes the folder or gives it up (a browser
+    // tab asked for it by another). Answers a handle for RemoveListener.
+    int AddListener(std::function<void(bool held)> listener) {
+        listeners_.emplace_back(++lastListener_, std::move(listener));
+        return lastListener_;
+    }
+    void RemoveListener(int handle) {
+        std::erase_if(listeners_, [handle](const auto& entry) { return entry.first == handle; });
+    }
     // Whether this run can ask the one that holds the folder to let it go (browser tabs: the
     // holder writes what it has and lets go); a desktop copy can only wait for the other's end.
     virtual bool CanAskForFolder() const { return false; }
@@ -25,14 +34,16 @@ public:
     virtual void AskForFolder() {}
 
 protected:
-    void NotifyTaken() const {
-        if (taken_) {
-            taken_();
+    void NotifyChanged(bool held) const {
+        const auto listeners = listeners_;  // a listener may remove itself
+        for (const auto& [handle, listener] : listeners) {
+            listener(held);
         }
     }
 
 private:
-    std::function<void()> taken_;
+    std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
+    int lastListener_ = 0;
 };
 
 // An advisory lock (flock) on a file in the folder. The kernel lets it go when the process

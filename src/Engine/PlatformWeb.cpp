@@ -10,7 +10,11 @@
 extern "C" {
 void pexilo_web_storage_load(const char* folder);
 int pexilo_web_storage_copy();
+int pexilo_web_storage_busy();
 void pexilo_web_storage_persist(int ask);
+void pexilo_web_tab_start();
+void pexilo_web_tab_ask();
+void pexilo_web_tab_release();
 }
 
 // The browser's colour scheme: its answer now, and every change after through
@@ -60,6 +64,14 @@ bool retrySet = false;
 int retryMs = FIRST_RETRY_MS;
 bool persistAsked = false;
 
+// The tab's hold on the folder.
+bool tabHeld = false;
+bool releaseWhenCopied = false;  // asked for the folder: let go once the storage has it all
+WebTabOwnership* ownership = nullptr;
+std::function<void()> handOverHandler;
+std::string tabFolder;
+std::function<void()> tabReady;
+
 BrowserStorageReport report;
 BrowserStorageReport heard;  // what the listener heard last
 std::function<void(const BrowserStorageReport&)> listener;
@@ -107,7 +119,46 @@ void CopyFailed(BrowserStorageState state) {
     ScheduleRetry();
 }
 
+// Lets the folder go once nothing of this tab is missing from the storage: a copy that fails
+// keeps it here, retried, rather than leave the other tab an older folder.
+void ReleaseIfCopied() {
+    if (releaseWhenCopied && !changed && !owed && pexilo_web_storage_busy() == 0) {
+        releaseWhenCopied = false;
+        LogInfo("The saves are in the browser's storage: the other tab has the folder now");
+        pexilo_web_tab_release();
+    }
+}
+
 }  // namespace
+
+WebTabOwnership::WebTabOwnership() {
+    ownership = this;
+}
+
+WebTabOwnership::~WebTabOwnership() {
+    if (ownership == this) {
+        ownership = nullptr;
+    }
+}
+
+bool WebTabOwnership::IsHeld() const {
+    return tabHeld;
+}
+
+void WebTabOwnership::AskForFolder() {
+    LogInfo("Asking the other tab for the data folder");
+    pexilo_web_tab_ask();
+}
+
+void StartTabAndMount(const std::string& folder, std::function<void()> ready) {
+    tabFolder = folder;
+    tabReady = std::move(ready);
+    pexilo_web_tab_start();
+}
+
+void SetTabHandOverHandler(std::function<void()> handler) {
+    handOverHandler = std::move(handler);
+}
 
 void MountPersistentFolder(const std::string& folder, std::function<void()> ready) {
     pendingReady = std::move(ready);
@@ -141,6 +192,7 @@ void FlushPersistentSync() {
             owed = false;
             retryMs = FIRST_RETRY_MS;
             SetState(BrowserStorageState::OK);
+            ReleaseIfCopied();
             break;
         case COPY_NO_CONNECTION:
             // The connection is being opened again; its failure is reported on its own.
@@ -218,6 +270,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_copied(int result) {
             owed = false;
             retryMs = FIRST_RETRY_MS;
             SetState(BrowserStorageState::OK);
+            ReleaseIfCopied();
             break;
         case COPY_FULL:
             CopyFailed(BrowserStorageState::FULL);
@@ -236,4 +289,49 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_copied(int result) {
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_persisted(int answer) {
     using namespace Engine;
     report.persisted = answer < 0 ? std::nullopt : std::optional<bool>(answer == 1);
+}
+
+// The first answer on the folder's lock (1: this tab holds it); the folder is loaded next.
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_first(int held) {
+    using namespace Engine;
+    tabHeld = held != 0;
+    if (!tabHeld) {
+        LogWarning("The game is open in another tab: this one waits for the data folder");
+    }
+    MountPersistentFolder(tabFolder, std::move(tabReady));
+    tabReady = nullptr;
+}
+
+// Another tab asks for the folder: what this tab holds is saved and copied, then let go.
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_asked() {
+    using namespace Engine;
+    if (!tabHeld) {
+        return;
+    }
+    LogInfo("Another tab asks for the data folder");
+    if (handOverHandler) {
+        handOverHandler();  // saves while the folder is still this tab's
+    }
+    tabHeld = false;
+    if (ownership != nullptr) {
+        ownership->Announce(false);
+    }
+    if (!mounted) {
+        pexilo_web_tab_release();  // no storage: nothing of this tab can be kept anyway
+        return;
+    }
+    releaseWhenCopied = true;
+    changed = true;  // a copy now, even of nothing, answers when the storage has everything
+    FlushPersistentSync();
+    ReleaseIfCopied();
+}
+
+// The lock has come to this tab, and the folder is loaded again as the storage holds it.
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_taken() {
+    using namespace Engine;
+    LogInfo("This tab has the data folder now");
+    tabHeld = true;
+    if (ownership != nullptr) {
+        ownership->Announce(true);
+    }
 }

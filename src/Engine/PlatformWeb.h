@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "Engine/DataOwnership.h"
+
 namespace Engine {
 
 // The browser's storage behind the web build's data folder (IndexedDB, in the layout of
@@ -50,6 +52,32 @@ const BrowserStorageReport& CurrentBrowserStorageReport();
 // Asks the browser to keep the storage until the player clears it (navigator.storage.persist),
 // once a visit and unless it does already; the answer comes into the report.
 void AskPersistentStorage();
+
+// The data folder held by one tab of the browser at a time, through the browser's Web Locks
+// (without them every tab holds it). A tab without it waits in line for it and may ask the
+// holder to let go: the holder saves, copies the folder to the storage and lets go once that
+// copy has completed; the next holder loads the folder from the storage again before it counts
+// as held, so it plays on exactly what the other tab left.
+class WebTabOwnership final : public DataOwnership {
+public:
+    WebTabOwnership();
+    ~WebTabOwnership() override;
+    WebTabOwnership(const WebTabOwnership&) = delete;
+    WebTabOwnership& operator=(const WebTabOwnership&) = delete;
+
+    bool IsHeld() const override;
+    bool TryTake() override { return IsHeld(); }  // the browser says when the lock comes
+    bool CanAskForFolder() const override { return true; }
+    void AskForFolder() override;
+    void Announce(bool held) const { NotifyChanged(held); }
+};
+
+// Asks for the folder's lock, then mounts the folder and loads it (MountPersistentFolder);
+// `ready` runs once both are done, whoever holds the lock.
+void StartTabAndMount(const std::string& folder, std::function<void()> ready);
+// Who saves what this tab holds when another tab asks for the folder (the app: the game saves
+// as on going to the background). The folder is let go once what it saved is in the storage.
+void SetTabHandOverHandler(std::function<void()> handler);
 
 // Whether the browser asks pages for dark colours (prefers-color-scheme: dark). The first call
 // starts listening for changes of the setting, so that every later answer is current and cheap.

@@ -281,6 +281,114 @@ mergeInto(LibraryManager.library, {
         return PexiloStorage.copy();
     },
 
+    // How many copies are under way.
+    pexilo_web_storage_busy__deps: ['$PexiloStorage'],
+    pexilo_web_storage_busy: function() {
+        return PexiloStorage.pending.length;
+    },
+
+    // One tab at a time holds the data folder: the Web Lock of this name, held for as long as
+    // the tab has it (the browser lets it go when the tab closes or crashes). The others wait in
+    // line for it; 'ask' on the broadcast channel of the same name asks the holder to let go.
+    $PexiloTabs__deps: ['$PexiloStorage', '$FS'],
+    $PexiloTabs: {
+        NAME: 'pexilo-data-folder',
+        release: null,  // lets the lock go; null while this tab does not hold it
+        channel: null,
+
+        hold: function() {
+            return new Promise(function(resolve) {
+                PexiloTabs.release = resolve;
+            });
+        },
+
+        // Waits in line; once the lock comes, loads the folder again (the other tab wrote it
+        // since) and only then says so.
+        wait: function() {
+            navigator.locks.request(PexiloTabs.NAME, function() {
+                FS.syncfs(true, function(error) {
+                    if (error) {
+                        // What this tab holds may be older than the storage: never write it.
+                        console.error('Pexilo: reading the browser storage again failed: ' + error);
+                        PexiloStorage.folder = null;
+                    } else if (PexiloStorage.folder !== null) {
+                        PexiloStorage.stored = PexiloStorage.list();
+                    }
+                    Module['_pexilo_web_tab_taken']();
+                });
+                return PexiloTabs.hold();
+            }).catch(function(e) {
+                console.error('Pexilo: waiting for the data folder failed: ' + e);
+            });
+        }
+    },
+
+    // Asks for the lock at once; answers through pexilo_web_tab_first(held), and a tab that
+    // did not get it waits in line.
+    pexilo_web_tab_start__deps: ['$PexiloTabs'],
+    pexilo_web_tab_start: function() {
+        if (!navigator.locks || typeof BroadcastChannel === 'undefined') {
+            // No way to tell the tabs apart: this one holds the folder, as before.
+            setTimeout(function() {
+                Module['_pexilo_web_tab_first'](1);
+            }, 0);
+            return;
+        }
+        var answered = false;
+        var answer = function(held) {
+            if (!answered) {
+                answered = true;
+                Module['_pexilo_web_tab_first'](held);
+            }
+        };
+        // A browser that refuses the lock (site data blocked) keeps no storage either: this
+        // tab plays alone, as before.
+        var refused = function(e) {
+            console.warn('Pexilo: no lock for the data folder (' + e + '): this tab holds it');
+            answer(1);
+        };
+        try {
+            PexiloTabs.channel = new BroadcastChannel(PexiloTabs.NAME);
+            PexiloTabs.channel.onmessage = function(event) {
+                if (event.data === 'ask' && PexiloTabs.release) {
+                    Module['_pexilo_web_tab_asked']();
+                }
+            };
+            navigator.locks
+                .request(PexiloTabs.NAME, {ifAvailable: true},
+                         function(lock) {
+                             if (!lock) {
+                                 answer(0);
+                                 PexiloTabs.wait();
+                                 return;
+                             }
+                             answer(1);
+                             return PexiloTabs.hold();
+                         })
+                .catch(refused);
+        } catch (e) {
+            refused(e);
+        }
+    },
+
+    pexilo_web_tab_ask__deps: ['$PexiloTabs'],
+    pexilo_web_tab_ask: function() {
+        if (PexiloTabs.channel) {
+            PexiloTabs.channel.postMessage('ask');
+        }
+    },
+
+    // Lets the lock go and waits in line for it again.
+    pexilo_web_tab_release__deps: ['$PexiloTabs'],
+    pexilo_web_tab_release: function() {
+        var release = PexiloTabs.release;
+        PexiloTabs.release = null;
+        if (release) {
+            release();
+            PexiloTabs.wait();
+        }
+    },
+
     // Whether the browser keeps the storage until the player clears it; with ask, asks for
     // that first when it does not. Answers 1 (kept), 0 (may be cleared) or -1 (cannot tell).
     pexilo_web_storage_persist: function(ask) {

@@ -59,13 +59,17 @@ void PexiloFolderBanner::Show(Engine::World& world, Style style, std::function<v
         root->AddComponent<Engine::Image>()->color = Engine::Color::Hex(PANEL_RGB, 0.85f);
         auto card =
             Box("FolderBannerPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 560});
-        card->AddComponent<Engine::Image>()->color = Engine::Color::Hex(CARD_RGB);
-        label = Box(TEXT_NAME, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 300});
+        auto* cardImage = card->AddComponent<Engine::Image>();
+        cardImage->SetSprite("panel");
+        cardImage->color = Engine::Color::Hex(CARD_RGB);
+        label = Box(TEXT_NAME, {0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {-100, 280});
         AddText(*label, COVER_TEXT_SIZE, Engine::Color::Hex(PANEL_RGB));
         textId_ = label->Id();
         card->AddChild(std::move(label));
-        auto button = Box(BUTTON_NAME, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 50}, {560, 150});
-        button->AddComponent<Engine::Image>()->color = Engine::Color::Hex(PANEL_RGB);
+        auto button = Box(BUTTON_NAME, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {560, 150});
+        auto* buttonImage = button->AddComponent<Engine::Image>();
+        buttonImage->SetSprite("button_wide");
+        buttonImage->color = Engine::Color::Hex(PANEL_RGB);
         button->AddComponent<Engine::Button>()->onClick = std::move(onButton);
         auto buttonLabel = Box("Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20});
         AddText(*buttonLabel, COVER_TEXT_SIZE, Engine::Color::White());

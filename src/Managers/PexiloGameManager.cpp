@@ -84,6 +84,9 @@ PexiloGameManager::~PexiloGameManager() {
     if (world_ != nullptr && Engine::World::CurrentOrNull() == world_) {
         world_->RemovePauseListener(pauseListener_);
     }
+    if (ownership_ != nullptr) {
+        ownership_->RemoveListener(ownershipListener_);
+    }
 }
 
 void PexiloGameManager::InitializeManagers() {
@@ -114,6 +117,11 @@ void PexiloGameManager::InitializeManagers() {
     // Before the first screen lays out: it starts below the banner.
     if (!saveManager->IsFolderHeld()) {
         ShowFolderBanner();
+    }
+    // A browser tab gives the folder up and takes it back between frames, on any screen.
+    if (services.ownership != nullptr) {
+        ownership_ = services.ownership;
+        ownershipListener_ = ownership_->AddListener([this](bool) { UpdateFolderState(false); });
     }
 }
 

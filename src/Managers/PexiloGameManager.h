@@ -16,6 +16,7 @@
 #include "Model/PexiloSolveStats.h"
 
 namespace Engine {
+class DataOwnership;
 class UiObject;
 class World;
 }  // namespace Engine
@@ -134,4 +135,6 @@ private:
     PexiloFolderBanner folderBanner_;
     bool folderTaken_ = false;  // the banner says the folder is held again
     bool folderAsked_ = false;  // the cover's button asked the holding tab for the folder
+    Engine::DataOwnership* ownership_ = nullptr;  // the one listened to
+    int ownershipListener_ = 0;
 };

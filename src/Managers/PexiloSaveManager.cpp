@@ -243,8 +243,6 @@ bool PexiloSaveManager::TakeOverIfHeldNow() {
         return false;
     }
     readWithoutFolder = false;
-    Engine::LogInfo("Saves read again as the other copy of the game left them; this run's " +
-                    std::to_string(heldChanges.size()) + " changes laid over them");
     ClearRecordsInMemory();
     for (SaveFile* file : {&ongoingFile, &finishedFile, &statsFile}) {
         file->mainUnreadable = false;
@@ -252,8 +250,15 @@ bool PexiloSaveManager::TakeOverIfHeldNow() {
     }
     ClearLeftoverTempFiles();
     ReadAllSaveFilesToMemory();
-    const std::vector<HeldChange> changes = std::move(heldChanges);
+    std::vector<HeldChange> changes = std::move(heldChanges);
     heldChanges.clear();
+    // A run that could ask for the folder (a browser tab) was covered while it lacked it: what
+    // it saved then is only its old screen saved again, older than what the holder left.
+    if (ownership != nullptr && ownership->CanAskForFolder()) {
+        changes.clear();
+    }
+    Engine::LogInfo("Saves read again as the other copy of the game left them; this run's " +
+                    std::to_string(changes.size()) + " changes laid over them");
     for (const HeldChange& change : changes) {
         ApplyHeldChange(change);
     }

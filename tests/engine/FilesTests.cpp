@@ -277,7 +277,7 @@ TEST(FolderLock, OneHolderAtATimeAndAKilledHolderLetsGo) {
     FolderLock second(temp.path);
     EXPECT_FALSE(second.IsHeld());
     int taken = 0;
-    second.SetTakenListener([&taken] { ++taken; });
+    second.AddListener([&taken](bool nowHeld) { taken += nowHeld ? 1 : 0; });
     EXPECT_FALSE(second.TryTake());
     DiskFiles files(temp.path);
     files.SetWriteGate([&second] { return second.IsHeld(); });

@@ -12,28 +12,34 @@ using D = PexiloDifficultyType;
 namespace {
 
 std::string BannerText(Engine::World& world) {
-    const Engine::UiObject* label =
-        world.Find(std::string(PexiloFolderBanner::ROOT_NAME) + "/FolderBannerPanel/" +
-                   PexiloFolderBanner::TEXT_NAME);
-    return label == nullptr || !label->ActiveInHierarchy()
-               ? "<none>"
-               : label->GetComponent<Engine::Text>()->text;
+    // The banner shown now: one taken away goes at the end of its frame.
+    for (const auto& root : world.Roots()) {
+        if (root->Name() == PexiloFolderBanner::ROOT_NAME && root->ActiveSelf()) {
+            const Engine::UiObject* label = root->Children().front()->Children().front().get();
+            return label->GetComponent<Engine::Text>()->text;
+        }
+    }
+    return "<none>";
 }
 
 }  // namespace
 
 TEST(TwoCopies, TheSecondSavesNothingUntilTheFirstEndsThenLaysItsPlayOverTheFirsts) {
+    Engine::TestOwnership ownership;  // outlives the game manager, which listens to it
     GameFixture f;
     f.resources.texts["lang_EN"] =
         "TextFolderHeldElsewhere;;;held elsewhere\nTextFolderTaken;;;taken\n";
     f.files.files["save_ongoing.txt"] = "1;1;60;10;0,3;;;\n";
     f.files.files["save_finished.txt"] = "1;2;80;;;\n";
-    Engine::TestOwnership ownership;
     ownership.held = false;
     f.world->services.ownership = &ownership;
     f.prefs = std::make_unique<Engine::Prefs>(f.files, &ownership);
     f.world->services.prefs = f.prefs.get();
-    ownership.SetTakenListener([&] { f.prefs->TakeOver(); });
+    ownership.AddListener([&](bool held) {
+        if (held) {
+            f.prefs->TakeOver();  // as the app does
+        }
+    });
 
     PexiloGameManager& game = f.Game();
     game.InitializeOnScreenStart();
@@ -60,7 +66,6 @@ TEST(TwoCopies, TheSecondSavesNothingUntilTheFirstEndsThenLaysItsPlayOverTheFirs
     f.files.files["save_ongoing_temp.txt"] = "left by a killed run";
     ownership.otherRunEnded = true;
     ASSERT_TRUE(ownership.TryTake());  // the app's poll
-    game.UpdateFrame();
     EXPECT_EQ(BannerText(*f.world), "taken");
     EXPECT_EQ(f.File("save_ongoing.txt"), "1;1;60;10;0,3;;;\n1;5;70;10;0,3;;;\n1;3;60;10;0,3;;;\n");
     EXPECT_EQ(f.File("save_finished.txt"), "1;2;70;;;\n1;4;50;;;\n");
@@ -82,11 +87,11 @@ TEST(TwoCopies, TheSecondSavesNothingUntilTheFirstEndsThenLaysItsPlayOverTheFirs
 // holding tab to let go; once it has, the tab reads what that one left and starts again from
 // the main menu.
 TEST(TwoCopies, ABrowserTabWithoutTheFolderIsCoveredUntilItGetsTheFolder) {
+    Engine::TestOwnership ownership;
     GameFixture f;
     f.resources.texts["lang_EN"] =
         "TextFolderInOtherTab;;;in another tab\nTextFolderPlayHere;;;play here\n"
         "TextFolderWaiting;;;waiting\n";
-    Engine::TestOwnership ownership;
     ownership.held = false;
     ownership.canAsk = true;
     f.world->services.ownership = &ownership;
@@ -105,11 +110,20 @@ TEST(TwoCopies, ABrowserTabWithoutTheFolderIsCoveredUntilItGetsTheFolder) {
     EXPECT_EQ(BannerText(*f.world), "waiting");
     EXPECT_FALSE(f.world->Find(button)->ActiveInHierarchy());
 
+    // Saved under the cover (the page hidden): only the old screen again, never replayed.
+    game.saveManager->SaveOngoingMatch(Ongoing(PexiloDifficultyType::EASY, 7, 30));
     f.files.files["save_ongoing.txt"] = "1;7;60;10;0,3;;;\n";  // the other tab's last save
     ownership.otherRunEnded = true;
-    ASSERT_TRUE(ownership.TryTake());
-    game.UpdateFrame();
+    ASSERT_TRUE(ownership.TryTake());  // the browser gave the lock, the folder loaded again
     EXPECT_EQ(BannerText(*f.world), "<none>");
     EXPECT_TRUE(f.world->HasPendingScene());
-    EXPECT_NE(game.saveManager->GetSaveOngoingData(PexiloDifficultyType::EASY, 7), nullptr);
+    EXPECT_EQ(game.saveManager->GetSaveOngoingData(PexiloDifficultyType::EASY, 7)->currentMatchTime,
+              60);
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;7;60;10;0,3;;;\n");
+
+    // Asked for the folder in turn, it is covered again at once, whatever the screen.
+    ownership.GiveUp();
+    EXPECT_EQ(BannerText(*f.world), "in another tab");
+    game.saveManager->SaveOngoingMatch(Ongoing(PexiloDifficultyType::EASY, 8));
+    EXPECT_EQ(f.File("save_ongoing.txt"), "1;7;60;10;0,3;;;\n");
 }

@@ -12,10 +12,12 @@ The browser's storage when it does not simply work, each on a browser of its own
   copied once there is room again, without another move, and a reload keeps them;
 - blocked: site data refused for every site; the player is told the progress is not kept;
 - private (--incognito): nothing to tell, and the game plays as usual;
+- two tabs: the second covered until its "Play here" takes the saves over from the first, and
+  back; the digits of both are kept;
 - killed: the browser ended with SIGKILL one animation frame after a digit's key and after the
   board's solving digit, and started again on its profile; the move must be there.
 
-tests/web/browser_test.py [--build build/web] [--out build/web-test]
+tests/web/browser_test.py [--build build/web] [--out build/web-test] [--only SCENARIO ...]
 Exits 0 when every check holds; otherwise 1 with what failed, and a screenshot, the UI tree
 and the page's console under OUT/failure-*.
 """
@@ -366,6 +368,64 @@ def run_private(game, server, log):
         "and a reload keeps the digit")
 
 
+COVER_TEXT = "FolderBanner/FolderBannerPanel/FolderBannerText"
+PLAY_HERE = "FolderBanner/FolderBannerPanel/ButtonPlayHere"
+
+
+def wait_covered(game, covered):
+    if covered:
+        return game.wait_text(COVER_TEXT, lang("TextFolderInOtherTab"), timeout=15)
+    return game.wait("the cover gone",
+                     lambda t: t.get("scene") == "SceneMainMenu" and not any(
+                         o["path"] == COVER_TEXT and o["activeInHierarchy"]
+                         for o in t["objects"]), timeout=15)
+
+
+def switch_tab(game, handle):
+    game.driver.switch_to.window(handle)
+    game.box = None
+
+
+def run_two_tabs(game, server, log):
+    """Two tabs of one browser on one origin: the second is covered ("open in another tab")
+    and plays nothing; its "Play here" takes the saves once the first has written them and let
+    go, and the first is covered in turn. Every digit either tab played is kept."""
+    cells = web_page.cells(web_page.easy_solution(BOARD))
+    tree = game.open(server.url)
+    first = game.driver.current_window_handle
+    game.tap(f"BoardElem_{BOARD}", open_board(game))
+    tree = game.wait_scene("SceneMatch")
+    write_digit(game, tree, *cells[0])
+    game.driver.switch_to.new_window("tab")
+    second = game.driver.current_window_handle
+    game.box = None
+    game.open(server.url)
+    tree = wait_covered(game, True)
+    check(find(tree, PLAY_HERE)["activeInHierarchy"], "the cover offers no 'Play here'")
+    log("a second tab is covered: the game is open in the first")
+
+    game.tap(PLAY_HERE, tree)
+    wait_covered(game, False)
+    tree = check_in_progress(game, open_board(game), cells[:1], "the first tab let go")
+    write_digit(game, tree, *cells[1])
+    log("'Play here' took the saves over with the first tab's digit; a digit played here")
+
+    switch_tab(game, first)
+    tree = wait_covered(game, True)
+    game.tap(PLAY_HERE, tree)
+    wait_covered(game, False)
+    check_in_progress(game, open_board(game), cells[:2], "the second tab let go")
+    log("the first tab, covered, took the saves back with the second tab's digit")
+
+    switch_tab(game, second)
+    wait_covered(game, True)
+    game.driver.close()
+    switch_tab(game, first)
+    game.reload()
+    check_in_progress(game, open_board(game), cells[:2], "a reload after both tabs played")
+    log("a reload keeps the digits of both tabs")
+
+
 def run_kills(_game, server, log):
     """The browser killed one animation frame after a digit's key, and after the solving
     digit's: once started again on its profile, the move is there."""
@@ -432,6 +492,8 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=web_page.WEB_BUILD)
     parser.add_argument("--out", default=os.path.join(web_page.ROOT, "build", "web-test"))
+    parser.add_argument("--only", action="append", metavar="SCENARIO",
+                        help="run this scenario (road, full storage, ..., kills); repeatable")
     args = parser.parse_args()
 
     start = time.monotonic()
@@ -461,9 +523,15 @@ def main():
          lambda game, server: run_blocked_storage(game, server, log)),
         ("private window", {"extra_flags": ["--incognito"]},
          lambda game, server: run_private(game, server, log)),
+        ("two tabs", {}, lambda game, server: run_two_tabs(game, server, log)),
         ("kills", None, lambda game, server: run_kills(game, server, log)),
     ]
+    unknown = set(args.only or []) - {name for name, _, _ in scenarios}
+    if unknown:
+        parser.error(f"no scenario {', '.join(sorted(unknown))}")
     for name, options, scenario in scenarios:
+        if args.only and name not in args.only:
+            continue
         stage[0] = name
         game = browser = server = None
         try:

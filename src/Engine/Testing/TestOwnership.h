@@ -19,9 +19,15 @@ public:
     bool TryTake() override {
         if (!held && otherRunEnded) {
             held = true;
-            NotifyTaken();
+            NotifyChanged(true);
         }
         return held;
+    }
+    // Another tab asked for the folder and this one let it go.
+    void GiveUp() {
+        held = false;
+        otherRunEnded = false;
+        NotifyChanged(false);
     }
 };
 
