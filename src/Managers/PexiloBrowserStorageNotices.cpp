@@ -9,6 +9,10 @@ void PexiloBrowserStorageNotices::Tell(Engine::BrowserStorageState state) {
         return;
     }
     last_ = state;
+    // A storage that works again and fails again is news again, and so is its end.
+    if (state != State::OK) {
+        reports_.ForgetNotice(NOTICE_SAVED_AGAIN);
+    }
     switch (state) {
         case State::UNAVAILABLE:
             reports_.ShowNotice(NOTICE_UNAVAILABLE);
@@ -23,9 +27,10 @@ void PexiloBrowserStorageNotices::Tell(Engine::BrowserStorageState state) {
             if (before == State::OK) {
                 break;
             }
-            reports_.ClearNotice(NOTICE_FULL);
-            reports_.ClearNotice(NOTICE_FAILED);
-            reports_.ClearNotice(NOTICE_UNAVAILABLE);
+            for (const char* failure : {NOTICE_FULL, NOTICE_FAILED, NOTICE_UNAVAILABLE}) {
+                reports_.ClearNotice(failure);
+                reports_.ForgetNotice(failure);
+            }
             reports_.ShowNotice(NOTICE_SAVED_AGAIN);
             break;
     }

@@ -18,7 +18,8 @@ public:
     explicit PexiloBrowserStorageNotices(PexiloServiceReports& reports) : reports_(reports) {}
 
     // The storage is now in `state`: a failure's notice; or, when copies work again after a
-    // failure, its notice ended and the news that the progress is kept again.
+    // failure, its notice ended and the news that the progress is kept again. Each time the
+    // storage fails after it worked, the player is told again.
     void Tell(Engine::BrowserStorageState state);
 
 private:

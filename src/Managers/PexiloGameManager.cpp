@@ -283,6 +283,10 @@ void PexiloGameManager::ClearNotice(const std::string& elementName) {
     }
 }
 
+void PexiloGameManager::ForgetNotice(const std::string& elementName) {
+    std::erase(shownNotices_, elementName);
+}
+
 void PexiloGameManager::ShowBoardNotice(const std::string& elementName,
                                         PexiloDifficultyType diffType, int boardNum) {
     if (translationManager == nullptr || !translationManager->IsTranslationInitialized()) {

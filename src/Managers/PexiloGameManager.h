@@ -64,6 +64,7 @@ public:
     void ShowNotice(const std::string& elementName) override;
     // Ends the toast if it is that notice's.
     void ClearNotice(const std::string& elementName) override;
+    void ForgetNotice(const std::string& elementName) override;
     // Shows elementName's text with the board's name in it, every time; before the texts are
     // loaded it waits for the first screen.
     void ShowBoardNotice(const std::string& elementName, PexiloDifficultyType diffType,

@@ -16,6 +16,8 @@ public:
     virtual void ShowNotice(const std::string& elementName) = 0;
     // Ends the toast if it is that notice's.
     virtual void ClearNotice(const std::string& elementName) = 0;
+    // The notice's cause has ended: should it come back, the notice is shown again.
+    virtual void ForgetNotice(const std::string& elementName) = 0;
     // Shows the translated text of elementName with "{board}" replaced by the board's name
     // ("Easy 12"), each time it is asked: every such notice is news of its own.
     virtual void ShowBoardNotice(const std::string& elementName, PexiloDifficultyType diffType,

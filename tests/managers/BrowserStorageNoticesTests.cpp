@@ -6,6 +6,7 @@
 
 #include "Managers/PexiloBrowserStorageNotices.h"
 #include "Managers/Testing/RecordingReports.h"
+#include "managers/GameFixture.h"
 
 TEST(BrowserStorageNotices, EachFailureIsToldOnceAndACopyThatWorksAgainEndsIt) {
     using S = Engine::BrowserStorageState;
@@ -44,4 +45,24 @@ TEST(BrowserStorageNotices, EachFailureIsToldOnceAndACopyThatWorksAgainEndsIt) {
         EXPECT_EQ(reports.shownNotices, c.shown);
         EXPECT_EQ(reports.clearedNotices, c.cleared);
     }
+}
+
+// Through the game's own toasts: a storage that fills up, works again and fills up again in one
+// visit is told each time; a retry that fails the same way again is not.
+TEST(BrowserStorageNotices, ASecondFullStorageInAVisitIsToldAgain) {
+    using S = Engine::BrowserStorageState;
+    GameFixture f;
+    f.resources.texts["lang_EN"] =
+        "TextNoticeStorageFull;;;full\nTextNoticeStorageSavedAgain;;;saved again\n";
+    PexiloGameManager& game = f.Game();
+    game.InitializeOnScreenStart();
+    PexiloBrowserStorageNotices notices(game);
+    std::vector<std::string> toasts;
+    for (const S state : {S::FULL, S::FULL, S::OK, S::FULL, S::OK}) {
+        game.ResetCurrentToast();
+        notices.Tell(state);
+        toasts.push_back(game.currentShowingToastText.value_or("-"));
+    }
+    EXPECT_EQ(toasts,
+              (std::vector<std::string>{"full", "-", "saved again", "full", "saved again"}));
 }

@@ -22,6 +22,7 @@ public:
     void ReportError(const std::string& errorCode, const std::exception& e) override;
     void ShowNotice(const std::string& elementName) override;
     void ClearNotice(const std::string& elementName) override;
+    void ForgetNotice(const std::string&) override {}
     void ShowBoardNotice(const std::string& elementName, PexiloDifficultyType diffType,
                          int boardNum) override;
 };
