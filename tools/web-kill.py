@@ -26,15 +26,6 @@ from web_page import PageError
 BOARD = 1
 
 
-def ongoing_pen(text):
-    """The pen digits of board BOARD's ongoing record, or '' when there is none."""
-    for line in (text or "").splitlines():
-        fields = line.split(";")
-        if len(fields) > 3 and fields[0] == "1" and fields[1] == str(BOARD):
-            return fields[3]
-    return ""
-
-
 def has_record(text):
     return any(line.startswith(f"1;{BOARD};") for line in (text or "").splitlines())
 
@@ -81,7 +72,7 @@ def run_once(url, move, frames, cells, solution):
             game = web_page.Game(browser)
             game.open(url)
             if move == "digit":
-                return ongoing_pen(game.stored_file("save_ongoing.txt"))[:1] == digit
+                return web_page.ongoing_pen(game.stored_file("save_ongoing.txt"))[:1] == digit
             return (has_record(game.stored_file("save_finished.txt")) and
                     has_record(game.stored_file("save_stats.txt")))
         finally:

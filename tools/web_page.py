@@ -345,6 +345,15 @@ def text_of(obj):
     return None
 
 
+def ongoing_pen(text, board=1):
+    """The pen digits of EASY board BOARD's record in save_ongoing.txt's TEXT, or ''."""
+    for line in (text or "").splitlines():
+        fields = line.split(";")
+        if len(fields) > 3 and fields[0] == "1" and fields[1] == str(board):
+            return fields[3]
+    return ""
+
+
 def easy_solution(board):
     """The 100 characters of an EASY board's solution ('x': not a playable cell)."""
     prefix = f"EASY;{board};10;"

@@ -311,13 +311,13 @@ def run_full_storage(game, server, log):
     for cell, digit in cells[:3]:
         write_digit(game, tree, cell, digit)
     wait_toast(game, "TextNoticeStorageFull")
-    pen = ongoing_pen(game.stored_file("save_ongoing.txt"))
+    pen = web_page.ongoing_pen(game.stored_file("save_ongoing.txt"))
     check(not pen.startswith(cells[0][1] + cells[1][1] + cells[2][1]),
           f"the full storage took the digits ({pen!r}): the test filled nothing")
     log("three digits played on the full storage: the player is told")
     game.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin(server)})
     wait_toast(game, "TextNoticeStorageSavedAgain", timeout=20)
-    pen = ongoing_pen(game.stored_file("save_ongoing.txt"))
+    pen = web_page.ongoing_pen(game.stored_file("save_ongoing.txt"))
     check(pen.startswith(cells[0][1] + cells[1][1] + cells[2][1]),
           f"with room again the storage holds {pen!r}")
     log("with room again the next try copied them, with no move, and the player is told")
@@ -361,7 +361,7 @@ def run_private(game, server, log):
     toast = text_of(find(game.dump(), TOAST))
     check(toast in ("", None), f"a private window showed the toast {toast!r}")
     game.wait("the digit stored",
-              lambda _: ongoing_pen(game.stored_file("save_ongoing.txt"))[:1] == digit)
+              lambda _: web_page.ongoing_pen(game.stored_file("save_ongoing.txt"))[:1] == digit)
     game.reload()
     check_in_progress(game, open_board(game), [(cell, digit)], "a reload in a private window")
     log("private window: no notice, the settings say the browser may clear the progress, "
@@ -449,15 +449,6 @@ def web_kill_tool():
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
-
-
-def ongoing_pen(text):
-    """The pen digits of board BOARD's ongoing record, or '' when there is none."""
-    for line in (text or "").splitlines():
-        fields = line.split(";")
-        if len(fields) > 3 and fields[0] == "1" and fields[1] == str(BOARD):
-            return fields[3]
-    return ""
 
 
 def stored_file(game, name):
