@@ -41,6 +41,19 @@ void SetUpGame(Engine::App& app) {
             current.LoadScene(PexiloGameStart::START_ERROR_SCENE);
         }
     });
+#ifdef __EMSCRIPTEN__
+    // Nothing kept yet (looked at before the game writes its first files): a first visit, or
+    // a private window, whose storage ends with it.
+    bool storageStartedEmpty = false;
+    if (Engine::CurrentBrowserStorageReport().state != Engine::BrowserStorageState::UNAVAILABLE) {
+        try {
+            storageStartedEmpty =
+                Engine::DiskFiles(Engine::DiskFiles::WEB_DATA_FOLDER).List().empty();
+        } catch (const Engine::FileError&) {
+            // Not listed, not told.
+        }
+    }
+#endif
     PexiloGameStart::TryGetGameManager();
 #ifdef __EMSCRIPTEN__
     // The player hears when the browser's storage does not keep what is played.
@@ -49,6 +62,9 @@ void SetUpGame(Engine::App& app) {
         notices = std::make_unique<PexiloBrowserStorageNotices>(*game);
         Engine::SetBrowserStorageListener(
             [](const Engine::BrowserStorageReport& report) { notices->Tell(report.state); });
+        if (storageStartedEmpty) {
+            game->ShowNotice(PexiloBrowserStorageNotices::NOTICE_NEW);
+        }
     }
 #endif
 }

@@ -14,6 +14,9 @@ public:
     static constexpr const char* NOTICE_FULL = "TextNoticeStorageFull";
     static constexpr const char* NOTICE_FAILED = "TextNoticeStorageFailed";
     static constexpr const char* NOTICE_SAVED_AGAIN = "TextNoticeStorageSavedAgain";
+    // A storage that holds nothing yet: a first visit, or a private window, which a page
+    // cannot tell apart; said once a visit.
+    static constexpr const char* NOTICE_NEW = "TextNoticeStorageNew";
 
     explicit PexiloBrowserStorageNotices(PexiloServiceReports& reports) : reports_(reports) {}
 

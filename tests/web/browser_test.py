@@ -11,7 +11,8 @@ The browser's storage when it does not simply work, each on a browser of its own
 - full: an origin whose quota is reached; the digits played meanwhile are told lost, and are
   copied once there is room again, without another move, and a reload keeps them;
 - blocked: site data refused for every site; the player is told the progress is not kept;
-- private (--incognito): nothing to tell, and the game plays as usual;
+- private (--incognito): its storage starts empty, as a first visit's does: the player is told
+  where the progress is kept and that a private window's ends with it; the game plays as usual;
 - two tabs: the second covered until its "Play here" takes the saves over from the first, and
   back; the digits of both are kept;
 - killed: the browser ended with SIGKILL one animation frame after a digit's key and after the
@@ -347,9 +348,11 @@ def run_blocked_storage(game, server, log):
 
 
 def run_private(game, server, log):
-    """A private window: Chromium shows nothing of it; the game plays and keeps its saves for
-    the window's life, and the settings say the browser may clear them."""
+    """A private window: Chromium shows nothing of it, but its storage starts empty, and the
+    player is told that a private window's progress ends with it; the game plays and keeps its
+    saves for the window's life, and the settings say the browser may clear them."""
     tree = game.open(server.url)
+    wait_toast(game, "TextNoticeStorageNew")
     game.tap("Canvas/UsefulArea/ButtonSettings", tree)
     game.wait_text(STORAGE_LINE, lang("TextSettingsStorageMayClear"))
     game.tap("Canvas/Panels/PanelSettings/ButtonSettingsDone")
@@ -359,13 +362,14 @@ def run_private(game, server, log):
     cell, digit = web_page.cells(web_page.easy_solution(BOARD))[0]
     write_digit(game, tree, cell, digit)
     toast = text_of(find(game.dump(), TOAST))
-    check(toast in ("", None), f"a private window showed the toast {toast!r}")
+    check(toast in ("", None, lang("TextNoticeStorageNew")),
+          f"a private window showed the toast {toast!r}")
     game.wait("the digit stored",
               lambda _: web_page.ongoing_pen(game.stored_file("save_ongoing.txt"))[:1] == digit)
     game.reload()
     check_in_progress(game, open_board(game), [(cell, digit)], "a reload in a private window")
-    log("private window: no notice, the settings say the browser may clear the progress, "
-        "and a reload keeps the digit")
+    log("private window: told that a private window's progress ends with it, the settings say "
+        "the browser may clear the progress, and a reload keeps the digit")
 
 
 COVER_TEXT = "FolderBanner/FolderBannerPanel/FolderBannerText"
