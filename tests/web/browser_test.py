@@ -447,12 +447,11 @@ KILL_RUNS = 3
 
 
 def web_kill_tool():
-    import importlib.util
+    """tools/web-kill.py's functions (its name has a dash: it is run, not imported)."""
+    import runpy
+    import types
     path = os.path.join(web_page.ROOT, "tools", "web-kill.py")
-    spec = importlib.util.spec_from_file_location("web_kill", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(path))
 
 
 def stored_file(game, name):
