@@ -129,6 +129,14 @@ void ReleaseIfCopied() {
     }
 }
 
+// The storage holds everything the folder held when the copy began.
+void CopySucceeded() {
+    owed = false;
+    retryMs = FIRST_RETRY_MS;
+    SetState(BrowserStorageState::OK);
+    ReleaseIfCopied();
+}
+
 }  // namespace
 
 WebTabOwnership::WebTabOwnership() {
@@ -189,10 +197,7 @@ void FlushPersistentSync() {
         case COPY_STARTED:
             break;  // pexilo_web_storage_copied answers
         case COPY_NOT_NEEDED:
-            owed = false;
-            retryMs = FIRST_RETRY_MS;
-            SetState(BrowserStorageState::OK);
-            ReleaseIfCopied();
+            CopySucceeded();
             break;
         case COPY_NO_CONNECTION:
             // The connection is being opened again; its failure is reported on its own.
@@ -267,10 +272,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_copied(int result) {
     switch (result) {
         case COPIED:
             // It began after every failure reported before it: the storage has their changes.
-            owed = false;
-            retryMs = FIRST_RETRY_MS;
-            SetState(BrowserStorageState::OK);
-            ReleaseIfCopied();
+            CopySucceeded();
             break;
         case COPY_FULL:
             CopyFailed(BrowserStorageState::FULL);

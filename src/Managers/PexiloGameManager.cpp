@@ -114,21 +114,21 @@ void PexiloGameManager::InitializeManagers() {
             analyticsManager->Flush();
         }
     });
+    // The folder's holder changes between frames (another copy ends, a browser tab asks for
+    // it), on any screen.
+    ownership_ = services.ownership;
+    if (ownership_ != nullptr) {
+        ownershipListener_ = ownership_->AddListener([this](bool) { UpdateFolderState(false); });
+    }
     // Before the first screen lays out: it starts below the banner.
     if (!saveManager->IsFolderHeld()) {
         ShowFolderBanner();
-    }
-    // A browser tab gives the folder up and takes it back between frames, on any screen.
-    if (services.ownership != nullptr) {
-        ownership_ = services.ownership;
-        ownershipListener_ = ownership_->AddListener([this](bool) { UpdateFolderState(false); });
     }
 }
 
 void PexiloGameManager::ShowFolderBanner() {
     Engine::World& world = CurrentWorld();
-    Engine::DataOwnership* ownership = world.services.ownership;
-    const bool canAsk = ownership != nullptr && ownership->CanAskForFolder();
+    const bool canAsk = ownership_ != nullptr && ownership_->CanAskForFolder();
     folderTaken_ = false;
     folderAsked_ = false;
     folderBanner_.Show(world,
@@ -141,13 +141,12 @@ void PexiloGameManager::HandleClickPlayHere() {
     if (PexiloSoundManager::INSTANCE != nullptr) {
         PexiloSoundManager::INSTANCE->PlayButtonSound();
     }
-    Engine::DataOwnership* ownership = CurrentWorld().services.ownership;
-    if (ownership == nullptr || folderAsked_) {
+    if (ownership_ == nullptr || folderAsked_) {
         return;
     }
     folderAsked_ = true;
     RefreshFolderBannerText();
-    ownership->AskForFolder();
+    ownership_->AskForFolder();
 }
 
 void PexiloGameManager::UpdateFolderState(bool screenStarts) {
@@ -240,7 +239,6 @@ void PexiloGameManager::InitializePersistentRootIfNeeded() {
 
 void PexiloGameManager::UpdateFrame() {
     UpdateToastState();
-    UpdateFolderState(false);
 }
 
 void PexiloGameManager::ShowToast(const std::string& toastString) {

@@ -250,7 +250,7 @@ bool PexiloSaveManager::TakeOverIfHeldNow() {
     }
     ClearLeftoverTempFiles();
     ReadAllSaveFilesToMemory();
-    std::vector<HeldChange> changes = std::move(heldChanges);
+    std::vector<Change> changes = std::move(heldChanges);
     heldChanges.clear();
     // A run that could ask for the folder (a browser tab) was covered while it lacked it: what
     // it saved then is only its old screen saved again, older than what the holder left.
@@ -259,42 +259,46 @@ bool PexiloSaveManager::TakeOverIfHeldNow() {
     }
     Engine::LogInfo("Saves read again as the other copy of the game left them; this run's " +
                     std::to_string(changes.size()) + " changes laid over them");
-    for (const HeldChange& change : changes) {
-        ApplyHeldChange(change);
+    for (const Change& change : changes) {
+        ApplyChange(change, true);
     }
     MigrateSavesFromOldVersion();
     WriteOwedFiles();
     return true;
 }
 
-void PexiloSaveManager::ApplyHeldChange(const HeldChange& change) {
+void PexiloSaveManager::ApplyChange(const Change& change, bool laidOver) {
     switch (change.kind) {
-        case HeldChange::Kind::Ongoing:
+        case Change::Kind::Ongoing:
+            unloadableOngoingKeys.erase(change.ongoing->keyInt);
             AddOngoingMatch(change.ongoing);
             ongoingFile.owed = true;
             break;
-        case HeldChange::Kind::Finished: {
-            // The other run may have solved the board faster meanwhile: the better time stays.
+        case Change::Kind::Finished: {
+            // Laid over another run's files: that run may have solved the board faster
+            // meanwhile, and the better time stays. Otherwise the record is taken as it comes.
             FinishedSaveRef record = change.finished;
             const auto it = savedFinishedMap.find(record->keyInt);
-            if (it != savedFinishedMap.end() &&
+            if (laidOver && it != savedFinishedMap.end() &&
                 it->second->bestTimeSecs >= PexiloUtil::MIN_VALID_BEST_TIME_SECS &&
                 it->second->bestTimeSecs < record->bestTimeSecs) {
                 record = it->second;
             }
             AddFinishedMatch(record);
+            // The board's unfinished record goes only once the finished one is on disk.
             const auto ongoing = savedOngoingMap.find(record->keyInt);
             ongoingAwaitingFinished[record->keyInt] =
                 ongoing != savedOngoingMap.end() ? ongoing->second : nullptr;
             finishedFile.owed = true;
             break;
         }
-        case HeldChange::Kind::Solve:
+        case Change::Kind::Solve:
             savedSolvesList.push_back(change.solve);
             statsFile.owed = true;
             break;
-        case HeldChange::Kind::DeleteAll:
+        case Change::Kind::DeleteAll:
             ClearRecordsInMemory();
+            unloadableOngoingKeys.clear();
             ongoingFile.owed = finishedFile.owed = statsFile.owed = true;
             break;
     }
@@ -575,14 +579,7 @@ void PexiloSaveManager::SaveOngoingMatch(const OngoingSaveRef& ongoingDataRaw) {
         PexiloUtil::IsTutorialMatch(ongoingDataRaw->diffType, ongoingDataRaw->boardNum)) {
         return;
     }
-    TakeOverIfHeldNow();  // also notes a folder given up
-    unloadableOngoingKeys.erase(ongoingDataRaw->keyInt);
-    AddOngoingMatch(ongoingDataRaw);
-    ongoingFile.owed = true;
-    if (readWithoutFolder) {
-        heldChanges.push_back({HeldChange::Kind::Ongoing, ongoingDataRaw, nullptr, nullptr});
-    }
-    WriteOwedFiles();
+    SaveChange({Change::Kind::Ongoing, ongoingDataRaw, nullptr, nullptr});
 }
 
 void PexiloSaveManager::SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw) {
@@ -590,43 +587,27 @@ void PexiloSaveManager::SaveFinishedMatch(const FinishedSaveRef& finishedDataRaw
         PexiloUtil::IsTutorialMatch(finishedDataRaw->diffType, finishedDataRaw->boardNum)) {
         return;
     }
-    TakeOverIfHeldNow();
-    if (readWithoutFolder) {
-        heldChanges.push_back({HeldChange::Kind::Finished, nullptr, finishedDataRaw, nullptr});
-    }
-    AddFinishedMatch(finishedDataRaw);
-    // The board's unfinished record goes only once the finished one is on disk.
-    const auto ongoing = savedOngoingMap.find(finishedDataRaw->keyInt);
-    ongoingAwaitingFinished[finishedDataRaw->keyInt] =
-        ongoing != savedOngoingMap.end() ? ongoing->second : nullptr;
-    finishedFile.owed = true;
-    WriteOwedFiles();
+    SaveChange({Change::Kind::Finished, nullptr, finishedDataRaw, nullptr});
 }
 
 void PexiloSaveManager::SaveSolve(const SolveRef& solve) {
     if (solve == nullptr || PexiloUtil::IsTutorialMatch(solve->diffType, solve->boardNum)) {
         return;
     }
-    TakeOverIfHeldNow();
-    if (readWithoutFolder) {
-        heldChanges.push_back({HeldChange::Kind::Solve, nullptr, nullptr, solve});
-    }
-    savedSolvesList.push_back(solve);
-    statsFile.owed = true;
-    WriteOwedFiles();
+    SaveChange({Change::Kind::Solve, nullptr, nullptr, solve});
 }
 
 void PexiloSaveManager::DeleteAllSaveFiles() {
     Engine::LogInfo("Deleting all save files");
-    TakeOverIfHeldNow();
+    SaveChange({Change::Kind::DeleteAll, nullptr, nullptr, nullptr});
+}
+
+void PexiloSaveManager::SaveChange(const Change& change) {
+    TakeOverIfHeldNow();  // also notes a folder given up
+    ApplyChange(change, false);
     if (readWithoutFolder) {
-        heldChanges.push_back({HeldChange::Kind::DeleteAll, nullptr, nullptr, nullptr});
+        heldChanges.push_back(change);
     }
-    ClearRecordsInMemory();
-    unloadableOngoingKeys.clear();
-    statsFile.owed = true;
-    finishedFile.owed = true;
-    ongoingFile.owed = true;
     WriteOwedFiles();
 }
 
@@ -641,7 +622,6 @@ void PexiloSaveManager::ClearRecordsInMemory() {
 }
 
 void PexiloSaveManager::WriteOwedFiles() {
-    TakeOverIfHeldNow();
     if (readWithoutFolder) {
         return;  // another run holds the folder: everything waits in memory
     }

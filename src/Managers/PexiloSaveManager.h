@@ -78,7 +78,7 @@ public:
     // If this run did not hold the folder when it read the saves (or gave it up since) and
     // holds it now: reads them again, as the other run left them, lays this run's changes
     // over them and writes them. Answers whether it did. Every save calls it first; the game
-    // calls it every frame.
+    // calls it when the folder's holder changes and when a screen starts.
     bool TakeOverIfHeldNow();
     // Whether a file holds records that have not reached the disk yet.
     bool IsOngoingFileOwed() const { return ongoingFile.owed; }
@@ -102,15 +102,19 @@ private:
     // Every saved record out of memory, the boards kept.
     void ClearRecordsInMemory();
     void ClearLeftoverTempFiles();
-    // What this run changed while another held the folder, in order, to lay over the files.
-    struct HeldChange {
+    // One change to the saved records; those made while another run held the folder are kept,
+    // in order, to lay over that run's files.
+    struct Change {
         enum class Kind { Ongoing, Finished, Solve, DeleteAll };
         Kind kind;
         OngoingSaveRef ongoing;
         FinishedSaveRef finished;
         SolveRef solve;
     };
-    void ApplyHeldChange(const HeldChange& change);
+    // Applies the change to memory, keeps it while the folder is held elsewhere, and writes.
+    void SaveChange(const Change& change);
+    // laidOver: replayed over another run's files, where a better best time already there stays.
+    void ApplyChange(const Change& change, bool laidOver);
     void ReadAllStaticBoardsToMemory();
     std::vector<StaticBoardRef> ReadStaticBoardsFileOfDiff(PexiloDifficultyType diffType);
     void AddReadStaticBoards(std::vector<StaticBoardRef> readBoards);
@@ -172,7 +176,7 @@ private:
     std::map<int, OngoingSaveRef> ongoingAwaitingFinished;
     // Boards whose stored state could not be laid on them when opened.
     std::set<int> unloadableOngoingKeys;
-    std::vector<HeldChange> heldChanges;
+    std::vector<Change> heldChanges;
     bool readWithoutFolder = false;  // the saves were read while another run held the folder
     PexiloServiceReports& reports;
     PexiloPrefsManager& prefsManager;
