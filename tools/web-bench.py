@@ -70,7 +70,7 @@ def browser_match(url, seconds):
         game = web_page.Game(browser)
         game.open(url + "?stats")
         game.tap("ButtonEasy")
-        game.wait_scene("SceneSelectBoards")
+        game.wait_board_selection()
         game.tap("BoardElem_1")
         game.wait_scene("SceneMatch")
         browser.driver.set_script_timeout(seconds + 30)

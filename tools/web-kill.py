@@ -33,7 +33,7 @@ def has_record(text):
 def open_match(game, url):
     tree = game.open(url)
     game.tap("ButtonEasy", tree)
-    tree = game.wait_scene("SceneSelectBoards")
+    tree = game.wait_board_selection()
     game.tap(f"BoardElem_{BOARD}", tree)
     return game.wait_scene("SceneMatch")
 

@@ -236,6 +236,13 @@ class Game:
     def wait_scene(self, scene, timeout=10):
         return self.wait(f"on {scene}", lambda tree: tree.get("scene") == scene, timeout)
 
+    def wait_board_selection(self, timeout=10):
+        """Board selection with its tiles: they are laid out a moment after the scene starts."""
+        return self.wait("board selection with its tiles",
+                         lambda tree: tree.get("scene") == "SceneSelectBoards" and
+                         find(tree, "BoardElem_1/Tile/BoardNum", required=False) is not None,
+                         timeout)
+
     def wait_active(self, name, active=True, timeout=10):
         return self.wait(f"{name} active={active}",
                          lambda tree: find(tree, name, required=False) is not None and

@@ -85,7 +85,7 @@ def tile(part):
 
 def open_board(game):
     game.tap("ButtonEasy")
-    tree = game.wait_scene("SceneSelectBoards")
+    tree = game.wait_board_selection()
     return tree
 
 
@@ -124,7 +124,7 @@ def run(game, server, log, soft_fail):
     asks = 0 if answer == "kept" else 1
     tree = game.dump()
     game.tap("ButtonEasy", tree)
-    game.wait_scene("SceneSelectBoards")
+    game.wait_board_selection()
     game.tap(f"BoardElem_{BOARD}")
     tree = game.wait_scene("SceneMatch")
     check(persist_asks(game) == 0, "the game asked to keep its storage before any progress")
@@ -192,7 +192,7 @@ def run(game, server, log, soft_fail):
     log(f"{applied} hint{'s' if applied > 1 else ''} shown and carried out, the last wrote "
         f"{written[1]} in {written[0]}; Ctrl+Z took {'them' if applied > 1 else 'it'} back")
     game.tap("ButtonBack", tree)
-    game.wait_scene("SceneSelectBoards")
+    game.wait_board_selection()
     game.wait(f"board {BOARD} stored in the browser's storage",
               lambda _: stored_file(game, "save_ongoing.txt").startswith(f"1;{BOARD};"))
     game.reload()
@@ -203,7 +203,7 @@ def run(game, server, log, soft_fail):
         write_digit(game, tree, cell, digit)
     log(f"solved board {BOARD} ({len(cells)} cells)")
     # The match-end animation, then board selection with the star.
-    game.wait_scene("SceneSelectBoards", timeout=15)
+    game.wait_board_selection(timeout=15)
     game.wait_active(tile("SolvedStar"), True, timeout=10)
     log("star on the tile")
 
@@ -303,7 +303,7 @@ def run_full_storage(game, server, log):
     cells = web_page.cells(web_page.easy_solution(BOARD))
     tree = game.open(server.url)
     game.tap("ButtonEasy", tree)
-    game.wait_scene("SceneSelectBoards")
+    game.wait_board_selection()
     game.tap(f"BoardElem_{BOARD}")
     tree = game.wait_scene("SceneMatch")
     stored = fill_storage(game)
