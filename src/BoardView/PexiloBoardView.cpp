@@ -13,10 +13,10 @@
 #include "Engine/Log.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
-#include "Managers/PexiloUtilUi.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloStaticBoardRaw.h"
 #include "Model/PexiloUtil.h"
+#include "UiKit/PexiloUtilUi.h"
 
 namespace {
 

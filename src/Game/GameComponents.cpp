@@ -1,12 +1,12 @@
 #include "Game/GameComponents.h"
 
 #include "BoardView/BoardViewComponents.h"
-#include "Managers/PexiloSettingsPanel.h"
-#include "Managers/PexiloToastView.h"
-#include "Managers/PexiloTranslationPool.h"
 #include "ScreenMatch/MatchScreenComponents.h"
 #include "Screens/MenuScreenComponents.h"
 #include "Screens/TutorialScreenComponents.h"
+#include "Widgets/PexiloSettingsPanel.h"
+#include "Widgets/PexiloToastView.h"
+#include "Widgets/PexiloTranslationPool.h"
 
 void RegisterGameComponents() {
     RegisterTranslationComponents();

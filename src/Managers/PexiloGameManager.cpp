@@ -15,9 +15,9 @@
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
-#include "Managers/PexiloUtilUi.h"
 #include "Model/PexiloDebugOptions.h"
 #include "Model/PexiloUtil.h"
+#include "UiKit/PexiloUtilUi.h"
 
 #ifndef PEXILO_PACKAGE_ID
 #define PEXILO_PACKAGE_ID "com.pexilo.game"
@@ -86,6 +86,11 @@ PexiloGameManager::~PexiloGameManager() {
     }
     if (ownership_ != nullptr) {
         ownership_->RemoveListener(ownershipListener_);
+    }
+    // The sound player outlives this manager on its persistent holder: silent from here.
+    if (PexiloSoundManager* sound = PexiloSoundManager::INSTANCE;
+        sound != nullptr && prefsManager != nullptr && sound->UsedPrefs() == prefsManager.get()) {
+        sound->UsePrefs(nullptr);
     }
 }
 
@@ -232,7 +237,7 @@ void PexiloGameManager::InitializePersistentRootIfNeeded() {
     auto root = std::make_unique<Engine::UiObject>("PexiloPersistentRoot");
     root->dontDestroyOnLoad = true;
     root->SetSizeDelta({0, 0});
-    root->AddComponent<PexiloSoundManager>();
+    root->AddComponent<PexiloSoundManager>()->UsePrefs(prefsManager.get());
     objPersistentRoot = root->Id();
     world.AddRoot(std::move(root));
 }

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Engine/Theme.h"
-#include "Managers/PexiloFolderBanner.h"
 #include "Managers/PexiloNotification.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloServiceReports.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloDifficultyType.h"
 #include "Model/PexiloSolveStats.h"
+#include "UiKit/PexiloFolderBanner.h"
 
 namespace Engine {
 class DataOwnership;

@@ -7,8 +7,6 @@
 #include "Engine/Resources.h"
 #include "Engine/Time.h"
 #include "Engine/World.h"
-#include "Managers/PexiloGameManager.h"
-#include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
 
 namespace {
@@ -32,7 +30,6 @@ void PexiloSoundManager::OnDestroy() {
 }
 
 void PexiloSoundManager::StartDelayed() {
-    gameManager = PexiloGameStart::TryGetGameManager();  // none: silent, as sound is off
     audioChannelUI = Engine::World::Current().services.audio;
     soundClickButton = LoadClip(SOUND_CLICK_BUTTON);
 }
@@ -47,7 +44,7 @@ std::optional<std::string> PexiloSoundManager::LoadClip(const char* resourceName
 }
 
 bool PexiloSoundManager::IsSoundEnabled() const {
-    return gameManager != nullptr && gameManager->prefsManager->IsSoundEnabled();
+    return prefs_ != nullptr && prefs_->IsSoundEnabled();
 }
 
 void PexiloSoundManager::PlayButtonSound() {

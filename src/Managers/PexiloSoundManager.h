@@ -8,12 +8,12 @@
 namespace Engine {
 class Audio;
 }
-class PexiloGameManager;
+class PexiloPrefsManager;
 
 // The sound player on the persistent holder object: the button click and the victory sound,
 // on the one audio channel (a new sound cuts the one playing), only while the player's sound
-// preference is on. It becomes INSTANCE when it starts; its channel and click clip come
-// 0.1 s later, and until then every request is silent.
+// preference is on (silent while it is given no preferences). It becomes INSTANCE when it starts;
+// its channel and click clip come 0.1 s later, and until then every request is silent.
 //
 // A clip is the name of a sound resource; loading it checks that the resource exists (a
 // missing one leaves the clip empty and its requests silent), and the engine's audio decodes
@@ -32,6 +32,10 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // The preferences that say whether sound is on; none silences every request.
+    void UsePrefs(const PexiloPrefsManager* prefs) { prefs_ = prefs; }
+    const PexiloPrefsManager* UsedPrefs() const { return prefs_; }
+
     // The click, at most once per BUTTON_SOUND_MIN_INTERVAL_SECS. A request that passes
     // that guard opens a new interval even when nothing is heard (sound off, no channel).
     void PlayButtonSound();
@@ -49,7 +53,7 @@ private:
     bool IsSoundEnabled() const;
     static std::optional<std::string> LoadClip(const char* resourceName);
 
-    PexiloGameManager* gameManager = nullptr;
+    const PexiloPrefsManager* prefs_ = nullptr;
     Engine::Audio* audioChannelUI = nullptr;
     std::optional<std::string> soundClickButton;
     std::optional<std::string> soundVictory;

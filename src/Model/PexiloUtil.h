@@ -7,8 +7,8 @@
 #include "Model/PexiloDifficultyType.h"
 #include "Model/SaveFileType.h"
 
-// Game-wide constants and small static operations shared by every layer. Operations that
-// need the UI tree are added to this namespace by the screens' layer.
+// Game-wide constants and small static operations shared by every layer. What needs the UI
+// tree (the canvas size among it) is added to this namespace by the UI kit.
 namespace PexiloUtil {
 
 inline constexpr std::int32_t DAYS_BETWEEN_RATES = 3;
@@ -20,10 +20,6 @@ inline constexpr std::int32_t MAX_CLOCK_SECS = 99 * 3600 + 59 * 60 + 59;
 
 // Board numbers stay below this, so that a board key identifies a board across difficulties.
 inline constexpr std::int32_t BOARD_KEY_DIFFICULTY_STEP = 100000;
-
-// Size in UI units of the current screen's UI root, refreshed when a screen starts.
-inline float CANVAS_WIDTH = 0.0f;
-inline float CANVAS_HEIGHT = 0.0f;
 
 // boardNum + difficulty value x 100000. Expects 0 <= boardNum < 100000.
 constexpr int CalculateBoardKey(PexiloDifficultyType diffType, int boardNum) {

@@ -26,6 +26,8 @@
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "Session/PexiloHintText.h"
 #include "Session/PexiloMatchSession.h"
+#include "UiKit/PexiloUtilUi.h"
+#include "Widgets/PexiloButtonSound.h"
 
 namespace {
 
@@ -228,12 +230,6 @@ PexiloCurrentMatch* PexiloMatchScreenScript::Match() const {
 bool PexiloMatchScreenScript::IsMatchFinished() const {
     const PexiloCurrentMatch* match = Match();
     return match == nullptr || match->hasFinished;
-}
-
-void PexiloMatchScreenScript::PlayButtonSound() const {
-    if (PexiloSoundManager::INSTANCE != nullptr) {
-        PexiloSoundManager::INSTANCE->PlayButtonSound();
-    }
 }
 
 // ---- saving and leaving ----

@@ -181,7 +181,6 @@ private:
     bool IsMatchFinished() const;
     bool HasSelection() const { return selectedSquareLine >= 0 && selectedSquareCol >= 0; }
     PexiloMatchPlaySquareScript* SelectedSquare() const;
-    void PlayButtonSound() const;
 
     void SelectSquareData(int refLine, int refCol);
     void FindFirstPlaySquareAndSelectIt();

@@ -15,18 +15,13 @@
 #include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
-#include "Managers/PexiloSettingsPanel.h"
-#include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloUtil.h"
+#include "UiKit/PexiloUtilUi.h"
+#include "Widgets/PexiloButtonSound.h"
+#include "Widgets/PexiloSettingsPanel.h"
 
 namespace {
-
-void PlayButtonSound() {
-    if (PexiloSoundManager::INSTANCE != nullptr) {
-        PexiloSoundManager::INSTANCE->PlayButtonSound();
-    }
-}
 
 constexpr float FADED_ALPHA = 0.35f;
 

@@ -21,6 +21,8 @@
 #include "Screens/PexiloRateStarsAnimScript.h"
 #include "Screens/PexiloSelBoardPanels.h"
 #include "Screens/PexiloSelBoardSquareScript.h"
+#include "UiKit/PexiloUtilUi.h"
+#include "Widgets/PexiloButtonSound.h"
 
 namespace {
 
@@ -431,12 +433,6 @@ void PexiloSelBoardScreenScript::UpdateCheckBackKey() {
 
 void PexiloSelBoardScreenScript::ExitSelectBoardsScreen() {
     Engine::World::Current().LoadScene("SceneMainMenu");
-}
-
-void PexiloSelBoardScreenScript::PlayButtonSound() const {
-    if (PexiloSoundManager::INSTANCE != nullptr) {
-        PexiloSoundManager::INSTANCE->PlayButtonSound();
-    }
 }
 
 void PexiloSelBoardScreenScript::HandleClickPrevPage() {

@@ -128,7 +128,6 @@ private:
     // Remembers the middle board number and shows its page, with the button's sound.
     void ShowPageAround(int middle);
     void RefreshPageNumber();
-    void PlayButtonSound() const;
     const std::string* SpriteOfDifficulty(PexiloDifficultyType difficulty) const;
     // Ends the star flight without a tile to land on.
     void AbandonStarFlight();

@@ -8,11 +8,11 @@
 #include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
-#include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloException.h"
 #include "Model/PexiloUtil.h"
 #include "Screens/PexiloSelBoardScreenScript.h"
+#include "Widgets/PexiloButtonSound.h"
 
 void PexiloSelBoardSquareScript::Describe(Engine::ClassTable<PexiloSelBoardSquareScript>& table) {
     table.Link("linkBoardNumText", &PexiloSelBoardSquareScript::linkBoardNumText);
@@ -89,9 +89,7 @@ void PexiloSelBoardSquareScript::HandleClickedBoard() {
         boardDataStaticRaw == nullptr || linkSelBoardScreenScript->IsBusyWithStar()) {
         return;
     }
-    if (PexiloSoundManager::INSTANCE != nullptr) {
-        PexiloSoundManager::INSTANCE->PlayButtonSound();
-    }
+    PlayButtonSound();
     gameManager->selectedBoardNum = boardDataStaticRaw->boardNum;
     gameManager->StartOrContinueSelectedMatch();
     Engine::World::Current().LoadScene("SceneMatch");

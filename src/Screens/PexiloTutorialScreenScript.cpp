@@ -18,6 +18,7 @@
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloStaticBoardRaw.h"
 #include "Session/PexiloMatchSession.h"
+#include "Widgets/PexiloButtonSound.h"
 
 namespace {
 
@@ -53,12 +54,6 @@ std::vector<Instruction> PrefixOfPage(int pageIndex) {
         list.emplace_back(c.line, c.col, c.number, 0.0f, Type::PRE_FILL);
     }
     return list;
-}
-
-void PlayButtonSound() {
-    if (PexiloSoundManager::INSTANCE != nullptr) {
-        PexiloSoundManager::INSTANCE->PlayButtonSound();
-    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloSoundManager.h"
 #include "Model/PexiloUtil.h"
+#include "UiKit/PexiloUtilUi.h"
 #include "managers/GameFixture.h"
 #include "support/LogCapture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Managers/PexiloUtilUi.h"
+#include "UiKit/PexiloUtilUi.h"
 #include "engine/WorldFixture.h"
 
 TEST(PexiloUtilUi, ReadsTheCanvasSizeOfTheCurrentScreen) {

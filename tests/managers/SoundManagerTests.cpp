@@ -56,6 +56,7 @@ struct SoundFixture : WorldFixture {
         auto holder = std::make_unique<Engine::UiObject>("PexiloPersistentRoot");
         holder->dontDestroyOnLoad = true;
         sound = holder->AddComponent<PexiloSoundManager>();
+        sound->UsePrefs(PexiloGameManager::GetInstanceOrInitialize().prefsManager.get());
         holderId = holder->Id();
         world->AddRoot(std::move(holder));
     }

@@ -11,8 +11,8 @@
 #include "Engine/Testing/MemoryFiles.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloTranslationManager.h"
-#include "Managers/PexiloTranslationPool.h"
 #include "Model/PexiloException.h"
+#include "Widgets/PexiloTranslationPool.h"
 #include "engine/WorldFixture.h"
 #include "support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Testing/TestOwnership.h"
-#include "Managers/PexiloFolderBanner.h"
+#include "UiKit/PexiloFolderBanner.h"
 #include "managers/GameFixture.h"
 
 using D = PexiloDifficultyType;

@@ -1,4 +1,4 @@
-#include "Managers/PexiloSettingsPanel.h"
+#include "Widgets/PexiloSettingsPanel.h"
 
 #include <array>
 
@@ -10,8 +10,8 @@
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloPrefsManager.h"
-#include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
+#include "Widgets/PexiloButtonSound.h"
 
 namespace {
 
@@ -136,12 +136,6 @@ void PexiloSettingsPanel::RefreshStorageLine() {
         } catch (const std::exception& e) {
             Engine::LogError(std::string("Settings storage line: ") + e.what());
         }
-    }
-}
-
-void PexiloSettingsPanel::PlayButtonSound() const {
-    if (PexiloSoundManager::INSTANCE != nullptr) {
-        PexiloSoundManager::INSTANCE->PlayButtonSound();
     }
 }
 

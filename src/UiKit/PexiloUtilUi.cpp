@@ -1,4 +1,4 @@
-#include "Managers/PexiloUtilUi.h"
+#include "UiKit/PexiloUtilUi.h"
 
 #include "Engine/Log.h"
 #include "Engine/UiObject.h"

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "Model/PexiloUtil.h"
-
 namespace Engine {
 class UiObject;
 }
 
-// The operations of PexiloUtil that need the UI tree.
+// The values and operations of PexiloUtil that need the UI tree.
 namespace PexiloUtil {
+
+// Size in UI units of the current screen's UI root, refreshed when a screen starts.
+inline float CANVAS_WIDTH = 0.0f;
+inline float CANVAS_HEIGHT = 0.0f;
 
 // Copies the size of the current screen's UI root, the object named "Canvas", into
 // CANVAS_WIDTH and CANVAS_HEIGHT. Leaves them unchanged when there is no such object.

@@ -1,4 +1,4 @@
-#include "Managers/PexiloTranslationPool.h"
+#include "Widgets/PexiloTranslationPool.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Managers/PexiloToastView.h"
+#include "Widgets/PexiloToastView.h"
 
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"

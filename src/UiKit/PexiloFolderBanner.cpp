@@ -1,4 +1,4 @@
-#include "Managers/PexiloFolderBanner.h"
+#include "UiKit/PexiloFolderBanner.h"
 
 #include <memory>
 

@@ -59,7 +59,6 @@ private:
     PexiloGameManager* Game() const;
     void Refresh();
     void RefreshStorageLine();
-    void PlayButtonSound() const;
 
     std::string storageLineElement_;  // the storage line's text; empty while it is hidden
     float designHeight_ = -1.0f;      // the panel's height without the storage line

@@ -1,0 +1,9 @@
+#include "Widgets/PexiloButtonSound.h"
+
+#include "Managers/PexiloSoundManager.h"
+
+void PlayButtonSound() {
+    if (PexiloSoundManager::INSTANCE != nullptr) {
+        PexiloSoundManager::INSTANCE->PlayButtonSound();
+    }
+}
