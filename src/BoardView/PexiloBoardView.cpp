@@ -208,3 +208,113 @@ Engine::Vec2 PexiloBoardView::GetGridPositionFromLineCol(int line, int col) cons
     return {(static_cast<float>(col) + 0.5f) * s,
             (static_cast<float>(AreaCells() - 1 - line) + 0.5f) * s};
 }
+
+// ---- painting ----
+
+void PexiloBoardView::ShowChange(const Change& change) {
+    RefreshCells(change.cells);
+    if (!change.runStatuses.empty()) {
+        ShowRunStatuses(change.runStatuses);
+    }
+    if (change.penChanged) {
+        ShowSelection(selectedLine_, selectedCol_);
+    }
+}
+
+void PexiloBoardView::ShowRunStatuses(std::span<const PexiloRunStatus> statuses) {
+    using Status = PexiloLineColSolutionStatus;
+    for (PexiloMatchPlaySquareScript* square : playSquares_) {
+        if (square != nullptr) {
+            square->SetSquareValidationStatus(Status::NOT_INITIALIZED);
+        }
+    }
+    if (match_ == nullptr) {
+        return;
+    }
+    const std::vector<PexiloRun>& runs = match_->boardRaw->GetRuns();
+    const std::size_t count = std::min(runs.size(), statuses.size());
+    for (std::size_t r = 0; r < count; ++r) {
+        const PexiloRun& run = runs[r];
+        const PexiloRunStatus& status = statuses[r];
+        for (int i = 0; i < run.length; ++i) {
+            if (PexiloMatchPlaySquareScript* square = GetPlaySquare(run.LineOf(i), run.ColOf(i))) {
+                square->SetSquareValidationStatus(status.status);
+            }
+        }
+        for (int i = 0; i < run.length && status.repeatedCells != 0; ++i) {
+            if ((status.repeatedCells >> i) & 1U) {
+                if (PexiloMatchPlaySquareScript* square =
+                        GetPlaySquare(run.LineOf(i), run.ColOf(i))) {
+                    square->SetSquareValidationStatus(Status::WRONG_BLINK);
+                }
+            }
+        }
+    }
+}
+
+void PexiloBoardView::ShowSelection(int line, int col) {
+    selectedLine_ = line;
+    selectedCol_ = col;
+    if (match_ == nullptr || !IsBuilt()) {
+        return;
+    }
+    const PexiloStaticBoardRaw& board = *match_->boardRaw;
+    const PexiloGrid& pen = match_->GetHardNumbers();
+    const PexiloRun* across = nullptr;
+    const PexiloRun* down = nullptr;
+    int digit = 0;
+    if (GetPlaySquare(line, col) != nullptr) {
+        across = board.GetRunOfCell(line, col, PexiloDirection::ACROSS);
+        down = board.GetRunOfCell(line, col, PexiloDirection::DOWN);
+        digit = pen(line, col);
+    }
+    const auto inRun = [](const PexiloRun* run, int l, int c) {
+        if (run == nullptr) {
+            return false;
+        }
+        const int along = run->IsAcross() ? c - run->headerCol : l - run->headerLine;
+        const bool onLine = run->IsAcross() ? l == run->headerLine : c == run->headerCol;
+        return onLine && along >= 1 && along <= run->length;
+    };
+    for (int l = 0; l < boardSize_; ++l) {
+        for (int c = 0; c < boardSize_; ++c) {
+            PexiloMatchPlaySquareScript* square = GetPlaySquare(l, c);
+            if (square == nullptr) {
+                continue;
+            }
+            const bool selected = l == line && c == col;
+            square->SetSelectionCues(inRun(across, l, c) || inRun(down, l, c),
+                                     digit != 0 && !selected && pen(l, c) == digit);
+        }
+    }
+}
+
+void PexiloBoardView::ShowHintCells(std::span<const PexiloCellRef> cells) {
+    for (PexiloMatchPlaySquareScript* square : playSquares_) {
+        if (square != nullptr) {
+            square->SetHintCue(false);
+        }
+    }
+    for (const PexiloCellRef& cell : cells) {
+        if (PexiloMatchPlaySquareScript* square = GetPlaySquare(cell.line, cell.col)) {
+            square->SetHintCue(true);
+        }
+    }
+}
+
+void PexiloBoardView::RefreshCells(std::span<const PexiloCellRef> cells) {
+    for (const PexiloCellRef& cell : cells) {
+        if (PexiloMatchPlaySquareScript* square = GetPlaySquare(cell.line, cell.col)) {
+            square->RefreshSquareText();
+        }
+    }
+}
+
+void PexiloBoardView::StopAnimationsAndRefresh() {
+    for (PexiloMatchPlaySquareScript* square : playSquares_) {
+        if (square != nullptr) {
+            square->TutorialStopSquareAnim();
+            square->RefreshSquareText();
+        }
+    }
+}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Engine/Math.h"
+#include "Model/PexiloRun.h"
 
 namespace Engine {
 class Template;
@@ -85,6 +87,34 @@ public:
     // since the board was built (split screen, a folding phone, a desktop window).
     void RefreshCanvasMeasures();
 
+    // ---- painting: what the screen learns from its match, shown on the cells ----
+
+    // What one move changed, in the model's terms.
+    struct Change {
+        // Cells whose digit or marks changed.
+        std::span<const PexiloCellRef> cells;
+        // Every run's status in the board's run order, when the pen digits changed and the
+        // board is not solved; empty leaves the statuses shown.
+        std::span<const PexiloRunStatus> runStatuses;
+        // The pen digits changed: the selection's same-digit cues follow them.
+        bool penChanged = false;
+    };
+    // Shows a move's change on the cells: their digits and marks, the run statuses and the
+    // selection cues.
+    void ShowChange(const Change& change);
+    // Each run's status on its cells (runs in the board's order): cells in no listed run are
+    // shown as not checked, and a digit repeated in its run blinks as wrong.
+    void ShowRunStatuses(std::span<const PexiloRunStatus> statuses);
+    // The selected cell's cues: the cells of its two runs and the other cells holding its pen
+    // digit. A cell that is not playable (-1, -1 among them) selects none.
+    void ShowSelection(int line, int col);
+    // Tints these cells as the hint's, and no other.
+    void ShowHintCells(std::span<const PexiloCellRef> cells);
+    // These cells' digits and marks as the match holds them now.
+    void RefreshCells(std::span<const PexiloCellRef> cells);
+    // Every cell's digits and marks as the match holds them now, their animations stopped.
+    void StopAnimationsAndRefresh();
+
 private:
     Engine::UiObject* InstantiateBkgStaticSquare(int line, int col, const std::string& sprite);
     void InstantiatePlaySquare(int line, int col);
@@ -105,4 +135,6 @@ private:
     float cellSize_ = 0.0f;
     float canvasScale_ = 1.0f;  // canvas units per grid unit
     Engine::Vec2 corner_{};
+    int selectedLine_ = -1;
+    int selectedCol_ = -1;
 };

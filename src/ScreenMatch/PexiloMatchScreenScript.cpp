@@ -303,10 +303,10 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
     if (session_->EndIfSolved()) {
         StartMatchEnd();
     } else {
-        ShowRunStatuses(session_->Status().runs);
+        boardView.ShowRunStatuses(session_->Status().runs);
     }
     FindFirstPlaySquareAndSelectIt();
-    RefreshSelectionCues();
+    ShowSelectionCues();
 }
 
 void PexiloMatchScreenScript::HideAllPanels() {
@@ -332,7 +332,7 @@ void PexiloMatchScreenScript::SelectSquareData(int refLine, int refCol) {
     selectedSquareCol = refCol;
     currentHintPageIndex = 0;
     RebuildVisibleHints();
-    RefreshSelectionCues();
+    ShowSelectionCues();
 }
 
 void PexiloMatchScreenScript::SetSelectedSquareOnlyData(int refLine, int refCol) {
@@ -455,19 +455,14 @@ void PexiloMatchScreenScript::ShowMoveResult(const PexiloMoveResult& result) {
     if (result.changed) {
         ShowHint(nullptr);  // the hint shown was of the position before
     }
-    for (const PexiloCellRef& cell : result.changedCells) {
-        if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(cell.line, cell.col)) {
-            square->RefreshSquareText();
-        }
-    }
+    // A solved board's cells keep the look of the last pass while the match ends.
+    const bool showStatuses = result.penChanged && !result.solved;
+    boardView.ShowChange(
+        {.cells = result.changedCells,
+         .runStatuses = showStatuses ? result.runStatuses : std::span<const PexiloRunStatus>(),
+         .penChanged = result.penChanged});
     if (result.solved) {
-        // The cells keep the look of the last pass while the match ends.
         StartMatchEnd();
-    } else if (result.penChanged) {
-        ShowRunStatuses(result.runStatuses);
-    }
-    if (result.penChanged) {
-        RefreshSelectionCues();
     }
     RebuildVisibleHints();
     RefreshUndoRedoButtons();
@@ -593,68 +588,11 @@ void PexiloMatchScreenScript::HandleClickExitToSelectBoardScreen() {
 
 // ---- validation ----
 
-void PexiloMatchScreenScript::ShowRunStatuses(std::span<const PexiloRunStatus> statuses) {
-    for (PexiloMatchPlaySquareScript* square : boardView.PlaySquares()) {
-        if (square != nullptr) {
-            square->SetSquareValidationStatus(Status::NOT_INITIALIZED);
-        }
-    }
-    const std::vector<PexiloRun>& runs = Match()->boardRaw->GetRuns();
-    const std::size_t count = std::min(runs.size(), statuses.size());
-    for (std::size_t r = 0; r < count; ++r) {
-        const PexiloRun& run = runs[r];
-        const PexiloRunStatus& status = statuses[r];
-        for (int i = 0; i < run.length; ++i) {
-            if (PexiloMatchPlaySquareScript* square =
-                    GetGridPlaySquare(run.LineOf(i), run.ColOf(i))) {
-                square->SetSquareValidationStatus(status.status);
-            }
-        }
-        for (int i = 0; i < run.length && status.repeatedCells != 0; ++i) {
-            if ((status.repeatedCells >> i) & 1U) {
-                if (PexiloMatchPlaySquareScript* square =
-                        GetGridPlaySquare(run.LineOf(i), run.ColOf(i))) {
-                    square->SetSquareValidationStatus(Status::WRONG_BLINK);
-                }
-            }
-        }
-    }
-}
-
-void PexiloMatchScreenScript::RefreshSelectionCues() {
-    const PexiloCurrentMatch* match = Match();
-    if (match == nullptr || !boardView.IsBuilt()) {
-        return;
-    }
-    const PexiloStaticBoardRaw& board = *match->boardRaw;
-    const PexiloGrid& pen = match->GetHardNumbers();
-    const PexiloRun* across = nullptr;
-    const PexiloRun* down = nullptr;
-    int digit = 0;
+void PexiloMatchScreenScript::ShowSelectionCues() {
     if (SelectedSquare() != nullptr) {
-        across = board.GetRunOfCell(selectedSquareLine, selectedSquareCol, PexiloDirection::ACROSS);
-        down = board.GetRunOfCell(selectedSquareLine, selectedSquareCol, PexiloDirection::DOWN);
-        digit = pen(selectedSquareLine, selectedSquareCol);
-    }
-    const auto inRun = [](const PexiloRun* run, int line, int col) {
-        if (run == nullptr) {
-            return false;
-        }
-        const int along = run->IsAcross() ? col - run->headerCol : line - run->headerLine;
-        const bool onLine = run->IsAcross() ? line == run->headerLine : col == run->headerCol;
-        return onLine && along >= 1 && along <= run->length;
-    };
-    const int size = boardView.BoardSize();
-    for (int line = 0; line < size; ++line) {
-        for (int col = 0; col < size; ++col) {
-            PexiloMatchPlaySquareScript* square = boardView.GetPlaySquare(line, col);
-            if (square == nullptr) {
-                continue;
-            }
-            const bool selected = line == selectedSquareLine && col == selectedSquareCol;
-            square->SetSelectionCues(inRun(across, line, col) || inRun(down, line, col),
-                                     digit != 0 && !selected && pen(line, col) == digit);
-        }
+        boardView.ShowSelection(selectedSquareLine, selectedSquareCol);
+    } else {
+        boardView.ShowSelection(-1, -1);
     }
 }
 
@@ -759,17 +697,9 @@ void PexiloMatchScreenScript::ShowHint(const PexiloHint* hint) {
         return;
     }
     hintShown_ = hint != nullptr;
-    for (PexiloMatchPlaySquareScript* square : boardView.PlaySquares()) {
-        if (square != nullptr) {
-            square->SetHintCue(false);
-        }
-    }
+    boardView.ShowHintCells(hint != nullptr ? std::span<const PexiloCellRef>(hint->cells)
+                                            : std::span<const PexiloCellRef>());
     if (hint != nullptr) {
-        for (const PexiloCellRef& cell : hint->cells) {
-            if (PexiloMatchPlaySquareScript* square = GetGridPlaySquare(cell.line, cell.col)) {
-                square->SetHintCue(true);
-            }
-        }
         linkHintSentence->text = HintSentence(*hint);
     }
     // The sentence takes the panel's place: its two lines, their icons and the more button.

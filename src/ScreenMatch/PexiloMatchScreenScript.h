@@ -199,10 +199,8 @@ private:
     // A move through the session, then the cells, run colours, hints and buttons it changed.
     void ApplyMove(const PexiloMove& move);
     void ShowMoveResult(const PexiloMoveResult& result);
-    // Colours every cell from its runs' statuses; a repeated digit pulses.
-    void ShowRunStatuses(std::span<const PexiloRunStatus> statuses);
-    // The selection's cues on every cell: its two runs tinted, its pen digit marked elsewhere.
-    void RefreshSelectionCues();
+    // The selection's cues on the board: its two runs tinted, its pen digit marked elsewhere.
+    void ShowSelectionCues();
     void RefreshUndoRedoButtons();
     void StartMatchEnd();
     Engine::Routine AnimateBigStarMatchEnd();

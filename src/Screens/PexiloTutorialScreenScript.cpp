@@ -273,25 +273,17 @@ void PexiloTutorialScreenScript::StopAnimationsOfPreviousStep() {
     if (session_ == nullptr) {
         return;
     }
-    for (int line = 0; line < boardView.BoardSize(); ++line) {
-        for (int col = 0; col < boardView.BoardSize(); ++col) {
-            if (PexiloMatchPlaySquareScript* square = GetPlaySquare(line, col)) {
-                WriteDigit(line, col, 0);
-                square->TutorialStopSquareAnim();
-                square->RefreshSquareText();
-            }
-        }
-    }
+    session_->Apply(PexiloMove::Restart());
+    boardView.StopAnimationsAndRefresh();
     for (const Instruction& instruction :
          stepAnimBlocks[static_cast<std::size_t>(currentPageIndex)].animInstructions) {
         if (instruction.instructionType != Type::PRE_FILL || instruction.typedNumber <= 0) {
             break;
         }
         WriteDigit(instruction.refLine, instruction.refCol, instruction.typedNumber);
-        if (PexiloMatchPlaySquareScript* square =
-                GetPlaySquare(instruction.refLine, instruction.refCol)) {
-            square->RefreshSquareText();
-        }
+        const PexiloCellRef cell{static_cast<std::int16_t>(instruction.refLine),
+                                 static_cast<std::int16_t>(instruction.refCol)};
+        boardView.RefreshCells({&cell, 1});
     }
 }
 
