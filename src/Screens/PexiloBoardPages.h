@@ -28,4 +28,17 @@ struct PexiloBoardPages {
     int MiddleOfBoard(int boardNum) const {
         return MiddleOfPage((std::max(boardNum, 1) - 1) / Tiles() + 1);
     }
+
+    // The page buttons: each is there exactly when it would turn the page. The next page
+    // counts from half a page at least, so with every board on the first page there is none.
+    bool HasPrevious(int middle) const { return middle > Half(); }
+    bool HasNext(int middle) const { return std::max(middle, Half()) < boardCount - Half(); }
+    // The middle board number a page button moves to.
+    int PreviousMiddle(int middle) const { return std::max(1, middle - tilesPerPage); }
+    int NextMiddle(int middle) const {
+        return std::min(std::max(middle, Half()) + tilesPerPage, boardCount);
+    }
+
+private:
+    int Half() const { return tilesPerPage / 2; }
 };

@@ -344,9 +344,7 @@ void PexiloSelBoardScreenScript::RefreshBoardsInfo() {
     RefreshPageNumber();
     linkButtonFirstUnsolved->SetActive(FirstUnsolvedBoard() > 0);
     const PexiloDifficultyType difficulty = gameManager->selectedDiff;
-    const int middle = GetMiddleElement();
-    const int half = numVisibleBoards / 2;
-    const int first = std::max(1, middle - half + 1);
+    const int first = Pages().FirstShown(GetMiddleElement());
     const PexiloSaveManager& saves = *gameManager->saveManager;
     for (int k = 0; k < numVisibleBoards; ++k) {
         Engine::UiObject* tile = GetSquareByIndex(k);
@@ -369,14 +367,10 @@ void PexiloSelBoardScreenScript::RefreshBoardsInfo() {
 }
 
 void PexiloSelBoardScreenScript::RefreshNextPrevPageButtons() {
-    const PexiloDifficultyType difficulty = gameManager->selectedDiff;
+    const PexiloBoardPages pages = Pages();
     const int middle = GetMiddleElement();
-    const int count = gameManager->saveManager->GetCountOfBoardsByDiff(difficulty);
-    const int half = numVisibleBoards / 2;
-    linkButtonPagePrev->SetActive(middle > half);
-    // Shown exactly when it would turn the page: the next page counts from N/2 at least, so
-    // with every board on the first page there is no next one.
-    linkButtonPageNext->SetActive(std::max(middle, half) < count - half);
+    linkButtonPagePrev->SetActive(pages.HasPrevious(middle));
+    linkButtonPageNext->SetActive(pages.HasNext(middle));
 }
 
 Engine::UiObject* PexiloSelBoardScreenScript::GetSquareByIndex(int childIndex) const {
@@ -439,14 +433,14 @@ void PexiloSelBoardScreenScript::HandleClickPrevPage() {
     if (gameManager == nullptr) {
         return;
     }
-    const PexiloDifficultyType difficulty = gameManager->selectedDiff;
+    const PexiloBoardPages pages = Pages();
     const int middle = GetMiddleElement();
-    if (middle <= numVisibleBoards / 2 || IsBusyWithStar()) {
+    if (!pages.HasPrevious(middle) || IsBusyWithStar()) {
         return;
     }
     PlayButtonSound();
-    gameManager->prefsManager->SetMiddleElementBoardNumber(std::max(1, middle - numVisibleBoards),
-                                                           difficulty);
+    gameManager->prefsManager->SetMiddleElementBoardNumber(pages.PreviousMiddle(middle),
+                                                           gameManager->selectedDiff);
     RefreshBoardsInfo();
 }
 
@@ -454,16 +448,14 @@ void PexiloSelBoardScreenScript::HandleClickNextPage() {
     if (gameManager == nullptr) {
         return;
     }
-    const PexiloDifficultyType difficulty = gameManager->selectedDiff;
-    const int half = numVisibleBoards / 2;
-    const int from = std::max(GetMiddleElement(), half);
-    const int count = gameManager->saveManager->GetCountOfBoardsByDiff(difficulty);
-    if (from >= count - half || IsBusyWithStar()) {
+    const PexiloBoardPages pages = Pages();
+    const int middle = GetMiddleElement();
+    if (!pages.HasNext(middle) || IsBusyWithStar()) {
         return;
     }
     PlayButtonSound();
-    gameManager->prefsManager->SetMiddleElementBoardNumber(std::min(from + numVisibleBoards, count),
-                                                           difficulty);
+    gameManager->prefsManager->SetMiddleElementBoardNumber(pages.NextMiddle(middle),
+                                                           gameManager->selectedDiff);
     RefreshBoardsInfo();
 }
 

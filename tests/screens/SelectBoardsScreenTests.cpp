@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Managers/PexiloSaveManager.h"
+#include "Screens/PexiloBoardPages.h"
 #include "Screens/PexiloSelBoardScreenScript.h"
 #include "Screens/PexiloSelBoardSquareScript.h"
 #include "screens/MenuScreenFixture.h"
@@ -68,6 +69,33 @@ TEST(SelectBoards, StartShowsTheDifficultyAndSendsItsEvents) {
     EXPECT_EQ(f.events->Count("SCREEN_SELECT_BOARD_CHALLENGING"), 1);
     EXPECT_FALSE(f.Shown("Canvas/Panels"));
     EXPECT_FALSE(f.Shown("Canvas/BigStar"));
+}
+
+// The page buttons' rules at the edges: a button is there exactly when it turns the page.
+TEST(BoardPages, ButtonsAreThereExactlyWhenTheyTurnThePage) {
+    struct Case {
+        int count, tiles, middle;
+        bool hasPrevious, hasNext;
+        int previousMiddle, nextMiddle;
+    };
+    for (const Case c : {
+             Case{100, 24, 1, false, true, 1, 36},     // raised to half a page first
+             Case{100, 24, 12, false, true, 1, 36},    // the first page's own middle
+             Case{100, 24, 13, true, true, 1, 37},     // one past it: a page before
+             Case{100, 24, 88, true, false, 64, 100},  // the last page's boards all shown
+             Case{100, 24, 87, true, true, 63, 100},   // the next ends at the last board
+             Case{24, 24, 12, false, false, 1, 24},    // every board on the first page
+             Case{25, 24, 12, false, true, 1, 25},     // one board more: a next page
+             Case{0, 24, 1, false, false, 1, 0},       // no boards at all
+         }) {
+        SCOPED_TRACE(testing::Message()
+                     << c.count << " boards, " << c.tiles << " tiles, middle " << c.middle);
+        const PexiloBoardPages pages{c.count, c.tiles};
+        EXPECT_EQ(pages.HasPrevious(c.middle), c.hasPrevious);
+        EXPECT_EQ(pages.HasNext(c.middle), c.hasNext);
+        EXPECT_EQ(pages.PreviousMiddle(c.middle), c.previousMiddle);
+        EXPECT_EQ(pages.NextMiddle(c.middle), c.nextMiddle);
+    }
 }
 
 // 100 boards and 24 tiles a page (four columns, six rows at 1080 x 1920).
