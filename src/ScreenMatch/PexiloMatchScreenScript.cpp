@@ -23,6 +23,7 @@
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloHintElement.h"
 #include "Model/PexiloUtil.h"
+#include "ScreenMatch/PexiloHintsPanelText.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "Session/PexiloHintText.h"
 #include "Session/PexiloMatchSession.h"
@@ -749,48 +750,11 @@ void PexiloMatchScreenScript::HandleClickHintsMore() {
 
 const std::string& PexiloMatchScreenScript::BuildHintsText(
     const std::vector<const PexiloHintElement*>& hintsList) {
-    hintsSB.clear();
-    for (const PexiloHintElement* hint : hintsList) {
-        if (!hintsSB.empty()) {
-            hintsSB += ' ';
-        }
-        hintsSB += hint->possibleNumbers;
-    }
+    PexiloHintsPanelText::Join(hintsList, hintsSB);
     return hintsSB;
 }
 
 std::string PexiloMatchScreenScript::GetPagedHintString(bool isLine) const {
-    return PageOfHintsText(isLine ? currentFullHintsStringLine : currentFullHintsStringCol,
-                           currentHintPageIndex);
-}
-
-std::string PexiloMatchScreenScript::PageOfHintsText(const std::string& fullText, int pageIndex) {
-    if (fullText.size() <= HINTS_UNPAGED_MAX_LENGTH) {
-        return fullText;
-    }
-    std::vector<std::string> pages(1);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t space = fullText.find(' ', start);
-        const std::size_t end = space == std::string::npos ? fullText.size() : space;
-        const std::string_view word(fullText.data() + start, end - start);
-        if (word.size() + pages.back().size() >= HINTS_PAGE_CLOSE_LENGTH) {
-            pages.emplace_back();
-        }
-        if (!pages.back().empty()) {
-            pages.back() += ' ';
-        }
-        pages.back() += word;
-        if (space == std::string::npos) {
-            break;
-        }
-        start = space + 1;
-    }
-    const int count = static_cast<int>(pages.size());
-    const int index = ((pageIndex % count) + count) % count;
-    std::string& page = pages[static_cast<std::size_t>(index)];
-    if (count >= 2) {
-        page += HINTS_MORE_MARK;
-    }
-    return std::move(page);
+    return PexiloHintsPanelText::Page(
+        isLine ? currentFullHintsStringLine : currentFullHintsStringCol, currentHintPageIndex);
 }

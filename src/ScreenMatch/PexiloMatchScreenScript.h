@@ -41,11 +41,6 @@ public:
     static constexpr float GRID_BUILD_DELAY_SECS = 0.01f;
     // Share of the canvas height the four stacked areas may take at most.
     static constexpr float MAX_AREAS_HEIGHT_SHARE = 0.98f;
-    // Hint paging: a text this long is never paged; a page closes before reaching
-    // HINTS_PAGE_CLOSE_LENGTH characters; a paged line ends in HINTS_MORE_MARK.
-    static constexpr std::size_t HINTS_UNPAGED_MAX_LENGTH = 33;
-    static constexpr std::size_t HINTS_PAGE_CLOSE_LENGTH = 30;
-    static constexpr const char* HINTS_MORE_MARK = " ...";
     static constexpr float STAR_FADE_IN_SECS = 2.8f;
     static constexpr float STAR_FIRST_WAIT_SECS = 0.1f;
     static constexpr float STAR_LAST_WAIT_SECS = 0.7f;
@@ -123,8 +118,6 @@ public:
     static float CalculateLayoutFactor(float canvasWidth, float canvasHeight, float boardWidth,
                                        float titleHeight, float gridHeight, float hintsHeight,
                                        float bottomHeight);
-    // The page of a full hints text that a page counter shows.
-    static std::string PageOfHintsText(const std::string& fullText, int pageIndex);
 
     Engine::Text* linkTitleBoardName = nullptr;
     Engine::UiObject* linkButtonPenModeOn = nullptr;

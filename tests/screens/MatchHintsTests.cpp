@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ScreenMatch/PexiloHintsPanelText.h"
 #include "screens/MatchFixture.h"
 
 using match_test::MatchFixture;
@@ -42,16 +43,16 @@ TEST(MatchHintsPaging, LongTextsAreCutIntoPagesOfWholeCombinations) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(*c.text + " / page " + std::to_string(c.page));
-        EXPECT_EQ(PexiloMatchScreenScript::PageOfHintsText(*c.text, c.page), c.shown);
+        EXPECT_EQ(PexiloHintsPanelText::Page(*c.text, c.page), c.shown);
     }
-    EXPECT_EQ(PexiloMatchScreenScript::PageOfHintsText("", 3), "");
+    EXPECT_EQ(PexiloHintsPanelText::Page("", 3), "");
 }
 
 TEST(MatchHintsPaging, BothLinesFollowOneCounterEachWrappingOnItsOwn) {
     const std::string threePages = FourDigitWords(13);  // 6 + 6 + 1
     const std::string twoPages = FourDigitWords(7);     // 6 + 1
     const auto page = [](const std::string& text, int index) {
-        return PexiloMatchScreenScript::PageOfHintsText(text, index);
+        return PexiloHintsPanelText::Page(text, index);
     };
     const int expected[4][2] = {{0, 0}, {1, 1}, {2, 0}, {0, 1}};
     for (int counter = 0; counter < 4; ++counter) {
