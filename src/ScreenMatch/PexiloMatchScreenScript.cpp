@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "BoardView/PexiloMatchPlaySquareScript.h"
-#include "BoardView/ScreenLinks.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/Time.h"
@@ -93,40 +92,6 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
     table.Handler("HandleClickHint", &T::HandleClickHint);
 }
 
-std::string PexiloMatchScreenScript::MissingLinks() const {
-    return UnsetLinkNames({
-        {"linkTitleBoardName", linkTitleBoardName},
-        {"linkButtonPenModeOn", linkButtonPenModeOn},
-        {"linkButtonPenModeOff", linkButtonPenModeOff},
-        {"linkButtonPencilModeOn", linkButtonPencilModeOn},
-        {"linkButtonPencilModeOff", linkButtonPencilModeOff},
-        {"linkButtonEyeModeOn", linkButtonEyeModeOn},
-        {"linkButtonEyeModeOff", linkButtonEyeModeOff},
-        {"linkTemplateNewSquareBkg", linkTemplateNewSquareBkg},
-        {"linkTemplateSumSquareFg", linkTemplateSumSquareFg},
-        {"linkTemplatePlaySquareFg", linkTemplatePlaySquareFg},
-        {"linkGridContainerBkg", linkGridContainerBkg},
-        {"linkGridContainerFg", linkGridContainerFg},
-        {"linkSquareSelection", linkSquareSelection},
-        {"linkImageBkgRT", linkImageBkgRT},
-        {"linkRectTitleRT", linkRectTitleRT},
-        {"linkRectGridRT", linkRectGridRT},
-        {"linkRectHintsRT", linkRectHintsRT},
-        {"linkRectBottomControlsRT", linkRectBottomControlsRT},
-        {"linkBigStarForMatchEnd", linkBigStarForMatchEnd},
-        {"linkContainerPanels", linkContainerPanels},
-        {"linkPanelRestartMatch", linkPanelRestartMatch},
-        {"linkButtonHintMore", linkButtonHintMore},
-        {"linkHintsHorizText", linkHintsHorizText},
-        {"linkHintsVertText", linkHintsVertText},
-        {"linkButtonUndo", linkButtonUndo},
-        {"linkButtonRedo", linkButtonRedo},
-        {"linkPanelPause", linkPanelPause},
-        {"linkButtonHint", linkButtonHint},
-        {"linkHintSentence", linkHintSentence},
-    });
-}
-
 PexiloMatchScreenScript::PexiloMatchScreenScript() = default;
 PexiloMatchScreenScript::~PexiloMatchScreenScript() = default;
 
@@ -139,11 +104,6 @@ void PexiloMatchScreenScript::Start() {
     }
     if (gameManager->currentMatch == nullptr) {
         Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
-        return;
-    }
-    if (const std::string missing = MissingLinks(); !missing.empty()) {
-        Engine::LogError("Match screen on " + gameObject().Path() + " lacks " + missing);
-        gameManager = nullptr;  // inert: nothing below may touch the missing elements
         return;
     }
     gameManager->InitializeOnScreenStart();

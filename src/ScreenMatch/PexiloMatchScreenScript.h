@@ -188,8 +188,6 @@ private:
     void RefreshHardSoftWriteButtons();
     void RefreshEyeButton();
     void ScaleBackgroundToCanvas();
-    // Names the link fields the design left unbound; empty when all are bound.
-    std::string MissingLinks() const;
 
     void UpdateCheckBackKey();
     void SaveOngoingMatchNow();
