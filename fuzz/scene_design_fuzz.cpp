@@ -4,8 +4,9 @@
 // (Start instantiates its template, layout, the draw list) and every bound button is
 // clicked. Then once more in a world with a palette, drawn dark. Only DesignError may escape
 // a build or an instantiation. A bug: a crash, another exception, a failed build that leaves
-// objects behind, a link bound to an object that is not in the world, or a design that loads
-// with the palette but not without it (the palette only adds the colour check).
+// objects behind, a link bound to an object that is not in the world, a controller left
+// enabled without its required links, or a design that loads with the palette but not without
+// it (the palette only adds the colour check).
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -39,16 +40,16 @@ constexpr const char* PALETTE = R"({
   "sprites": {"badge": "badge_dark"}
 })";
 
-// Every kind of link, field and handler a design can bind.
+// Every kind of link, field and handler a design can bind; two of the links are required.
 class FuzzController : public Engine::Component {
 public:
     const char* TypeName() const override { return "FuzzController"; }
     static void Describe(Engine::ClassTable<FuzzController>& table) {
         table.Link("linkObject", &FuzzController::linkObject);
         table.Link("linkText", &FuzzController::linkText);
-        table.Link("linkImage", &FuzzController::linkImage);
-        table.Link("linkList", &FuzzController::linkList);
-        table.Link("linkTemplate", &FuzzController::linkTemplate);
+        table.OptionalLink("linkImage", &FuzzController::linkImage);
+        table.OptionalLink("linkList", &FuzzController::linkList);
+        table.OptionalLink("linkTemplate", &FuzzController::linkTemplate);
         table.Field("count", &FuzzController::count);
         table.Field("ratio", &FuzzController::ratio);
         table.Field("flag", &FuzzController::flag);
@@ -70,8 +71,10 @@ public:
         }
     }
 
-    // Every bound object is one the world holds.
+    // Every bound object is one the world holds; a design without a required link leaves
+    // the controller disabled.
     void CheckLinks(const Engine::World& world) const {
+        Check(!IsEnabled() || (linkObject != nullptr && linkText != nullptr));
         for (const Engine::UiObject* o : {linkObject, linkText ? &linkText->gameObject() : nullptr,
                                           linkImage ? &linkImage->gameObject() : nullptr}) {
             Check(o == nullptr || world.IsAlive(o->Id()));

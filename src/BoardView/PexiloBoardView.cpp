@@ -7,7 +7,6 @@
 
 #include "BoardView/PexiloMatchPlaySquareScript.h"
 #include "BoardView/PexiloMatchSumSquareScript.h"
-#include "BoardView/ScreenLinks.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
 #include "Engine/Log.h"
@@ -54,6 +53,24 @@ Engine::Vec2 LowerLeftCanvasCorner(Engine::UiObject& object) {
     return Engine::World::Current().ScreenToCanvas(corners[0]);
 }
 
+// The names of the parts a build needs that the screen left out, joined by ", ".
+std::string MissingParts(const PexiloBoardView::Parts& parts) {
+    const std::pair<const char*, const void*> needed[] = {
+        {"templateSquareBkg", parts.templateSquareBkg},
+        {"templateSumSquareFg", parts.templateSumSquareFg},
+        {"templatePlaySquareFg", parts.templatePlaySquareFg},
+        {"gridBkg", parts.gridBkg},
+        {"gridFg", parts.gridFg},
+    };
+    std::string missing;
+    for (const auto& [name, part] : needed) {
+        if (part == nullptr) {
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+        }
+    }
+    return missing;
+}
+
 }  // namespace
 
 void PexiloBoardView::Setup(Parts parts, Rules rules) {
@@ -62,14 +79,7 @@ void PexiloBoardView::Setup(Parts parts, Rules rules) {
 }
 
 void PexiloBoardView::Build(const PexiloCurrentMatch& match, PexiloPlayScreenInterface* screen) {
-    const std::string missing = UnsetLinkNames({
-        {"templateSquareBkg", parts_.templateSquareBkg},
-        {"templateSumSquareFg", parts_.templateSumSquareFg},
-        {"templatePlaySquareFg", parts_.templatePlaySquareFg},
-        {"gridBkg", parts_.gridBkg},
-        {"gridFg", parts_.gridFg},
-    });
-    if (!missing.empty()) {
+    if (const std::string missing = MissingParts(parts_); !missing.empty()) {
         Engine::LogError(rules_.owner + ": the board view lacks " + missing);
         return;
     }

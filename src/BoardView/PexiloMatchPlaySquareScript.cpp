@@ -19,10 +19,10 @@ constexpr int TUTORIAL_ZERO_VALUE = 100;
 void PexiloMatchPlaySquareScript::Describe(Engine::ClassTable<PexiloMatchPlaySquareScript>& table) {
     table.Link("linkSquareText", &PexiloMatchPlaySquareScript::linkSquareText);
     table.Link("linkContainerPencil", &PexiloMatchPlaySquareScript::linkContainerPencil);
-    table.Link("linkValidTint", &PexiloMatchPlaySquareScript::linkValidTint);
-    table.Link("linkValidCheck", &PexiloMatchPlaySquareScript::linkValidCheck);
-    table.Link("linkWrongBar", &PexiloMatchPlaySquareScript::linkWrongBar);
-    table.Link("linkSameDigitMark", &PexiloMatchPlaySquareScript::linkSameDigitMark);
+    table.OptionalLink("linkValidTint", &PexiloMatchPlaySquareScript::linkValidTint);
+    table.OptionalLink("linkValidCheck", &PexiloMatchPlaySquareScript::linkValidCheck);
+    table.OptionalLink("linkWrongBar", &PexiloMatchPlaySquareScript::linkWrongBar);
+    table.OptionalLink("linkSameDigitMark", &PexiloMatchPlaySquareScript::linkSameDigitMark);
     table.Field("linkSpriteWhiteBkgForTutorial",
                 &PexiloMatchPlaySquareScript::linkSpriteWhiteBkgForTutorial);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 
+#include "Engine/Log.h"
 #include "Engine/Palette.h"
 #include "Engine/Resources.h"
 #include "Engine/World.h"
@@ -418,6 +419,27 @@ void Design::Bind(const std::vector<PendingBind>& pending, const std::vector<UiO
                 }
                 it->second(*job.component, value, ctx);
             }
+        }
+    }
+    // Only a design that bound in full reports: a failed one is refused as a whole.
+    for (const PendingBind& job : pending) {
+        const ClassInfo* info = ComponentRegistry::Instance().Find(*job.component);
+        if (info == nullptr) {
+            continue;  // a button
+        }
+        const json& desc = *job.desc;
+        std::string unbound;
+        for (const std::string& name : info->requiredLinks) {
+            if (!desc.contains("links") || !desc["links"].contains(name)) {
+                unbound += (unbound.empty() ? "" : ", ") + name;
+            }
+        }
+        if (unbound.empty()) {
+            continue;
+        }
+        job.component->SetEnabled(false);
+        if (reportedUnbound_.insert(job.where).second) {
+            LogError(job.where + ": unbound links " + unbound + "; the component stays disabled");
         }
     }
 }

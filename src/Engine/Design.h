@@ -1,15 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "Engine/Component.h"
@@ -91,6 +94,9 @@ public:
 
     std::function<std::unique_ptr<Component>()> factory;
     std::map<std::string, LinkBinder> links;
+    // The links a design must bind, in the order the class lists them: a component whose
+    // design leaves one out is reported and stays disabled (see Design::Bind).
+    std::vector<std::string> requiredLinks;
     std::map<std::string, LinkBinder> fields;
     std::map<std::string, HandlerBinder> handlers;
 };
@@ -100,50 +106,17 @@ class ClassTable {
 public:
     explicit ClassTable(ClassInfo& info) : info_(info) {}
 
-    // A link to an object of the design.
-    void Link(const std::string& name, UiObject* T::*member) {
-        info_.links[name] = [member](Component& c, const nlohmann::json& v,
-                                     const BindContext& ctx) {
-            static_cast<T&>(c).*member = &ctx.ResolveObject(AsPath(v, ctx));
-        };
+    // A link the design must bind, to an object of the design (UiObject*), a component on one
+    // (C*), a list of objects (std::vector<UiObject*>, an empty list binds it) or a template
+    // ("@Name"). Without it the component never starts.
+    template <class M>
+    void Link(const std::string& name, M T::*member) {
+        AddLink(name, BinderOf(member), true);
     }
-    // A link to a component on an object of the design.
-    template <class C>
-    void Link(const std::string& name, C* T::*member) {
-        info_.links[name] = [member](Component& c, const nlohmann::json& v,
-                                     const BindContext& ctx) {
-            UiObject& o = ctx.ResolveObject(AsPath(v, ctx));
-            C* target = o.GetComponent<C>();
-            if (target == nullptr) {
-                ctx.Fail("object " + o.Path() + " has no component of the linked type");
-            }
-            static_cast<T&>(c).*member = target;
-        };
-    }
-    // A link to a list of objects.
-    void Link(const std::string& name, std::vector<UiObject*> T::*member) {
-        info_.links[name] = [member](Component& c, const nlohmann::json& v,
-                                     const BindContext& ctx) {
-            if (!v.is_array()) {
-                ctx.Fail("a list link needs an array of paths");
-            }
-            auto& list = static_cast<T&>(c).*member;
-            list.clear();
-            for (const auto& p : v) {
-                list.push_back(&ctx.ResolveObject(AsPath(p, ctx)));
-            }
-        };
-    }
-    // A link to a template of the design ("@Name").
-    void Link(const std::string& name, const Template* T::*member) {
-        info_.links[name] = [member](Component& c, const nlohmann::json& v,
-                                     const BindContext& ctx) {
-            const std::string ref = AsPath(v, ctx);
-            if (ref.empty() || ref[0] != '@') {
-                ctx.Fail("a template link is written @TemplateName");
-            }
-            static_cast<T&>(c).*member = &ctx.ResolveTemplate(ref.substr(1));
-        };
+    // A link the component does without: it checks the member (or the list) before use.
+    template <class M>
+    void OptionalLink(const std::string& name, M T::*member) {
+        AddLink(name, BinderOf(member), false);
     }
     // A plain value set by the design (number, bool, string).
     template <class V>
@@ -194,6 +167,51 @@ public:
     }
 
 private:
+    void AddLink(const std::string& name, ClassInfo::LinkBinder binder, bool required) {
+        info_.links[name] = std::move(binder);
+        auto& names = info_.requiredLinks;
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        if (required) {
+            names.push_back(name);
+        }
+    }
+    static ClassInfo::LinkBinder BinderOf(UiObject* T::*member) {
+        return [member](Component& c, const nlohmann::json& v, const BindContext& ctx) {
+            static_cast<T&>(c).*member = &ctx.ResolveObject(AsPath(v, ctx));
+        };
+    }
+    template <class C>
+    static ClassInfo::LinkBinder BinderOf(C* T::*member) {
+        return [member](Component& c, const nlohmann::json& v, const BindContext& ctx) {
+            UiObject& o = ctx.ResolveObject(AsPath(v, ctx));
+            C* target = o.GetComponent<C>();
+            if (target == nullptr) {
+                ctx.Fail("object " + o.Path() + " has no component of the linked type");
+            }
+            static_cast<T&>(c).*member = target;
+        };
+    }
+    static ClassInfo::LinkBinder BinderOf(std::vector<UiObject*> T::*member) {
+        return [member](Component& c, const nlohmann::json& v, const BindContext& ctx) {
+            if (!v.is_array()) {
+                ctx.Fail("a list link needs an array of paths");
+            }
+            auto& list = static_cast<T&>(c).*member;
+            list.clear();
+            for (const auto& p : v) {
+                list.push_back(&ctx.ResolveObject(AsPath(p, ctx)));
+            }
+        };
+    }
+    static ClassInfo::LinkBinder BinderOf(const Template* T::*member) {
+        return [member](Component& c, const nlohmann::json& v, const BindContext& ctx) {
+            const std::string ref = AsPath(v, ctx);
+            if (ref.empty() || ref[0] != '@') {
+                ctx.Fail("a template link is written @TemplateName");
+            }
+            static_cast<T&>(c).*member = &ctx.ResolveTemplate(ref.substr(1));
+        };
+    }
     static std::string AsPath(const nlohmann::json& v, const BindContext& ctx) {
         if (!v.is_string()) {
             ctx.Fail("a link needs a path");
@@ -250,6 +268,10 @@ public:
     };
     std::unique_ptr<UiObject> BuildObject(const nlohmann::json& desc, const std::string& parentPath,
                                           std::vector<PendingBind>& pending) const;
+    // Binds the links, fields and handlers; throws DesignError on the first bad one. Then a
+    // component left without a link its class requires is disabled, so that it never starts,
+    // and logged as an error naming the scene, the object's path and the links (once per
+    // object path: a template's instances share theirs).
     void Bind(const std::vector<PendingBind>& pending, const std::vector<UiObject*>& roots,
               bool relative) const;
 
@@ -262,6 +284,8 @@ private:
     std::string sceneName_;
     nlohmann::json root_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
+    // The components already reported for unbound links, by where they sit.
+    mutable std::set<std::string> reportedUnbound_;
 };
 
 // The scene builder the app installs: reads scenes/<name>.json from the world's resources and

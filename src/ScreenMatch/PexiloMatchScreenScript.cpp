@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <iterator>
 #include <memory>
+#include <type_traits>
+#include <variant>
 
 #include "BoardView/PexiloMatchPlaySquareScript.h"
-#include "BoardView/ScreenLinks.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/Time.h"
@@ -22,8 +25,11 @@
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloHintElement.h"
+#include "Model/PexiloStaticBoardRaw.h"
 #include "Model/PexiloUtil.h"
 #include "ScreenMatch/PexiloHintsPanelText.h"
+#include "ScreenMatch/PexiloMatchKeyPressLook.h"
+#include "ScreenMatch/PexiloMatchKeyboard.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "Session/PexiloHintText.h"
 #include "Session/PexiloMatchSession.h"
@@ -96,40 +102,6 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
     table.Handler("HandleClickHint", &T::HandleClickHint);
 }
 
-std::string PexiloMatchScreenScript::MissingLinks() const {
-    return UnsetLinkNames({
-        {"linkTitleBoardName", linkTitleBoardName},
-        {"linkButtonPenModeOn", linkButtonPenModeOn},
-        {"linkButtonPenModeOff", linkButtonPenModeOff},
-        {"linkButtonPencilModeOn", linkButtonPencilModeOn},
-        {"linkButtonPencilModeOff", linkButtonPencilModeOff},
-        {"linkButtonEyeModeOn", linkButtonEyeModeOn},
-        {"linkButtonEyeModeOff", linkButtonEyeModeOff},
-        {"linkTemplateNewSquareBkg", linkTemplateNewSquareBkg},
-        {"linkTemplateSumSquareFg", linkTemplateSumSquareFg},
-        {"linkTemplatePlaySquareFg", linkTemplatePlaySquareFg},
-        {"linkGridContainerBkg", linkGridContainerBkg},
-        {"linkGridContainerFg", linkGridContainerFg},
-        {"linkSquareSelection", linkSquareSelection},
-        {"linkImageBkgRT", linkImageBkgRT},
-        {"linkRectTitleRT", linkRectTitleRT},
-        {"linkRectGridRT", linkRectGridRT},
-        {"linkRectHintsRT", linkRectHintsRT},
-        {"linkRectBottomControlsRT", linkRectBottomControlsRT},
-        {"linkBigStarForMatchEnd", linkBigStarForMatchEnd},
-        {"linkContainerPanels", linkContainerPanels},
-        {"linkPanelRestartMatch", linkPanelRestartMatch},
-        {"linkButtonHintMore", linkButtonHintMore},
-        {"linkHintsHorizText", linkHintsHorizText},
-        {"linkHintsVertText", linkHintsVertText},
-        {"linkButtonUndo", linkButtonUndo},
-        {"linkButtonRedo", linkButtonRedo},
-        {"linkPanelPause", linkPanelPause},
-        {"linkButtonHint", linkButtonHint},
-        {"linkHintSentence", linkHintSentence},
-    });
-}
-
 PexiloMatchScreenScript::PexiloMatchScreenScript() = default;
 PexiloMatchScreenScript::~PexiloMatchScreenScript() = default;
 
@@ -142,11 +114,6 @@ void PexiloMatchScreenScript::Start() {
     }
     if (gameManager->currentMatch == nullptr) {
         Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
-        return;
-    }
-    if (const std::string missing = MissingLinks(); !missing.empty()) {
-        Engine::LogError("Match screen on " + gameObject().Path() + " lacks " + missing);
-        gameManager = nullptr;  // inert: nothing below may touch the missing elements
         return;
     }
     gameManager->InitializeOnScreenStart();
@@ -256,6 +223,143 @@ void PexiloMatchScreenScript::UpdateCheckBackKey() {
 void PexiloMatchScreenScript::ExitMatchScreen() {
     SaveOngoingMatchNow();
     Engine::World::Current().LoadScene(SCENE_SELECT_BOARDS);
+}
+
+// ---- keyboard ----
+
+namespace {
+
+using KeyType = PexiloMatchKeyAction::Type;
+using Screen = PexiloMatchScreenScript;
+
+// What a key action carries out: a handler of the screen (given the action's digit, or its
+// move, where it takes one), then a brief press on the shown button whose handler is `button`
+// (none when null). Actions without a row ask nothing.
+struct KeyBinding {
+    KeyType type;
+    std::variant<void (Screen::*)(), void (Screen::*)(int), void (Screen::*)(int, int)> handler;
+    const char* button;
+};
+
+constexpr KeyBinding KEY_BINDINGS[] = {
+    {KeyType::DIGIT, &Screen::HandleClickKeypadNumber, "HandleClickKeypadNumber"},
+    {KeyType::PENCIL_DIGIT, &Screen::HandleKeyPencilDigit, "HandleClickKeypadNumber"},
+    {KeyType::ERASE, &Screen::HandleClickRubber, "HandleClickRubber"},
+    {KeyType::MOVE, &Screen::HandleKeyMoveSelection, nullptr},
+    {KeyType::SWITCH_WRITE_MODE, &Screen::HandleKeySwitchWriteMode, nullptr},
+    {KeyType::SWITCH_HINTS, &Screen::HandleClickToggleHintMode, "HandleClickToggleHintMode"},
+    {KeyType::UNDO, &Screen::HandleClickUndo, "HandleClickUndo"},
+    {KeyType::REDO, &Screen::HandleClickRedo, "HandleClickRedo"},
+    {KeyType::CANDIDATES, &Screen::HandleClickAutoCandidates, "HandleClickAutoCandidates"},
+    // The hold of the same button.
+    {KeyType::CANDIDATES_ALL, &Screen::HandleHoldAutoCandidates, "HandleClickAutoCandidates"},
+    {KeyType::PAUSE, &Screen::HandleClickPause, nullptr},
+    {KeyType::HINT, &Screen::HandleClickHint, "HandleClickHint"},
+};
+
+// The first shown object under root whose button calls handler with argument (0: a button
+// without one).
+Engine::UiObject* FindShownButton(Engine::UiObject& root, const std::string& handler,
+                                  int argument) {
+    if (!root.ActiveSelf()) {
+        return nullptr;
+    }
+    if (const auto* button = root.GetComponent<Engine::Button>();
+        button != nullptr && button->handlerName == handler) {
+        const int* arg = std::get_if<int>(&button->argument);
+        if ((arg != nullptr ? *arg : 0) == argument) {
+            return &root;
+        }
+    }
+    for (const auto& child : root.Children()) {
+        if (Engine::UiObject* found = FindShownButton(*child, handler, argument)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PexiloMatchScreenScript::UpdateKeyboard() {
+    for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
+        // A finished match takes no key. The restart panel takes only the back key
+        // (UpdateCheckBackKey); the pause panel also P, which resumes.
+        if (IsMatchFinished()) {
+            return;
+        }
+        const PexiloMatchKeyAction action = PexiloMatchKeyboard::ActionOf(press);
+        if (IsAnyPanelVisible()) {
+            if (action.type == PexiloMatchKeyAction::Type::PAUSE && IsPaused()) {
+                HandleClickPausePanelResume();
+            }
+            return;
+        }
+        ApplyKeyAction(action);
+    }
+}
+
+void PexiloMatchScreenScript::ApplyKeyAction(const PexiloMatchKeyAction& action) {
+    const auto* binding =
+        std::find_if(std::begin(KEY_BINDINGS), std::end(KEY_BINDINGS),
+                     [&action](const KeyBinding& b) { return b.type == action.type; });
+    if (binding == std::end(KEY_BINDINGS)) {
+        return;
+    }
+    std::visit(
+        [this, &action](auto handler) {
+            if constexpr (std::is_same_v<decltype(handler), void (Screen::*)()>) {
+                (this->*handler)();
+            } else if constexpr (std::is_same_v<decltype(handler), void (Screen::*)(int)>) {
+                (this->*handler)(action.digit);
+            } else {
+                (this->*handler)(action.dLine, action.dCol);
+            }
+        },
+        binding->handler);
+    if (binding->button != nullptr) {
+        const bool takesDigit = std::holds_alternative<void (Screen::*)(int)>(binding->handler);
+        ShowKeyPressOnButton(binding->button, takesDigit ? action.digit : 0);
+    }
+}
+
+void PexiloMatchScreenScript::HandleKeyPencilDigit(int digit) {
+    WriteDigit(digit, true);
+}
+
+void PexiloMatchScreenScript::HandleKeyMoveSelection(int dLine, int dCol) {
+    const PexiloCurrentMatch* match = Match();
+    if (match == nullptr || !HasSelection()) {
+        return;  // the board is not built yet
+    }
+    const PexiloCellRef from{static_cast<std::int16_t>(selectedSquareLine),
+                             static_cast<std::int16_t>(selectedSquareCol)};
+    const PexiloCellRef next = match->boardRaw->GetNextPlayableCell(from, dLine, dCol);
+    if (next.line != selectedSquareLine || next.col != selectedSquareCol) {
+        SetSelectedSquareClicked(next.line, next.col);
+    }
+}
+
+void PexiloMatchScreenScript::HandleKeySwitchWriteMode() {
+    // The press shows on the button of the mode now chosen, the one left in view.
+    if (isWriteModeHard) {
+        HandleClickSelectPencilMode();
+        ShowKeyPressOnButton("HandleClickSelectPencilMode");
+    } else {
+        HandleClickSelectPenMode();
+        ShowKeyPressOnButton("HandleClickSelectPenMode");
+    }
+}
+
+void PexiloMatchScreenScript::ShowKeyPressOnButton(const std::string& handler, int argument) const {
+    // The screen's background holds every button of the board and the controls.
+    Engine::UiObject* button = FindShownButton(*linkImageBkgRT, handler, argument);
+    if (button == nullptr) {
+        return;
+    }
+    if (auto* look = button->GetComponent<PexiloMatchKeyPressLook>()) {
+        look->ShowBriefPress();
+    }
 }
 
 // ---- building the board ----

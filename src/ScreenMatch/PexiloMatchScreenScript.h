@@ -95,14 +95,17 @@ public:
     }
     bool IsAnyPanelVisible() const;
 
-    // ---- keyboard (PexiloMatchScreenKeyboard.cpp) ----
-    // Carries out this frame's key presses as PexiloMatchKeyboard maps them; none while a
-    // panel is shown or once the match has ended.
+    // ---- keyboard ----
+    // Carries out this frame's key presses as PexiloMatchKeyboard maps them, each through the
+    // handler its action names in one table, with the press shown on the button a tap would
+    // have used; none while a panel is shown or once the match has ended.
     void UpdateKeyboard();
     // Toggles a pencil mark of the selected cell and keeps the write mode.
     void HandleKeyPencilDigit(int digit);
     // Selects the next playable cell that way; the marker moves as after a tap on it.
     void HandleKeyMoveSelection(int dLine, int dCol);
+    // Pen to pencil or back, as the shown mode button does.
+    void HandleKeySwitchWriteMode();
 
     // ---- board ----
     // (Re)builds every cell view, runs the validation pass and selects the first playable cell.
@@ -180,8 +183,6 @@ private:
     void RefreshHardSoftWriteButtons();
     void RefreshEyeButton();
     void ScaleBackgroundToCanvas();
-    // Names the link fields the design left unbound; empty when all are bound.
-    std::string MissingLinks() const;
 
     void UpdateCheckBackKey();
     void SaveOngoingMatchNow();

@@ -20,7 +20,7 @@ constexpr const char* SCREEN_OBJECT_NAME = "ScreenScriptMatch";
 
 void PexiloMatchSquareDragController::Describe(
     Engine::ClassTable<PexiloMatchSquareDragController>& table) {
-    table.Link("linkScreenScript", &PexiloMatchSquareDragController::linkScreenScript);
+    table.OptionalLink("linkScreenScript", &PexiloMatchSquareDragController::linkScreenScript);
 }
 
 void PexiloMatchSquareDragController::Start() {

@@ -46,9 +46,9 @@ void FadeAndDisable(Engine::UiObject& object) {
 void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScreenScript>& table) {
     table.Link("linkRectUsefulArea", &PexiloMainMenuScreenScript::linkRectUsefulArea);
     table.Link("linkImageBkgRT", &PexiloMainMenuScreenScript::linkImageBkgRT);
-    table.Link("linkButtonsDifficulty", &PexiloMainMenuScreenScript::linkButtonsDifficulty);
-    table.Link("linkKeyFocusRings", &PexiloMainMenuScreenScript::linkKeyFocusRings);
-    table.Link("linkSettingsPanel", &PexiloMainMenuScreenScript::linkSettingsPanel);
+    table.OptionalLink("linkButtonsDifficulty", &PexiloMainMenuScreenScript::linkButtonsDifficulty);
+    table.OptionalLink("linkKeyFocusRings", &PexiloMainMenuScreenScript::linkKeyFocusRings);
+    table.OptionalLink("linkSettingsPanel", &PexiloMainMenuScreenScript::linkSettingsPanel);
     table.Handler("HandleClickButtonEasy", &PexiloMainMenuScreenScript::HandleClickButtonEasy);
     table.Handler("HandleClickButtonMedium", &PexiloMainMenuScreenScript::HandleClickButtonMedium);
     table.Handler("HandleClickButtonHard", &PexiloMainMenuScreenScript::HandleClickButtonHard);

@@ -19,7 +19,7 @@ void PexiloSelBoardSquareScript::Describe(Engine::ClassTable<PexiloSelBoardSquar
     table.Link("linkUnsolved", &PexiloSelBoardSquareScript::linkUnsolved);
     table.Link("linkBestScoreText", &PexiloSelBoardSquareScript::linkBestScoreText);
     table.Link("linkSolvedStar", &PexiloSelBoardSquareScript::linkSolvedStar);
-    table.Link("linkKeyFocus", &PexiloSelBoardSquareScript::linkKeyFocus);
+    table.OptionalLink("linkKeyFocus", &PexiloSelBoardSquareScript::linkKeyFocus);
     table.Handler("HandleClickedBoard", &PexiloSelBoardSquareScript::HandleClickedBoard);
 }
 

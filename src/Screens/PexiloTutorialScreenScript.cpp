@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "BoardView/PexiloMatchPlaySquareScript.h"
-#include "BoardView/ScreenLinks.h"
 #include "Engine/Log.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
@@ -75,18 +74,6 @@ void PexiloTutorialScreenScript::Describe(Engine::ClassTable<PexiloTutorialScree
     table.Handler("HandleClickReturnToMainMenu", &T::HandleClickReturnToMainMenu);
 }
 
-std::string PexiloTutorialScreenScript::MissingLinks() const {
-    return UnsetLinkNames({
-        {"linkTutorialText", linkTutorialText},
-        {"linkButtonPagePrev", linkButtonPagePrev},
-        {"linkTemplateNewSquareBkg", linkTemplateNewSquareBkg},
-        {"linkTemplateSumSquareFg", linkTemplateSumSquareFg},
-        {"linkTemplatePlaySquareFg", linkTemplatePlaySquareFg},
-        {"linkGridContainerBkg", linkGridContainerBkg},
-        {"linkGridContainerFg", linkGridContainerFg},
-    });
-}
-
 // ---- start and frame ----
 
 void PexiloTutorialScreenScript::Start() {
@@ -100,10 +87,6 @@ void PexiloTutorialScreenScript::Start() {
     if (PexiloSoundManager::INSTANCE == nullptr) {
         // The run did not start on the main menu, which owns the sound player.
         Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
-        return;
-    }
-    if (const std::string missing = MissingLinks(); !missing.empty()) {
-        Engine::LogError("Tutorial screen on " + gameObject().Path() + " lacks " + missing);
         return;
     }
     isActive = true;

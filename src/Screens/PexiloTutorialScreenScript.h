@@ -86,8 +86,6 @@ public:
     ~PexiloTutorialScreenScript() override;
 
 private:
-    // Names the link fields the design left unbound; empty when all are bound.
-    std::string MissingLinks() const;
     // Writes a pen digit on the example board through its session (0 empties the cell).
     void WriteDigit(int line, int col, int digit);
 

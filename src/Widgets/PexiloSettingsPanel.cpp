@@ -32,13 +32,13 @@ void ShowOneOf(Engine::UiObject* on, Engine::UiObject* off, bool isOn) {
 
 void PexiloSettingsPanel::Describe(Engine::ClassTable<PexiloSettingsPanel>& table) {
     using S = PexiloSettingsPanel;
-    table.Link("linkContainer", &S::linkContainer);
-    table.Link("linkSoundOn", &S::linkSoundOn);
-    table.Link("linkSoundOff", &S::linkSoundOff);
-    table.Link("linkClearMarksOn", &S::linkClearMarksOn);
-    table.Link("linkClearMarksOff", &S::linkClearMarksOff);
-    table.Link("linkThemeSelected", &S::linkThemeSelected);
-    table.Link("linkStorageLine", &S::linkStorageLine);
+    table.OptionalLink("linkContainer", &S::linkContainer);
+    table.OptionalLink("linkSoundOn", &S::linkSoundOn);
+    table.OptionalLink("linkSoundOff", &S::linkSoundOff);
+    table.OptionalLink("linkClearMarksOn", &S::linkClearMarksOn);
+    table.OptionalLink("linkClearMarksOff", &S::linkClearMarksOff);
+    table.OptionalLink("linkThemeSelected", &S::linkThemeSelected);
+    table.OptionalLink("linkStorageLine", &S::linkStorageLine);
     table.Handler("HandleClickOpenSettings", &S::HandleClickOpenSettings);
     table.Handler("HandleClickCloseSettings", &S::HandleClickCloseSettings);
     table.Handler("HandleClickToggleSound", &S::HandleClickToggleSound);

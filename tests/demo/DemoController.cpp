@@ -6,7 +6,7 @@ void DemoController::Describe(Engine::ClassTable<DemoController>& table) {
     table.Link("linkLabel", &DemoController::linkLabel);
     table.Link("linkList", &DemoController::linkList);
     table.Link("linkItemTemplate", &DemoController::linkItemTemplate);
-    table.Link("linkKeys", &DemoController::linkKeys);
+    table.OptionalLink("linkKeys", &DemoController::linkKeys);
     table.Field("items", &DemoController::items);
     table.Handler("HandleClickAdd", &DemoController::HandleClickAdd);
     table.Handler("HandleClickClear", &DemoController::HandleClickClear);

@@ -6,6 +6,7 @@
 #include "Engine/Components.h"
 #include "demo/DemoController.h"
 #include "engine/WorldFixture.h"
+#include "support/LogCapture.h"
 
 using Engine::UiObject;
 
@@ -33,6 +34,27 @@ private:
     }
 };
 
+// A required link to an object, a required list and an optional link to a text; counts the
+// calls the world makes.
+class Linked : public Engine::Component {
+public:
+    const char* TypeName() const override { return "Linked"; }
+    static void Describe(Engine::ClassTable<Linked>& t) {
+        t.Link("linkTarget", &Linked::linkTarget);
+        t.Link("linkItems", &Linked::linkItems);
+        t.OptionalLink("linkCaption", &Linked::linkCaption);
+    }
+    void OnEnable() override { ++calls; }
+    void Start() override { ++calls; }
+    void Update() override { ++calls; }
+    void OnApplicationPause(bool) override { ++calls; }
+
+    UiObject* linkTarget = nullptr;
+    std::vector<UiObject*> linkItems;
+    Engine::Text* linkCaption = nullptr;
+    int calls = 0;
+};
+
 const char* DEMO_SCENE = R"({
   "objects": [{
     "name": "Canvas",
@@ -55,6 +77,7 @@ struct SceneFixture : WorldFixture {
     SceneFixture() {
         RegisterDemoComponents();
         Engine::ComponentRegistry::Instance().Register<Probe>("Probe");
+        Engine::ComponentRegistry::Instance().Register<Linked>("Linked");
         resources.scenes["SceneDemo"] = DEMO_SCENE;
     }
     Engine::Text& Label() { return *world->Find("Canvas/Label")->GetComponent<Engine::Text>(); }
@@ -215,6 +238,84 @@ TEST(Scenes, DesignErrorsNameTheSceneAndThePath) {
         ADD_FAILURE();
     } catch (const Engine::DesignError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("SceneJunk: not valid JSON", 0), 0u);
+    }
+}
+
+// A component whose design leaves out a link its class requires is named with the scene and
+// its path and stays disabled: the world calls nothing of it. An optional link may be left out.
+TEST(Scenes, AComponentWithoutARequiredLinkIsReportedAndNeverRuns) {
+    const struct {
+        const char* what;
+        const char* links;  // the component's "links", none when null
+        const char* error;  // the one line logged, none when null
+    } cases[] = {
+        {"every link",
+         R"({"linkTarget": "Canvas", "linkItems": ["Canvas/Caption"], "linkCaption": "Canvas/Caption"})",
+         nullptr},
+        {"the optional one left out, an empty list", R"({"linkTarget": "Canvas", "linkItems": []})",
+         nullptr},
+        {"a required one left out", R"({"linkItems": [], "linkCaption": "Canvas/Caption"})",
+         "SceneLinks: Canvas/Holder (Linked): unbound links linkTarget; the component stays "
+         "disabled"},
+        {"no links at all", nullptr,
+         "SceneLinks: Canvas/Holder (Linked): unbound links linkTarget, linkItems; the component "
+         "stays disabled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFixture f;
+        f.resources.scenes["SceneLinks"] =
+            std::string(R"({"objects": [{"name": "Canvas", "children": [
+              {"name": "Caption", "components": [{"type": "Text"}]},
+              {"name": "Holder", "components": [{"type": "Linked")") +
+            (c.links != nullptr ? std::string(R"(, "links": )") + c.links : "") + "}]}]}]}";
+        LogCapture log;
+        f.world->LoadScene("SceneLinks");
+        f.Step();
+        f.Step();
+        f.world->NotifyApplicationPause(true);
+        const Linked& linked = *f.world->Find("Canvas/Holder")->GetComponent<Linked>();
+        EXPECT_EQ(log.lines, c.error != nullptr ? std::vector<std::string>{c.error}
+                                                : std::vector<std::string>{});
+        EXPECT_EQ(linked.IsEnabled(), c.error == nullptr);
+        // OnEnable, Start, two updates and the pause.
+        EXPECT_EQ(linked.calls, c.error == nullptr ? 5 : 0);
+    }
+    // A design refused for another fault reports nothing of its links.
+    LogCapture log;
+    EXPECT_NE(DesignErrorOf(R"({"objects": [{"name": "Canvas", "children": [{"name": "C",
+        "components": [{"type": "Linked", "links": {"linkCaption": "Canvas/Nope"}}]}]}]})"),
+              "loaded");
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// Each instance of a template is checked as it is made, and reported once for the template's
+// path.
+TEST(Scenes, TemplateInstancesWithoutARequiredLinkAreReportedOnceAndNeverRun) {
+    SceneFixture f;
+    f.resources.scenes["SceneLinks"] = R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Label", "components": [{"type": "Text"}]},
+      {"name": "List"},
+      {"name": "Controller", "components": [{"type": "DemoController", "links": {
+        "linkLabel": "Canvas/Label", "linkList": "Canvas/List", "linkItemTemplate": "@Item"}}]}]}],
+      "templates": {"Item": {"name": "Item", "components": [
+        {"type": "Linked", "links": {"linkItems": []}}]}}})";
+    LogCapture log;
+    f.world->LoadScene("SceneLinks");
+    f.Step();
+    auto& controller = *f.world->Find("Canvas/Controller")->GetComponent<DemoController>();
+    controller.HandleClickAdd();
+    controller.HandleClickAdd();
+    f.Step();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "SceneLinks: @Item/Item (Linked): unbound links linkTarget; the "
+                             "component stays disabled"}));
+    const UiObject& list = *f.world->Find("Canvas/List");
+    ASSERT_EQ(list.ChildCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Linked& linked = *list.Child(i)->GetComponent<Linked>();
+        EXPECT_FALSE(linked.IsEnabled());
+        EXPECT_EQ(linked.calls, 0);
     }
 }
 

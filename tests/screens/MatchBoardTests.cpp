@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screens/MatchFixture.h"
+#include "support/LogCapture.h"
 
 using match_test::Answer;
 using match_test::MatchFixture;
@@ -35,6 +36,33 @@ TEST(MatchScreen, WithoutAMatchGoesToTheMainMenuAndBuildsNothing) {
     EXPECT_EQ(f.At("GridFg").ChildCount(), 0u);
     f.Step();
     EXPECT_EQ(f.Scene(), "SceneMainMenu");
+}
+
+// A design without one of the screen's links (an object, a component, a template, the last
+// one the screen gained): the load names it, and the screen stays inert to keys and taps.
+TEST(MatchScreen, ADesignWithoutOneOfItsLinksLeavesTheScreenInert) {
+    for (const char* link : {"linkGridContainerFg", "linkSquareSelection",
+                             "linkTemplatePlaySquareFg", "linkHintSentence"}) {
+        SCOPED_TRACE(link);
+        MatchFixture f;
+        f.LeaveOutLink(PexiloMatchScreenScript::TYPE_NAME, link);
+        LogCapture log;
+        f.Open();
+        EXPECT_TRUE(log.Contains(std::string("SceneMatch: Canvas/ScreenScriptMatch "
+                                             "(PexiloMatchScreenScript): unbound links ") +
+                                 link + "; the component stays disabled"));
+        EXPECT_FALSE(f.Screen().IsEnabled());
+        EXPECT_EQ(f.Screen().Session(), nullptr);
+        f.TapOn("Key5");
+        f.TapOn("ButtonPause");
+        f.Step([](Engine::Input& in) { in.InjectKey("6"); });
+        f.PressBack();
+        f.Step();
+        EXPECT_EQ(f.At("GridFg").ChildCount(), 0u);
+        EXPECT_EQ(f.Match().GetHardNumbers()(1, 1), 0);
+        EXPECT_FALSE(f.Shown("Panels"));
+        EXPECT_EQ(f.Scene(), "SceneMatch");
+    }
 }
 
 TEST(MatchScreen, StartShowsTitleToolsAndThenTheBoardWithItsFirstCellSelected) {

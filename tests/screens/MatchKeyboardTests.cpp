@@ -2,6 +2,9 @@
 // actions out as its buttons and a tap on a cell would.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +153,61 @@ TEST(MatchKeyboard, KeysWriteEraseAndSwitchAsTheButtonsDo) {
     EXPECT_EQ(f.Shown("ButtonEyeOn"), !hints);
     Key(f, "h");
     EXPECT_EQ(f.game->prefsManager->IsHintModeEnabled(), hints);
+}
+
+// A key shows its press on the shown button that does what the key did, and on no other.
+TEST(MatchKeyboard, EachKeyShowsItsPressOnTheButtonATapWouldUse) {
+    const struct {
+        const char* key;
+        const char* button;  // none: no press shows
+    } cases[] = {
+        {"3", "Key3"},
+        {"shift+8", "Key8"},
+        {"delete", "ButtonRubber"},
+        {"space", "ButtonPencilOn"},  // the button of the mode now chosen
+        {"h", "ButtonEyeOff"},
+        {"ctrl+z", "ButtonUndo"},
+        {"ctrl+y", "ButtonRedo"},
+        {"c", "ButtonAuto"},
+        {"shift+c", "ButtonAuto"},  // the hold of the same button
+        {"n", "ButtonHint"},
+        {"right", nullptr},
+        {"p", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        MatchFixture f;
+        f.Open();
+        f.RunSeconds(0.35);
+        // The buttons' looks by name, before and after the key: colour and shade (their
+        // alpha fades a button that does nothing now).
+        const auto looks = [&f] {
+            std::map<std::string, std::array<float, 4>> out;
+            const std::function<void(const Engine::UiObject&)> visit = [&](const auto& o) {
+                const auto* image = o.template GetComponent<Engine::Image>();
+                if (image != nullptr && o.template GetComponent<PexiloMatchKeyPressLook>()) {
+                    out[o.Name()] = {image->color.r, image->color.g, image->color.b, image->shade};
+                }
+                for (const auto& child : o.Children()) {
+                    visit(*child);
+                }
+            };
+            for (const auto& root : f.world->Roots()) {
+                visit(*root);
+            }
+            return out;
+        };
+        const auto before = looks();
+        Key(f, c.key);
+        std::vector<std::string> pressed;
+        for (const auto& [name, look] : looks()) {
+            if (look != before.at(name)) {
+                pressed.push_back(name);
+            }
+        }
+        EXPECT_EQ(pressed, c.button != nullptr ? std::vector<std::string>{c.button}
+                                               : std::vector<std::string>{});
+    }
 }
 
 // The board, line by line from the top:

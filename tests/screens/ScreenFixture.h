@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +42,7 @@ struct ScreenFixture : WorldFixture {
     PexiloGameManager* game = nullptr;
     EventNames* events = nullptr;
 
-    explicit ScreenFixture(std::string screen) {
+    explicit ScreenFixture(std::string screen) : screen_(screen) {
         world->services.resources = &assets;
         world->services.files = &files;
         world->services.platform = &platform;
@@ -55,4 +57,39 @@ struct ScreenFixture : WorldFixture {
         });
     }
     ~ScreenFixture() { PexiloGameManager::DestroyInstance(); }
+
+    // From now on the screen is built from its design with one link of the components of
+    // that type left out.
+    void LeaveOutLink(std::string type, std::string link) {
+        world->SetSceneBuilder([this, type, link](Engine::World& w, const std::string& scene) {
+            if (scene != screen_) {
+                return;
+            }
+            nlohmann::json design = nlohmann::json::parse(assets.LoadScene(scene).value());
+            const std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& object) {
+                if (object.contains("components")) {
+                    for (nlohmann::json& c : object["components"]) {
+                        if (c["type"] == type && c.contains("links")) {
+                            c["links"].erase(link);
+                        }
+                    }
+                }
+                if (object.contains("children")) {
+                    for (nlohmann::json& child : object["children"]) {
+                        strip(child);
+                    }
+                }
+            };
+            for (nlohmann::json& object : design["objects"]) {
+                strip(object);
+            }
+            auto built =
+                std::make_shared<const Engine::Design>(scene, design.dump(), w.GetPalette());
+            built->BuildInto(w);
+            w.SetSceneData(built);
+        });
+    }
+
+private:
+    std::string screen_;
 };

@@ -26,6 +26,7 @@
 #include "Screens/PexiloTutorialScreenScript.h"
 #include "engine/WorldFixture.h"
 #include "screens/ScreenFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -308,6 +309,31 @@ TEST(TutorialScreenLeaving, GoesToTheMainMenu) {
         ASSERT_NE(f.game->currentMatch, nullptr);
         EXPECT_TRUE(f.game->currentMatch->IsTutorialMatch());
         EXPECT_EQ(f.files.files.count("save_ongoing.txt"), 0u);
+    }
+}
+
+// A design without one of the screen's links: the load names it, and the screen builds no
+// board and takes no page turn nor way out.
+TEST(TutorialScreenDesign, WithoutOneOfItsLinksTheScreenStaysInert) {
+    for (const char* link : {"linkTutorialText", "linkTemplateSumSquareFg"}) {
+        SCOPED_TRACE(link);
+        TutorialFixture f;
+        f.LeaveOutLink(PexiloTutorialScreenScript::TYPE_NAME, link);
+        LogCapture log;
+        f.Open();
+        EXPECT_TRUE(log.Contains(std::string("SceneTutorial: Canvas (PexiloTutorialScreenScript): "
+                                             "unbound links ") +
+                                 link + "; the component stays disabled"));
+        EXPECT_FALSE(f.Screen().IsEnabled());
+        f.Tap("Canvas/Bkg/ButtonPageNext");
+        f.Tap("Canvas/Bkg/TitleArea/ButtonReturn");
+        f.Step([](Engine::Input& in) { in.InjectKey("back"); });
+        f.Step();
+        EXPECT_EQ(f.Screen().GetPlaySquare(1, 2), nullptr);
+        EXPECT_EQ(f.world->Find(std::string(GRID) + "BSq_0_0"), nullptr);
+        EXPECT_EQ(f.Screen().currentPageIndex, 0);
+        EXPECT_EQ(f.Scene(), "SceneTutorial");
+        EXPECT_EQ(f.Clicks(), 0);
     }
 }
 
