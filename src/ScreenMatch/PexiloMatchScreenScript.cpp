@@ -30,6 +30,7 @@
 #include "ScreenMatch/PexiloHintsPanelText.h"
 #include "ScreenMatch/PexiloMatchKeyPressLook.h"
 #include "ScreenMatch/PexiloMatchKeyboard.h"
+#include "ScreenMatch/PexiloMatchLayout.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "Session/PexiloHintText.h"
 #include "Session/PexiloMatchSession.h"
@@ -364,23 +365,10 @@ void PexiloMatchScreenScript::ShowKeyPressOnButton(const std::string& handler, i
 
 // ---- building the board ----
 
-float PexiloMatchScreenScript::CalculateLayoutFactor(float canvasWidth, float canvasHeight,
-                                                     float boardWidth, float titleHeight,
-                                                     float gridHeight, float hintsHeight,
-                                                     float bottomHeight) {
-    const float stacked = titleHeight + gridHeight + hintsHeight + bottomHeight;
-    if (!(boardWidth > 0.0f) || !(stacked > 0.0f)) {
-        return 1.0f;
-    }
-    const float factor =
-        std::min(canvasWidth / boardWidth, MAX_AREAS_HEIGHT_SHARE * canvasHeight / stacked);
-    return std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;
-}
-
 void PexiloMatchScreenScript::ScaleBackgroundToCanvas() {
     Engine::UiObject* areas[] = {linkRectTitleRT, linkRectGridRT, linkRectHintsRT,
                                  linkRectBottomControlsRT};
-    const float factor = CalculateLayoutFactor(
+    const float factor = PexiloMatchLayout::CalculateLayoutFactor(
         PexiloUtil::CANVAS_WIDTH, PexiloUtil::CANVAS_HEIGHT, linkRectGridRT->CanvasRect().width,
         linkRectTitleRT->CanvasRect().height, linkRectGridRT->CanvasRect().height,
         linkRectHintsRT->CanvasRect().height, linkRectBottomControlsRT->CanvasRect().height);

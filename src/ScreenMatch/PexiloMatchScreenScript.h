@@ -39,8 +39,6 @@ public:
     // The board area is this many cells wide and high.
     static constexpr int GRID_CELLS = 10;
     static constexpr float GRID_BUILD_DELAY_SECS = 0.01f;
-    // Share of the canvas height the four stacked areas may take at most.
-    static constexpr float MAX_AREAS_HEIGHT_SHARE = 0.98f;
     static constexpr float STAR_FADE_IN_SECS = 2.8f;
     static constexpr float STAR_FIRST_WAIT_SECS = 0.1f;
     static constexpr float STAR_LAST_WAIT_SECS = 0.7f;
@@ -115,12 +113,6 @@ public:
         return boardView.GetGridPositionFromLineCol(refLine, refCol);
     }
     void HideAllPanels();
-
-    // The factor that makes the board area fill the canvas width, unless the four stacked
-    // areas would then take more than 98 % of the canvas height.
-    static float CalculateLayoutFactor(float canvasWidth, float canvasHeight, float boardWidth,
-                                       float titleHeight, float gridHeight, float hintsHeight,
-                                       float bottomHeight);
 
     Engine::Text* linkTitleBoardName = nullptr;
     Engine::UiObject* linkButtonPenModeOn = nullptr;

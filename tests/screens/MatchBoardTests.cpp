@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenMatch/PexiloMatchLayout.h"
 #include "screens/MatchFixture.h"
 #include "support/LogCapture.h"
 
@@ -22,8 +23,8 @@ TEST(MatchLayoutFactor, FillsTheWidthUnlessTheAreasWouldPassTheHeightBound) {
         {1000, 2000, 0, 100, 800, 200, 300, 1.0f},  // nothing laid out yet: left as it is
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(PexiloMatchScreenScript::CalculateLayoutFactor(
-                        c.canvasW, c.canvasH, c.boardW, c.title, c.grid, c.hints, c.bottom),
+        EXPECT_NEAR(PexiloMatchLayout::CalculateLayoutFactor(c.canvasW, c.canvasH, c.boardW,
+                                                             c.title, c.grid, c.hints, c.bottom),
                     c.factor, 1e-5f);
     }
 }
