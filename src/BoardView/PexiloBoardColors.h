@@ -18,7 +18,7 @@ inline constexpr Engine::Color VALID_RUN_CHECK = Engine::Color::Hex(0x1E6B40);
 // The background of the cells of the selected cell's two runs.
 inline constexpr Engine::Color SELECTED_RUNS_TINT = Engine::Color::Hex(0xE6EEFB);
 // The background of the cells a hint shown reads (over the selection's tint).
-inline constexpr Engine::Color HINT_CELLS_TINT = Engine::Color::Hex(0xFFF1C2);
+inline constexpr Engine::Color NEXT_STEP_CELLS_TINT = Engine::Color::Hex(0xFFF1C2);
 // The ring inside the cells that hold the selected cell's pen digit.
 inline constexpr Engine::Color SAME_DIGIT_MARK = Engine::Color::Hex(0x5B8DEF, 0.6f);
 // A cell's own background when nothing tints it: the board shows through.

@@ -299,15 +299,15 @@ void PexiloBoardView::ShowSelection(int line, int col) {
     }
 }
 
-void PexiloBoardView::ShowHintCells(std::span<const PexiloCellRef> cells) {
+void PexiloBoardView::ShowNextStepCells(std::span<const PexiloCellRef> cells) {
     for (PexiloMatchPlaySquareScript* square : playSquares_) {
         if (square != nullptr) {
-            square->SetHintCue(false);
+            square->SetNextStepCue(false);
         }
     }
     for (const PexiloCellRef& cell : cells) {
         if (PexiloMatchPlaySquareScript* square = GetPlaySquare(cell.line, cell.col)) {
-            square->SetHintCue(true);
+            square->SetNextStepCue(true);
         }
     }
 }

@@ -109,7 +109,7 @@ public:
     // digit. A cell that is not playable (-1, -1 among them) selects none.
     void ShowSelection(int line, int col);
     // Tints these cells as the hint's, and no other.
-    void ShowHintCells(std::span<const PexiloCellRef> cells);
+    void ShowNextStepCells(std::span<const PexiloCellRef> cells);
     // These cells' digits and marks as the match holds them now.
     void RefreshCells(std::span<const PexiloCellRef> cells);
     // Every cell's digits and marks as the match holds them now, their animations stopped.

@@ -131,11 +131,11 @@ void PexiloMatchPlaySquareScript::SetSelectionCues(bool inSelectedRun, bool hold
     ShowCues();
 }
 
-void PexiloMatchPlaySquareScript::SetHintCue(bool inHint) {
-    if (inHint == inHint_) {
+void PexiloMatchPlaySquareScript::SetNextStepCue(bool inNextStep) {
+    if (inNextStep == inNextStep_) {
         return;
     }
-    inHint_ = inHint;
+    inNextStep_ = inNextStep;
     ShowCues();
 }
 
@@ -143,13 +143,13 @@ void PexiloMatchPlaySquareScript::ShowCues() {
     // A validation pass asks three times per cell; only a change touches the objects.
     const unsigned cues = (wrong_ ? 1u : 0u) | (inValidRun_ ? 2u : 0u) |
                           (inSelectedRun_ ? 4u : 0u) | (holdsSelectedDigit_ ? 8u : 0u) |
-                          (inHint_ ? 16u : 0u);
+                          (inNextStep_ ? 16u : 0u);
     if (cues == shownCues_) {
         return;
     }
     shownCues_ = cues;
     if (Engine::Image* image = SquareImage()) {
-        image->color = inHint_          ? PexiloBoardColors::HINT_CELLS_TINT
+        image->color = inNextStep_      ? PexiloBoardColors::NEXT_STEP_CELLS_TINT
                        : inSelectedRun_ ? PexiloBoardColors::SELECTED_RUNS_TINT
                                         : PexiloBoardColors::NO_TINT;
     }
@@ -170,7 +170,7 @@ void PexiloMatchPlaySquareScript::Dump(nlohmann::json& out) const {
     out["validRun"] = inValidRun_;
     out["selectedRun"] = inSelectedRun_;
     out["sameDigit"] = holdsSelectedDigit_;
-    out["hint"] = inHint_;
+    out["hint"] = inNextStep_;
 }
 
 Engine::Routine PexiloMatchPlaySquareScript::AnimFontBigToNormal() {

@@ -51,13 +51,13 @@ public:
     // The selection's cues; the selected cell itself lies in its runs and holds no mark.
     void SetSelectionCues(bool inSelectedRun, bool holdsSelectedDigit);
     // The cue of a hint shown: a tint of its own over the selection's.
-    void SetHintCue(bool inHint);
+    void SetNextStepCue(bool inNextStep);
 
     bool IsShownWrong() const { return wrong_; }
     bool IsInValidRun() const { return inValidRun_; }
     bool IsInSelectedRun() const { return inSelectedRun_; }
     bool HoldsSelectedDigit() const { return holdsSelectedDigit_; }
-    bool IsInHint() const { return inHint_; }
+    bool IsInNextStep() const { return inNextStep_; }
     // The cues as dump fields: "wrong", "validRun", "selectedRun", "sameDigit", "hint".
     void Dump(nlohmann::json& out) const override;
 
@@ -94,6 +94,6 @@ private:
     bool inValidRun_ = false;
     bool inSelectedRun_ = false;
     bool holdsSelectedDigit_ = false;
-    bool inHint_ = false;
+    bool inNextStep_ = false;
     unsigned shownCues_ = ~0u;  // the cues last shown, as ShowCues packs them; none yet
 };

@@ -46,6 +46,6 @@ void PexiloMatchRecordKeeper::CountFinishedMatch() {
             std::max(match_.WholeMatchSeconds(), PexiloUtil::MIN_VALID_BEST_TIME_SECS);
         saves_.SaveSolve(std::make_shared<const PexiloSolveRecord>(
             match_.boardRaw->diffType, match_.boardRaw->boardNum, seconds, prefs_.TodayLocal(),
-            match_.hintCount));
+            match_.nextStepCount));
     }
 }

@@ -95,7 +95,7 @@ void PexiloCurrentMatch::LoadMatchStateFromSave(
     }
 #endif
     totalMatchSeconds = static_cast<float>(ongoingRaw->currentMatchTime);
-    hintCount = ongoingRaw->hintCount;
+    nextStepCount = ongoingRaw->nextStepCount;
     const PexiloGrid& answers = boardRaw->GetAnswerNumbersArray();
     std::size_t n = 0;
     for (int line = 0; line < boardSize; ++line) {
@@ -346,13 +346,13 @@ std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw> PexiloCurrentMatch::Buil
         const bool untouched =
             std::all_of(pen.begin(), pen.end(), [](int v) { return v == 0; }) &&
             std::all_of(pencil.begin(), pencil.end(), [](int v) { return v == 0; });
-        if (untouched && hintCount == 0) {
+        if (untouched && nextStepCount == 0) {
             return nullptr;
         }
     }
     return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
         boardRaw->diffType, boardRaw->boardNum, WholeMatchSeconds(), BuildHardNumbersString(),
-        BuildSoftNumbersString(), hintCount);
+        BuildSoftNumbersString(), nextStepCount);
 }
 
 std::shared_ptr<const PexiloDynamicBoardOngoingSaveRaw>
@@ -368,7 +368,7 @@ PexiloCurrentMatch::BuildEmptiedBoardSaveData() const {
     }
     return std::make_shared<const PexiloDynamicBoardOngoingSaveRaw>(
         boardRaw->diffType, boardRaw->boardNum, WholeMatchSeconds(), std::string(cells, '0'),
-        std::move(pencil), hintCount);
+        std::move(pencil), nextStepCount);
 }
 
 std::string PexiloCurrentMatch::BuildHardNumbersString() const {

@@ -115,7 +115,7 @@ public:
     bool hasFinished = false;
     float totalMatchSeconds = 0.0f;
     // Hints shown in this match; kept in its ongoing record and written with its solve.
-    int hintCount = 0;
+    int nextStepCount = 0;
 
     // The playing time in whole seconds, truncated and kept inside the int range.
     int WholeMatchSeconds() const;

@@ -14,7 +14,8 @@ class PexiloDynamicBoardOngoingSaveRaw {
 public:
     PexiloDynamicBoardOngoingSaveRaw(PexiloDifficultyType refDiffType, int refBoardNum,
                                      int refCurrentMatchTime, std::string stringHardNumbersParam,
-                                     std::string stringSoftNumbersParam, int hintCountParam = 0);
+                                     std::string stringSoftNumbersParam,
+                                     int nextStepCountParam = 0);
 
     // Parses one line of the ongoing save file. Gives none for a missing or short text, a
     // line with too few fields, or numbers that do not parse or name no board.
@@ -34,7 +35,7 @@ public:
     const int currentMatchTime;  // whole seconds, never below 5
     const std::string stringHardNumbers;
     const std::string stringSoftNumbers;
-    const int hintCount;  // hints shown in the match, never below 0
+    const int nextStepCount;  // hints shown in the match, never below 0
     const std::string fullSaveString;
 
 private:

@@ -110,14 +110,14 @@ void AppendHead(std::string& out, PexiloDifficultyType diffType, int boardNum, i
 
 PexiloDynamicBoardOngoingSaveRaw::PexiloDynamicBoardOngoingSaveRaw(
     PexiloDifficultyType refDiffType, int refBoardNum, int refCurrentMatchTime,
-    std::string stringHardNumbersParam, std::string stringSoftNumbersParam, int hintCountParam)
+    std::string stringHardNumbersParam, std::string stringSoftNumbersParam, int nextStepCountParam)
     : diffType(refDiffType),
       boardNum(refBoardNum),
       keyInt(PexiloUtil::CalculateBoardKey(refDiffType, refBoardNum)),
       currentMatchTime(std::max(refCurrentMatchTime, PexiloUtil::MIN_VALID_BEST_TIME_SECS)),
       stringHardNumbers(std::move(stringHardNumbersParam)),
       stringSoftNumbers(std::move(stringSoftNumbersParam)),
-      hintCount(std::max(hintCountParam, 0)),
+      nextStepCount(std::max(nextStepCountParam, 0)),
       fullSaveString(BuildFullSaveString()) {}
 
 std::string PexiloDynamicBoardOngoingSaveRaw::BuildFullSaveString() const {
@@ -127,7 +127,7 @@ std::string PexiloDynamicBoardOngoingSaveRaw::BuildFullSaveString() const {
     out += stringHardNumbers;
     out += ';';
     out += stringSoftNumbers;
-    AppendCountTail(out, hintCount);
+    AppendCountTail(out, nextStepCount);
     return out;
 }
 
@@ -230,13 +230,13 @@ PexiloDynamicBoardFinishedSaveRaw::BuildCopyWithNewBestTime(int newBestTimeSecs)
 
 PexiloSolveRecord::PexiloSolveRecord(PexiloDifficultyType diffTypeParam, int boardNumParam,
                                      int secondsParam, std::chrono::year_month_day dateParam,
-                                     int hintCountParam)
+                                     int nextStepCountParam)
     : diffType(diffTypeParam),
       boardNum(boardNumParam),
       keyInt(PexiloUtil::CalculateBoardKey(diffTypeParam, boardNumParam)),
       seconds(secondsParam),
       date(dateParam),
-      hintCount(std::max(hintCountParam, 0)),
+      nextStepCount(std::max(nextStepCountParam, 0)),
       fullSaveString(BuildFullSaveString()) {}
 
 std::string PexiloSolveRecord::BuildFullSaveString() const {
@@ -244,7 +244,7 @@ std::string PexiloSolveRecord::BuildFullSaveString() const {
     out.reserve(32);
     AppendHead(out, diffType, boardNum, seconds);
     out += FormatDate(date);
-    AppendCountTail(out, hintCount);
+    AppendCountTail(out, nextStepCount);
     return out;
 }
 

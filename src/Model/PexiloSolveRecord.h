@@ -14,7 +14,7 @@
 class PexiloSolveRecord {
 public:
     PexiloSolveRecord(PexiloDifficultyType diffTypeParam, int boardNumParam, int secondsParam,
-                      std::chrono::year_month_day dateParam, int hintCountParam = 0);
+                      std::chrono::year_month_day dateParam, int nextStepCountParam = 0);
 
     // Parses one line of the statistics file. Gives none for a short text, too few fields,
     // numbers that do not parse or name no board, a negative time, or a date that is no day
@@ -30,7 +30,7 @@ public:
     const int keyInt;
     const int seconds;
     const std::chrono::year_month_day date;
-    const int hintCount;  // hints shown in the match, never below 0
+    const int nextStepCount;  // hints shown in the match, never below 0
     const std::string fullSaveString;
 
 private:

@@ -55,7 +55,7 @@ PexiloDifficultyStats ForDifficulty(PexiloDifficultyType difficulty, int boardCo
     };
     std::set<int> solvedBoards;
     std::set<int> boardsWithSolves;
-    std::set<int> boardsWithoutHints;
+    std::set<int> boardsWithoutNextSteps;
     std::vector<int> times;
     std::vector<std::chrono::sys_days> days;
     const auto keepBest = [&](int seconds) {
@@ -67,8 +67,8 @@ PexiloDifficultyStats ForDifficulty(PexiloDifficultyType difficulty, int boardCo
         }
         solvedBoards.insert(solve->boardNum);
         boardsWithSolves.insert(solve->boardNum);
-        if (solve->hintCount == 0) {
-            boardsWithoutHints.insert(solve->boardNum);
+        if (solve->nextStepCount == 0) {
+            boardsWithoutNextSteps.insert(solve->boardNum);
         }
         times.push_back(solve->seconds);
         days.emplace_back(solve->date);
@@ -83,11 +83,11 @@ PexiloDifficultyStats ForDifficulty(PexiloDifficultyType difficulty, int boardCo
         keepBest(record->bestTimeSecs);
         if (boardsWithSolves.count(record->boardNum) == 0) {
             times.push_back(record->bestTimeSecs);
-            boardsWithoutHints.insert(record->boardNum);  // solved before hints existed
+            boardsWithoutNextSteps.insert(record->boardNum);  // solved before hints existed
         }
     }
     stats.solvedBoards = static_cast<int>(solvedBoards.size());
-    stats.solvedWithoutHints = static_cast<int>(boardsWithoutHints.size());
+    stats.solvedWithoutNextSteps = static_cast<int>(boardsWithoutNextSteps.size());
     stats.medianSecs = Median(std::move(times));
     stats.streaks = Streaks(std::move(days), std::chrono::sys_days{today});
     return stats;

@@ -21,7 +21,7 @@ struct PexiloDifficultyStats {
     int boardCount = 0;
     // Of those, boards with a solve that showed no hint (solves and best times from before the
     // hint button count as such).
-    int solvedWithoutHints = 0;
+    int solvedWithoutNextSteps = 0;
     std::optional<int> bestSecs;
     std::optional<int> medianSecs;
     PexiloStreaks streaks;

@@ -47,7 +47,7 @@ PexiloMatchKeyAction PexiloMatchKeyboard::ActionOf(const Engine::KeyPress& press
         return {Type::PAUSE};
     }
     if (name == "n") {
-        return {Type::HINT};
+        return {Type::NEXT_STEP};
     }
     return {};
 }

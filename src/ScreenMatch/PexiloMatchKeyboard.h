@@ -17,7 +17,7 @@ struct PexiloMatchKeyAction {
         CANDIDATES,      // the selected cell's pencil marks from its candidates
         CANDIDATES_ALL,  // those of every empty cell
         PAUSE,           // pause, or resume when paused
-        HINT,            // the hint button: show the next step, then carry it out
+        NEXT_STEP,       // the hint button: show the next step, then carry it out
     };
 
     Type type = Type::NONE;

@@ -32,8 +32,8 @@
 #include "ScreenMatch/PexiloMatchKeyboard.h"
 #include "ScreenMatch/PexiloMatchLayout.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
-#include "Session/PexiloHintText.h"
 #include "Session/PexiloMatchSession.h"
+#include "Session/PexiloNextStepText.h"
 #include "UiKit/PexiloUtilUi.h"
 #include "Widgets/PexiloButtonSound.h"
 
@@ -98,9 +98,9 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
     table.Handler("HandleHoldAutoCandidates", &T::HandleHoldAutoCandidates);
     table.Handler("HandleClickPause", &T::HandleClickPause);
     table.Handler("HandleClickPausePanelResume", &T::HandleClickPausePanelResume);
-    table.Link("linkButtonHint", &T::linkButtonHint);
-    table.Link("linkHintSentence", &T::linkHintSentence);
-    table.Handler("HandleClickHint", &T::HandleClickHint);
+    table.Link("linkButtonNextStep", &T::linkButtonNextStep);
+    table.Link("linkNextStepSentence", &T::linkNextStepSentence);
+    table.Handler("HandleClickNextStep", &T::HandleClickNextStep);
 }
 
 PexiloMatchScreenScript::PexiloMatchScreenScript() = default;
@@ -154,8 +154,8 @@ void PexiloMatchScreenScript::Start() {
         Engine::LogError(std::string("Match title: ") + e.what());
     }
     // The tutorial's board teaches on its own pages.
-    linkButtonHint->SetActive(!board.IsTutorialMatch());
-    linkHintSentence->gameObject().SetActive(false);
+    linkButtonNextStep->SetActive(!board.IsTutorialMatch());
+    linkNextStepSentence->gameObject().SetActive(false);
     bigStarColor_ = linkBigStarForMatchEnd->color;
     linkBigStarForMatchEnd->gameObject().SetActive(false);
     RefreshHardSoftWriteButtons();
@@ -255,7 +255,7 @@ constexpr KeyBinding KEY_BINDINGS[] = {
     // The hold of the same button.
     {KeyType::CANDIDATES_ALL, &Screen::HandleHoldAutoCandidates, "HandleClickAutoCandidates"},
     {KeyType::PAUSE, &Screen::HandleClickPause, nullptr},
-    {KeyType::HINT, &Screen::HandleClickHint, "HandleClickHint"},
+    {KeyType::NEXT_STEP, &Screen::HandleClickNextStep, "HandleClickNextStep"},
 };
 
 // The first shown object under root whose button calls handler with argument (0: a button
@@ -546,7 +546,7 @@ void PexiloMatchScreenScript::ApplyMove(const PexiloMove& move) {
 
 void PexiloMatchScreenScript::ShowMoveResult(const PexiloMoveResult& result) {
     if (result.changed) {
-        ShowHint(nullptr);  // the hint shown was of the position before
+        ShowNextStep(nullptr);  // the hint shown was of the position before
     }
     // A solved board's cells keep the look of the last pass while the match ends.
     const bool showStatuses = result.penChanged && !result.solved;
@@ -755,7 +755,7 @@ void PexiloMatchScreenScript::RebuildVisibleHints() {
     currentFullHintsStringCol = BuildHintsText(verticalHints_);
     std::string pageH = GetPagedHintString(true);
     std::string pageV = GetPagedHintString(false);
-    linkButtonHintMore->SetActive(!hintShown_ &&
+    linkButtonHintMore->SetActive(!nextStepShown_ &&
                                   (pageH.size() < currentFullHintsStringLine.size() ||
                                    pageV.size() < currentFullHintsStringCol.size()));
     linkHintsHorizText->text = std::move(pageH);
@@ -764,70 +764,71 @@ void PexiloMatchScreenScript::RebuildVisibleHints() {
 
 // ---- the hint button ----
 
-void PexiloMatchScreenScript::HandleClickHint() {
+void PexiloMatchScreenScript::HandleClickNextStep() {
     if (IsMatchFinished() || Match()->IsTutorialMatch()) {
         return;
     }
     PlayButtonSound();
-    const PexiloMatchSession::HintPress press = session_->PressHint();
+    const PexiloMatchSession::NextStepPress press = session_->PressNextStep();
     if (press.applied) {
         ShowMoveResult(press.result);
         // The cell the step was about stays selected, so that its runs show.
-        if (press.hint != nullptr && !press.hint->cells.empty() &&
-            press.hint->kind != PexiloHint::Kind::DEDUCTION) {
-            SetSelectedSquareClicked(press.hint->cells.front().line, press.hint->cells.front().col);
+        if (press.step != nullptr && !press.step->cells.empty() &&
+            press.step->kind != PexiloNextStep::Kind::DEDUCTION) {
+            SetSelectedSquareClicked(press.step->cells.front().line, press.step->cells.front().col);
         }
         return;
     }
-    ShowHint(press.hint);
-    if (press.hint != nullptr && press.hint->cells.size() == 1) {
-        SetSelectedSquareClicked(press.hint->cells.front().line, press.hint->cells.front().col);
+    ShowNextStep(press.step);
+    if (press.step != nullptr && press.step->cells.size() == 1) {
+        SetSelectedSquareClicked(press.step->cells.front().line, press.step->cells.front().col);
     }
 }
 
-void PexiloMatchScreenScript::ShowHint(const PexiloHint* hint) {
-    if (hint == nullptr && !hintShown_) {
+void PexiloMatchScreenScript::ShowNextStep(const PexiloNextStep* step) {
+    if (step == nullptr && !nextStepShown_) {
         return;
     }
-    hintShown_ = hint != nullptr;
-    boardView.ShowHintCells(hint != nullptr ? std::span<const PexiloCellRef>(hint->cells)
-                                            : std::span<const PexiloCellRef>());
-    if (hint != nullptr) {
-        linkHintSentence->text = HintSentence(*hint);
+    nextStepShown_ = step != nullptr;
+    boardView.ShowNextStepCells(step != nullptr ? std::span<const PexiloCellRef>(step->cells)
+                                                : std::span<const PexiloCellRef>());
+    if (step != nullptr) {
+        linkNextStepSentence->text = NextStepSentence(*step);
     }
     // The sentence takes the panel's place: its two lines, their icons and the more button.
-    Engine::UiObject& sentence = linkHintSentence->gameObject();
+    Engine::UiObject& sentence = linkNextStepSentence->gameObject();
     if (Engine::UiObject* card = sentence.Parent()) {
         for (const auto& child : card->Children()) {
             if (child.get() != &sentence) {
-                child->SetActive(!hintShown_);
+                child->SetActive(!nextStepShown_);
             }
         }
     }
-    sentence.SetActive(hintShown_);
+    sentence.SetActive(nextStepShown_);
     RebuildVisibleHints();
 }
 
-std::string PexiloMatchScreenScript::HintSentence(const PexiloHint& hint) const {
+std::string PexiloMatchScreenScript::NextStepSentence(const PexiloNextStep& step) const {
     const PexiloTranslationManager& texts = *gameManager->translationManager;
-    PexiloHintText::Words words;
-    for (std::size_t i = 0; i < std::size(PexiloHintText::WORD_NAMES); ++i) {
+    PexiloNextStepText::Words words;
+    for (std::size_t i = 0; i < std::size(PexiloNextStepText::WORD_NAMES); ++i) {
         try {
-            *PexiloHintText::WordSlot(words, i) =
-                texts.GetTranslatedElement(PexiloHintText::WORD_NAMES[i]);
+            *PexiloNextStepText::WordSlot(words, i) =
+                texts.GetTranslatedElement(PexiloNextStepText::WORD_NAMES[i]);
         } catch (const std::exception&) {
             // A language without the word keeps the English one.
         }
     }
     try {
-        return PexiloHintText::Fill(texts.GetTranslatedElement(PexiloHintText::TextName(hint)),
-                                    hint, session_->HintPuzzle(), words);
+        return PexiloNextStepText::Fill(
+            texts.GetTranslatedElement(PexiloNextStepText::TextName(step)), step,
+            session_->NextStepPuzzle(), words);
     } catch (const std::exception& e) {
-        Engine::LogError(std::string("Hint sentence: ") + e.what());
+        Engine::LogError(std::string("Next step sentence: ") + e.what());
     }
     // A language without the sentence shows the technique's own short description.
-    return hint.kind == PexiloHint::Kind::DEDUCTION
-               ? std::string(Solver::InfoOf(hint.deduction.technique).description)
+    return step.kind == PexiloNextStep::Kind::DEDUCTION
+               ? std::string(Solver::InfoOf(step.deduction.technique).description)
                : std::string();
 }
 

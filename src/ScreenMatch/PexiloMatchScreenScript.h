@@ -24,7 +24,7 @@ class PexiloMatchPlaySquareScript;
 class PexiloMatchSquareSelectionScript;
 class PexiloMatchSession;
 class PexiloMatchRecordKeeper;
-struct PexiloHint;
+struct PexiloNextStep;
 struct PexiloMatchKeyAction;
 
 // The controller of the match screen: has its board view build the board, keeps the
@@ -76,9 +76,9 @@ public:
     // The hint button (N): the first press shows the position's next step, tinting its cells
     // and telling it in the hints panel; the next press on the same position carries it out as
     // one step of undo. A wrong digit or marks without the cell's digit come first.
-    void HandleClickHint();
+    void HandleClickNextStep();
     // Whether a hint's sentence is shown in the hints panel.
-    bool IsHintShown() const { return hintShown_; }
+    bool IsNextStepShown() const { return nextStepShown_; }
 
     // ---- selection ----
     void SetSelectedSquareClicked(int refLine, int refCol) override;
@@ -143,8 +143,8 @@ public:
     Engine::UiObject* linkButtonUndo = nullptr;
     Engine::UiObject* linkButtonRedo = nullptr;
     Engine::UiObject* linkPanelPause = nullptr;
-    Engine::UiObject* linkButtonHint = nullptr;
-    Engine::Text* linkHintSentence = nullptr;
+    Engine::UiObject* linkButtonNextStep = nullptr;
+    Engine::Text* linkNextStepSentence = nullptr;
 
     PexiloGameManager* gameManager = nullptr;
     bool isWriteModeHard = true;
@@ -196,8 +196,8 @@ private:
     void ShowKeyPressOnButton(const std::string& handler, int argument = 0) const;
 
     // The hint's cells tinted and its sentence in the hints panel, or neither.
-    void ShowHint(const PexiloHint* hint);
-    std::string HintSentence(const PexiloHint& hint) const;
+    void ShowNextStep(const PexiloNextStep* step);
+    std::string NextStepSentence(const PexiloNextStep& step) const;
 
     void RebuildVisibleHints();
     const std::string& BuildHintsText(const std::vector<const PexiloHintElement*>& hintsList);
@@ -208,5 +208,5 @@ private:
     Engine::Color bigStarColor_ = Engine::Color::White();
     std::unique_ptr<PexiloMatchRecordKeeper> keeper_;
     std::unique_ptr<PexiloMatchSession> session_;
-    bool hintShown_ = false;
+    bool nextStepShown_ = false;
 };

@@ -53,7 +53,7 @@ void PexiloSelBoardStatsPanel::Fill(const std::string& difficultyName,
     linkMedianText->text = TimeText(stats.medianSecs);
     linkCurrentStreakText->text = DaysText(stats.streaks.current, texts);
     linkLongestStreakText->text = DaysText(stats.streaks.longest, texts);
-    linkNoHintsText->text = std::to_string(stats.solvedWithoutHints);
+    linkNoHintsText->text = std::to_string(stats.solvedWithoutNextSteps);
 }
 
 // ---- go to a board ----
@@ -61,7 +61,7 @@ void PexiloSelBoardStatsPanel::Fill(const std::string& difficultyName,
 void PexiloSelBoardGoToPanel::Describe(Engine::ClassTable<PexiloSelBoardGoToPanel>& table) {
     using P = PexiloSelBoardGoToPanel;
     table.Link("linkEntryText", &P::linkEntryText);
-    table.Link("linkEntryHint", &P::linkEntryHint);
+    table.Link("linkEntryPlaceholder", &P::linkEntryPlaceholder);
     table.Link("linkButtonGo", &P::linkButtonGo);
     table.Handler("HandleClickGoToDigit", &P::HandleClickGoToDigit);
     table.Handler("HandleClickGoToErase", &P::HandleClickGoToErase);
@@ -74,14 +74,14 @@ void PexiloSelBoardGoToPanel::Describe(Engine::ClassTable<PexiloSelBoardGoToPane
 void PexiloSelBoardGoToPanel::Open(int boardCount) {
     boardCount_ = boardCount;
     entry_.clear();
-    linkEntryHint->text = "1 \xE2\x80\x93 " + std::to_string(boardCount);
+    linkEntryPlaceholder->text = "1 \xE2\x80\x93 " + std::to_string(boardCount);
     Refresh();
 }
 
 void PexiloSelBoardGoToPanel::Refresh() {
     linkEntryText->text = entry_;
     linkEntryText->gameObject().SetActive(!entry_.empty());
-    linkEntryHint->gameObject().SetActive(entry_.empty());
+    linkEntryPlaceholder->gameObject().SetActive(entry_.empty());
     const bool canGo = !entry_.empty();
     if (auto* button = linkButtonGo->GetComponent<Engine::Button>()) {
         button->interactable = canGo;

@@ -66,7 +66,7 @@ public:
 
     Engine::Text* linkEntryText = nullptr;
     // Shown instead of the entry while it is empty: the range of board numbers.
-    Engine::Text* linkEntryHint = nullptr;
+    Engine::Text* linkEntryPlaceholder = nullptr;
     Engine::UiObject* linkButtonGo = nullptr;
     // What the panel asks of the screen that shows it; that screen sets them.
     struct Requests {

@@ -65,8 +65,8 @@ PexiloMoveResult PexiloMatchSession::Apply(const PexiloMove& move) {
             return ApplyRestart();
         case PexiloMoveKind::CANDIDATES_ALL:
             return ApplyCandidatesAll();
-        case PexiloMoveKind::HINT:
-            return ApplyHint();
+        case PexiloMoveKind::NEXT_STEP:
+            return ApplyNextStep();
     }
     return Unchanged(PexiloMoveError::UNKNOWN_MOVE);
 }
@@ -185,7 +185,7 @@ PexiloMoveResult PexiloMatchSession::ApplyRestart() {
 
 // ---- hints ----
 
-Solver::Position PexiloMatchSession::PositionForHint() const {
+Solver::Position PexiloMatchSession::PositionForNextStep() const {
     Solver::Position position;
     position.written.reserve(playableCells_.size());
     position.marks.reserve(playableCells_.size());
@@ -198,34 +198,34 @@ Solver::Position PexiloMatchSession::PositionForHint() const {
     return position;
 }
 
-const PexiloHint& PexiloMatchSession::Hint() {
-    if (hintKnown_ && hintVersion_ == positionVersion_) {
-        return hint_;
+const PexiloNextStep& PexiloMatchSession::NextStep() {
+    if (nextStepKnown_ && nextStepVersion_ == positionVersion_) {
+        return nextStep_;
     }
-    hint_ = PexiloHint{};
-    hintKnown_ = true;
-    hintVersion_ = positionVersion_;
-    hintShown_ = false;
+    nextStep_ = PexiloNextStep{};
+    nextStepKnown_ = true;
+    nextStepVersion_ = positionVersion_;
+    nextStepShown_ = false;
     if (IsEnded()) {
-        return hint_;
+        return nextStep_;
     }
     const PexiloGrid& answers = match_.boardRaw->GetAnswerNumbersArray();
     for (const PexiloCellRef cell : playableCells_) {
         const int pen = StateOf(cell).pen;
         if (pen != 0 && pen != answers(cell.line, cell.col)) {
-            hint_.kind = PexiloHint::Kind::WRONG_DIGIT;
-            hint_.cells = {cell};
-            hint_.digit = pen;
-            return hint_;
+            nextStep_.kind = PexiloNextStep::Kind::WRONG_DIGIT;
+            nextStep_.cells = {cell};
+            nextStep_.digit = pen;
+            return nextStep_;
         }
     }
     for (const PexiloCellRef cell : playableCells_) {
         const CellState state = StateOf(cell);
         const int solutionBit = 1 << (answers(cell.line, cell.col) - 1);
         if (state.pen == 0 && state.pencil != 0 && (state.pencil & solutionBit) == 0) {
-            hint_.kind = PexiloHint::Kind::WRONG_MARKS;
-            hint_.cells = {cell};
-            return hint_;
+            nextStep_.kind = PexiloNextStep::Kind::WRONG_MARKS;
+            nextStep_.cells = {cell};
+            return nextStep_;
         }
     }
     if (!puzzleTried_) {
@@ -243,71 +243,73 @@ const PexiloHint& PexiloMatchSession::Hint() {
         }
     }
     if (puzzle_ == nullptr) {
-        return hint_;
+        return nextStep_;
     }
-    std::optional<Solver::Deduction> deduction = Solver::NextDeduction(*puzzle_, PositionForHint());
+    std::optional<Solver::Deduction> deduction =
+        Solver::NextDeduction(*puzzle_, PositionForNextStep());
     if (!deduction || deduction->changes.empty()) {
-        return hint_;
+        return nextStep_;
     }
-    hint_.kind = PexiloHint::Kind::DEDUCTION;
+    nextStep_.kind = PexiloNextStep::Kind::DEDUCTION;
     for (const int cell : deduction->cells) {
         const PexiloCellRef ref = playableCells_[static_cast<std::size_t>(cell)];
-        hint_.cells.push_back(ref);
-        hint_.openCells += StateOf(ref).pen == 0 ? 1 : 0;
+        nextStep_.cells.push_back(ref);
+        nextStep_.openCells += StateOf(ref).pen == 0 ? 1 : 0;
     }
-    hint_.deduction = std::move(*deduction);
-    return hint_;
+    nextStep_.deduction = std::move(*deduction);
+    return nextStep_;
 }
 
-PexiloMatchSession::HintPress PexiloMatchSession::PressHint() {
-    HintPress press;
+PexiloMatchSession::NextStepPress PexiloMatchSession::PressNextStep() {
+    NextStepPress press;
     if (IsEnded()) {
         press.result = Unchanged(PexiloMoveError::MATCH_ENDED);
-        press.hint = &Hint();
+        press.step = &NextStep();
         return press;
     }
-    const bool fresh = !(hintKnown_ && hintVersion_ == positionVersion_);
-    const PexiloHint& hint = Hint();
-    if (!fresh && hintShown_ && hint.kind != PexiloHint::Kind::NONE) {
-        press.result = Apply(PexiloMove::Hint());
+    const bool fresh = !(nextStepKnown_ && nextStepVersion_ == positionVersion_);
+    const PexiloNextStep& step = NextStep();
+    if (!fresh && nextStepShown_ && step.kind != PexiloNextStep::Kind::NONE) {
+        press.result = Apply(PexiloMove::NextStep());
         press.applied = press.result.changed;
-        hintKnown_ = false;  // hint_ stays the one applied; the new position works out its own
-        press.hint = &hint_;
+        nextStepKnown_ =
+            false;  // nextStep_ stays the one applied; the new position works out its own
+        press.step = &nextStep_;
         return press;
     }
-    if (hint.kind != PexiloHint::Kind::NONE && !hintShown_) {
-        ++match_.hintCount;
+    if (step.kind != PexiloNextStep::Kind::NONE && !nextStepShown_) {
+        ++match_.nextStepCount;
         changedSinceSave_ = true;  // the count is part of the ongoing record
     }
-    hintShown_ = true;
+    nextStepShown_ = true;
     press.result = Unchanged(PexiloMoveError::NONE);
-    press.hint = &hint_;
+    press.step = &nextStep_;
     return press;
 }
 
-PexiloMoveResult PexiloMatchSession::ApplyHint() {
-    const PexiloHint& hint = Hint();
+PexiloMoveResult PexiloMatchSession::ApplyNextStep() {
+    const PexiloNextStep& step = NextStep();
     const PexiloGrid& answers = match_.boardRaw->GetAnswerNumbersArray();
-    switch (hint.kind) {
-        case PexiloHint::Kind::NONE:
+    switch (step.kind) {
+        case PexiloNextStep::Kind::NONE:
             return Unchanged(PexiloMoveError::NONE);
-        case PexiloHint::Kind::WRONG_DIGIT:
-        case PexiloHint::Kind::WRONG_MARKS: {
-            const PexiloCellRef cell = hint.cells.front();
+        case PexiloNextStep::Kind::WRONG_DIGIT:
+        case PexiloNextStep::Kind::WRONG_MARKS: {
+            const PexiloCellRef cell = step.cells.front();
             const CellState before = StateOf(cell);
-            const bool digit = hint.kind == PexiloHint::Kind::WRONG_DIGIT;
+            const bool digit = step.kind == PexiloNextStep::Kind::WRONG_DIGIT;
             BeginStep();
             ChangeCell(cell, digit ? CellState{0, before.pencil} : CellState{before.pen, 0});
-            EndStep(PexiloMoveKind::HINT, digit);
+            EndStep(PexiloMoveKind::NEXT_STEP, digit);
             return Changed(digit, false);
         }
-        case PexiloHint::Kind::DEDUCTION:
+        case PexiloNextStep::Kind::DEDUCTION:
             break;
     }
     // The deduction is copied first: the changes below make another position. Written digits
     // go in pen (a digit against the solution never does), other changes become the marks of
     // cells without a pen digit.
-    const Solver::Deduction deduction = hint.deduction;
+    const Solver::Deduction deduction = step.deduction;
     const auto wanted = [&](const Solver::Deduction::Change& change, CellState state) {
         const PexiloCellRef cell = playableCells_[static_cast<std::size_t>(change.cell)];
         if (change.written) {
@@ -346,7 +348,7 @@ PexiloMoveResult PexiloMatchSession::ApplyHint() {
             }
         }
     }
-    EndStep(PexiloMoveKind::HINT, penChanged);
+    EndStep(PexiloMoveKind::NEXT_STEP, penChanged);
     return Changed(penChanged, false);
 }
 

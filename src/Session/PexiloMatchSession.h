@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Model/PexiloCurrentMatch.h"
-#include "Session/PexiloHint.h"
 #include "Session/PexiloMatchKeeper.h"
 #include "Session/PexiloMove.h"
+#include "Session/PexiloNextStep.h"
 #include "Session/PexiloSessionPolicy.h"
 
 // The match being played, between the screens and the model. The screens turn input into
@@ -57,19 +57,19 @@ public:
     // (in PlayableCells() order) that is not its cell's solution, else the first marks that
     // leave out the solution digit, else the grader's next deduction. NONE once the board is
     // complete or the grader knows no step (or the board is not a puzzle it can read).
-    const PexiloHint& Hint();
+    const PexiloNextStep& NextStep();
     // The hint button. The first press on a position shows its hint and counts it in the
-    // match; the next press on the same position applies it as one step (PexiloMove::Hint()).
+    // match; the next press on the same position applies it as one step (PexiloMove::NextStep()).
     // Any change in between (a move, an undo, a redo) makes the next press show again.
-    struct HintPress {
-        bool applied = false;              // this press applied the hint shown before
-        const PexiloHint* hint = nullptr;  // the hint shown (or applied)
-        PexiloMoveResult result;           // of the apply
+    struct NextStepPress {
+        bool applied = false;                  // this press applied the hint shown before
+        const PexiloNextStep* step = nullptr;  // the step shown (or applied)
+        PexiloMoveResult result;               // of the apply
     };
-    HintPress PressHint();
+    NextStepPress PressNextStep();
     // The puzzle the hints reason about; none before the first hint or when the board is not
     // one the grader can read.
-    const Solver::Puzzle* HintPuzzle() const { return puzzle_.get(); }
+    const Solver::Puzzle* NextStepPuzzle() const { return puzzle_.get(); }
 
     // ---- clock and saving ----
     // Adds to the playing time, unless a panel covers the board, the player paused, the app
@@ -130,9 +130,9 @@ private:
     PexiloMoveResult ApplyToCell(const PexiloMove& move);
     PexiloMoveResult ApplyCandidatesAll();
     PexiloMoveResult ApplyRestart();
-    PexiloMoveResult ApplyHint();
+    PexiloMoveResult ApplyNextStep();
     // The grader's view of the position: pen digits, and the marks of empty cells.
-    Solver::Position PositionForHint() const;
+    Solver::Position PositionForNextStep() const;
     // A step is made of BeginStep, a change per cell, and EndStep (or Record for a restart).
     // BeginStep drops what could be redone: call it once the move is known to change a cell.
     void BeginStep();
@@ -169,10 +169,10 @@ private:
     std::uint64_t positionVersion_ = 0;
     std::unique_ptr<const Solver::Puzzle> puzzle_;
     bool puzzleTried_ = false;
-    PexiloHint hint_;
-    std::uint64_t hintVersion_ = 0;
-    bool hintKnown_ = false;
-    bool hintShown_ = false;  // hint_ was shown on its position: the next press applies it
+    PexiloNextStep nextStep_;
+    std::uint64_t nextStepVersion_ = 0;
+    bool nextStepKnown_ = false;
+    bool nextStepShown_ = false;  // nextStep_ was shown on its position: the next press applies it
 
     bool paused_ = false;
     bool inBackground_ = false;

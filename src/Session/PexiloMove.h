@@ -15,14 +15,14 @@ enum class PexiloMoveKind : std::uint8_t {
     // digits of the combinations that fit each run, less those written in it).
     CANDIDATES = 4,
     CANDIDATES_ALL = 5,  // the same for every empty cell of the board, as one step
-    // Carries out the hint of the position (PexiloMatchSession::Hint()), as one step: erases
+    // Carries out the hint of the position (PexiloMatchSession::NextStep()), as one step: erases
     // a wrong digit, clears marks without the solution digit, or writes a deduction's digits
     // in pen and its other changes as pencil marks.
-    HINT = 6,
+    NEXT_STEP = 6,
 };
 
 // One move of the player, as a value: the screens turn input into moves, the session applies
-// them. RESTART, CANDIDATES_ALL and HINT ignore the cell, and they and CANDIDATES the digit.
+// them. RESTART, CANDIDATES_ALL and NEXT_STEP ignore the cell, and they and CANDIDATES the digit.
 struct PexiloMove {
     PexiloMoveKind kind = PexiloMoveKind::PEN;
     int line = 0;
@@ -45,7 +45,7 @@ struct PexiloMove {
     static constexpr PexiloMove CandidatesAll() {
         return {PexiloMoveKind::CANDIDATES_ALL, 0, 0, 0};
     }
-    static constexpr PexiloMove Hint() { return {PexiloMoveKind::HINT, 0, 0, 0}; }
+    static constexpr PexiloMove NextStep() { return {PexiloMoveKind::NEXT_STEP, 0, 0, 0}; }
 
     bool operator==(const PexiloMove&) const = default;
 };

@@ -42,7 +42,7 @@ TEST(OngoingRecord, ParsesAndRewritesCanonically) {
 
 // The hints shown in the match ride in the first spare field; an earlier version's line, or
 // anything else there, reads as none, and a line without hints is written as before.
-TEST(OngoingRecord, HintCountInTheSpareField) {
+TEST(OngoingRecord, NextStepCountInTheSpareField) {
     EXPECT_EQ(Ongoing(D::HARD, 12, 95, "0705", "0,0,10,0", 4).fullSaveString,
               "3;12;95;0705;0,0,10,0;4;;");
     EXPECT_EQ(Ongoing(D::HARD, 12, 95, "0705", "0,0,10,0", 0).fullSaveString,
@@ -57,7 +57,7 @@ TEST(OngoingRecord, HintCountInTheSpareField) {
     for (const auto& c : cases) {
         const auto parsed = Ongoing::BuildFromTextLine(c.line);
         ASSERT_NE(parsed, nullptr) << c.line;
-        EXPECT_EQ(parsed->hintCount, c.hints) << c.line;
+        EXPECT_EQ(parsed->nextStepCount, c.hints) << c.line;
         EXPECT_EQ(parsed->stringSoftNumbers, "0,0,10,0") << c.line;
     }
 }

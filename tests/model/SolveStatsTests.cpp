@@ -47,7 +47,7 @@ TEST(SolveRecord, LineRoundTripsAndBadLinesAreSkipped) {
 
 // The hints shown in the match ride in the line's first spare field; lines without them, or
 // with something else there, read as none.
-TEST(SolveRecord, HintCountInTheSpareField) {
+TEST(SolveRecord, NextStepCountInTheSpareField) {
     const PexiloSolveRecord record(D::EASY, 4, 90, Date(2025, 1, 2), 3);
     EXPECT_EQ(record.fullSaveString, "1;4;90;2025-01-02;3;;");
     const struct {
@@ -61,7 +61,7 @@ TEST(SolveRecord, HintCountInTheSpareField) {
     for (const auto& c : cases) {
         const auto parsed = PexiloSolveRecord::BuildFromTextLine(c.line);
         ASSERT_NE(parsed, nullptr) << c.line;
-        EXPECT_EQ(parsed->hintCount, c.hints) << c.line;
+        EXPECT_EQ(parsed->nextStepCount, c.hints) << c.line;
     }
 }
 
@@ -176,7 +176,7 @@ TEST(SolveStats, OneDifficultyFromSolvesAndBestTimes) {
     EXPECT_EQ(easy.medianSecs, 400);  // 200, 300, 500, 900
     EXPECT_EQ(easy.streaks.current, 2);
     EXPECT_EQ(easy.streaks.longest, 2);
-    EXPECT_EQ(easy.solvedWithoutHints, 2);  // board 1 the second time, board 7 before hints
+    EXPECT_EQ(easy.solvedWithoutNextSteps, 2);  // board 1 the second time, board 7 before hints
 
     const PexiloDifficultyStats hard =
         PexiloSolveStats::ForDifficulty(D::HARD, 1500, solves, finished, today);

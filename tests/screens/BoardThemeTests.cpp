@@ -62,7 +62,7 @@ TEST(BoardTheme, EveryColourTheCellViewsSetIsInThePalette) {
         {C::VALID_RUN_TINT, ColorUse::Fill, "a valid run's tint"},
         {C::VALID_RUN_CHECK, ColorUse::Fill, "its check mark"},
         {C::SELECTED_RUNS_TINT, ColorUse::Fill, "the selected runs' tint"},
-        {C::HINT_CELLS_TINT, ColorUse::Fill, "the tint of a hint's cells"},
+        {C::NEXT_STEP_CELLS_TINT, ColorUse::Fill, "the tint of a hint's cells"},
         {C::SAME_DIGIT_MARK, ColorUse::Fill, "the ring of the same digit"},
         {C::TUTORIAL_VALID, ColorUse::Fill, "the tutorial's right cell"},
         {Color::Black(), ColorUse::Text, "the digit on it"},

@@ -43,7 +43,7 @@ TEST(MatchScreen, WithoutAMatchGoesToTheMainMenuAndBuildsNothing) {
 // one the screen gained): the load names it, and the screen stays inert to keys and taps.
 TEST(MatchScreen, ADesignWithoutOneOfItsLinksLeavesTheScreenInert) {
     for (const char* link : {"linkGridContainerFg", "linkSquareSelection",
-                             "linkTemplatePlaySquareFg", "linkHintSentence"}) {
+                             "linkTemplatePlaySquareFg", "linkNextStepSentence"}) {
         SCOPED_TRACE(link);
         MatchFixture f;
         f.LeaveOutLink(PexiloMatchScreenScript::TYPE_NAME, link);

@@ -70,7 +70,7 @@ TEST(MatchKeyboard, EachPressAsksForItsAction) {
         {"shift+c", {Type::CANDIDATES_ALL}},
         {"p", {Type::PAUSE}},
         {"shift+p", {Type::PAUSE}},
-        {"n", {Type::HINT}},
+        {"n", {Type::NEXT_STEP}},
         {"ctrl+n", {}},
         {"ctrl+z", {Type::UNDO}},
         {"ctrl+shift+z", {Type::REDO}},

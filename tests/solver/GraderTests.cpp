@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Ladder, GraderTechnique, testing::ValuesIn(TECHNIQUE_CA
                          });
 
 // A player who follows every hint: written digits in pen, other changes as pencil marks.
-void ApplyHint(const Solver::Deduction& d, Solver::Position& position) {
+void ApplyNextStep(const Solver::Deduction& d, Solver::Position& position) {
     for (const auto& change : d.changes) {
         if (change.written) {
             position.written[change.cell] =
@@ -105,7 +105,7 @@ TEST_P(GraderTechnique, HintByHintFromEmptyReachesTheSolution) {
         ASSERT_FALSE(d->changes.empty());
         ASSERT_LT(++hints, 500);
         usedTechnique = usedTechnique || d->technique == GetParam().technique;
-        ApplyHint(*d, position);
+        ApplyNextStep(*d, position);
     }
     EXPECT_TRUE(usedTechnique);
     EXPECT_FALSE(Solver::NextDeduction(p, position).has_value());  // nothing left to say

@@ -8,7 +8,7 @@
 
 // What the hint button points at in a position. Mistakes come first, since the grader's
 // reasoning holds only over the player's own right digits and marks.
-struct PexiloHint {
+struct PexiloNextStep {
     enum class Kind : std::uint8_t {
         NONE,         // the board is complete, or no technique knows a step
         WRONG_DIGIT,  // a pen digit that is not the cell's solution: applying erases it

@@ -50,15 +50,15 @@ std::string BoardLine(const Band& band, int boardNum) {
 
 // The hint steps from the empty board to the solution, as the game takes them (a pen digit
 // clears its marks from its runs, the default); -1 when the hints do not get there.
-int HintSteps(const std::string& line) {
+int NextSteps(const std::string& line) {
     auto match = PexiloCurrentMatch::BuildFromStatic(
         PexiloStaticBoardRaw::BuildFromTextLine(line, false), 0);
     RecordingKeeper keeper(match->boardRaw->diffType, match->boardRaw->boardNum);
     PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f);
     session.SetClearsMarksOnPlacement(true);
     for (int steps = 1; steps < 1000; ++steps) {
-        if (session.PressHint().hint->kind == PexiloHint::Kind::NONE ||
-            !session.PressHint().applied) {
+        if (session.PressNextStep().step->kind == PexiloNextStep::Kind::NONE ||
+            !session.PressNextStep().applied) {
             return -1;
         }
         if (session.IsEnded()) {
@@ -68,11 +68,11 @@ int HintSteps(const std::string& line) {
     return -1;
 }
 
-class HintEndToEnd : public testing::TestWithParam<Band> {
+class NextStepEndToEnd : public testing::TestWithParam<Band> {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("pexilo_hint_" + std::to_string(::getpid()) + "_" + GetParam().file);
+              ("pexilo_next_step_" + std::to_string(::getpid()) + "_" + GetParam().file);
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -81,12 +81,12 @@ protected:
     fs::path dir;
 };
 
-TEST_P(HintEndToEnd, TwoPressesAStepSolveTheFirstBoardsAndTheSolveCountsTheHints) {
+TEST_P(NextStepEndToEnd, TwoPressesAStepSolveTheFirstBoardsAndTheSolveCountsTheHints) {
     const Band& band = GetParam();
     int steps[3] = {};
     std::string script = "frames 3\ntap " + std::string(band.button) + "\nwait 0.2\n";
     for (int board = 1; board <= 2; ++board) {
-        steps[board] = HintSteps(BoardLine(band, board));
+        steps[board] = NextSteps(BoardLine(band, board));
         ASSERT_GT(steps[board], 0) << band.name << " " << board;
         const std::string tile = "tap BoardElem_" + std::to_string(board) + "\nwait 0.2\n";
         // One hint shown, then away and back: the count stays with the match.
@@ -133,7 +133,7 @@ TEST_P(HintEndToEnd, TwoPressesAStepSolveTheFirstBoardsAndTheSolveCountsTheHints
     EXPECT_EQ(stars, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, HintEndToEnd, testing::ValuesIn(BANDS),
+INSTANTIATE_TEST_SUITE_P(Bands, NextStepEndToEnd, testing::ValuesIn(BANDS),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.file); });
 
 }  // namespace

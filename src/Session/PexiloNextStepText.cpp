@@ -1,8 +1,8 @@
-#include "Session/PexiloHintText.h"
+#include "Session/PexiloNextStepText.h"
 
 #include <vector>
 
-namespace PexiloHintText {
+namespace PexiloNextStepText {
 
 namespace {
 
@@ -57,22 +57,22 @@ constexpr const char* TECHNIQUE_TEXT_NAMES[Solver::TECHNIQUE_COUNT] = {
 
 }  // namespace
 
-std::string TextName(const PexiloHint& hint) {
-    switch (hint.kind) {
-        case PexiloHint::Kind::WRONG_DIGIT:
+std::string TextName(const PexiloNextStep& step) {
+    switch (step.kind) {
+        case PexiloNextStep::Kind::WRONG_DIGIT:
             return "TextHintWrongDigit";
-        case PexiloHint::Kind::WRONG_MARKS:
+        case PexiloNextStep::Kind::WRONG_MARKS:
             return "TextHintWrongMarks";
-        case PexiloHint::Kind::DEDUCTION: {
-            const Solver::Technique t = hint.deduction.technique;
+        case PexiloNextStep::Kind::DEDUCTION: {
+            const Solver::Technique t = step.deduction.technique;
             // A chain or trial that names the run it breaks has its own sentence.
-            if (hint.deduction.run >= 0 &&
+            if (step.deduction.run >= 0 &&
                 (t == Solver::Technique::Chain || t == Solver::Technique::Trial)) {
                 return t == Solver::Technique::Chain ? "TextHintChainRun" : "TextHintTrialRun";
             }
             return TECHNIQUE_TEXT_NAMES[static_cast<std::size_t>(t) % Solver::TECHNIQUE_COUNT];
         }
-        case PexiloHint::Kind::NONE:
+        case PexiloNextStep::Kind::NONE:
             break;
     }
     return "TextHintNone";
@@ -84,10 +84,10 @@ std::string* WordSlot(Words& words, std::size_t index) {
     return index < std::size(slots) ? slots[index] : nullptr;
 }
 
-std::string Fill(std::string_view text, const PexiloHint& hint, const Solver::Puzzle* puzzle,
+std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver::Puzzle* puzzle,
                  const Words& words) {
-    const Solver::Deduction& d = hint.deduction;
-    const bool deduction = hint.kind == PexiloHint::Kind::DEDUCTION;
+    const Solver::Deduction& d = step.deduction;
+    const bool deduction = step.kind == PexiloNextStep::Kind::DEDUCTION;
     const Solver::Puzzle::Run* run = nullptr;
     if (deduction && puzzle != nullptr && d.run >= 0 &&
         d.run < static_cast<int>(puzzle->Runs().size())) {
@@ -102,8 +102,8 @@ std::string Fill(std::string_view text, const PexiloHint& hint, const Solver::Pu
     }
     const auto value = [&](std::string_view name, std::string& out) {
         if (name == "digit") {
-            if (hint.kind == PexiloHint::Kind::WRONG_DIGIT) {
-                out = std::to_string(hint.digit);
+            if (step.kind == PexiloNextStep::Kind::WRONG_DIGIT) {
+                out = std::to_string(step.digit);
                 return true;
             }
             if (deduction && d.digits != 0) {
@@ -124,7 +124,7 @@ std::string Fill(std::string_view text, const PexiloHint& hint, const Solver::Pu
         } else if (name == "total") {
             out = std::to_string(d.total);
         } else if (name == "count") {
-            out = CountOf(words, hint.openCells);
+            out = CountOf(words, step.openCells);
         } else if (name == "combo") {
             out = SumOf(d.digits);
         } else if (name == "digitsOr") {
@@ -162,4 +162,4 @@ std::string Fill(std::string_view text, const PexiloHint& hint, const Solver::Pu
     return out;
 }
 
-}  // namespace PexiloHintText
+}  // namespace PexiloNextStepText

@@ -10,19 +10,19 @@ namespace {
 
 using namespace match_test;
 
-int HintedCells(MatchFixture& f) {
+int NextStepCells(MatchFixture& f) {
     int n = 0;
     for (int line = 0; line < 10; ++line) {
         for (int col = 0; col < 10; ++col) {
             if (f.Screen().GetGridPlaySquare(line, col) != nullptr) {
-                n += f.Cell(line, col).IsInHint() ? 1 : 0;
+                n += f.Cell(line, col).IsInNextStep() ? 1 : 0;
             }
         }
     }
     return n;
 }
 
-TEST(MatchHintButton, ShowsThenAppliesAndAnyMoveTakesTheHintAway) {
+TEST(MatchNextStep, ShowsThenAppliesAndAnyMoveTakesTheHintAway) {
     MatchFixture f;
     f.Open();
     f.TapOn("ButtonHint");
@@ -30,29 +30,29 @@ TEST(MatchHintButton, ShowsThenAppliesAndAnyMoveTakesTheHintAway) {
     EXPECT_FALSE(f.Shown("HintsHorizText"));
     EXPECT_FALSE(f.TextAt("HintSentence").text.empty());
     EXPECT_EQ(f.TextAt("HintSentence").text.find('{'), std::string::npos);
-    EXPECT_GE(HintedCells(f), 1);
-    EXPECT_EQ(f.Match().hintCount, 1);
+    EXPECT_GE(NextStepCells(f), 1);
+    EXPECT_EQ(f.Match().nextStepCount, 1);
 
     f.TapOn("ButtonHint");  // carried out: one step back with undo
     EXPECT_FALSE(f.Shown("HintSentence"));
     EXPECT_TRUE(f.Shown("HintsHorizText"));
-    EXPECT_EQ(HintedCells(f), 0);
+    EXPECT_EQ(NextStepCells(f), 0);
     EXPECT_TRUE(f.Screen().Session()->CanUndo());
 
     f.TapOn("ButtonHint");
     ASSERT_TRUE(f.Shown("HintSentence"));
-    const int cells = HintedCells(f);
+    const int cells = NextStepCells(f);
     f.Screen().HandleClickUndo();  // another position: the hint goes, the next press shows
     EXPECT_FALSE(f.Shown("HintSentence"));
-    EXPECT_EQ(HintedCells(f), 0);
+    EXPECT_EQ(NextStepCells(f), 0);
     f.TapOn("ButtonHint");
     EXPECT_TRUE(f.Shown("HintSentence"));
-    EXPECT_GE(HintedCells(f), 1);
-    EXPECT_EQ(f.Match().hintCount, 3);
+    EXPECT_GE(NextStepCells(f), 1);
+    EXPECT_EQ(f.Match().nextStepCount, 3);
     EXPECT_GE(cells, 1);
 }
 
-TEST(MatchHintButton, AWrongDigitIsPointedAtAndSelectedFirst) {
+TEST(MatchNextStep, AWrongDigitIsPointedAtAndSelectedFirst) {
     MatchFixture f;
     f.Open();
     int line = -1;
@@ -72,8 +72,8 @@ TEST(MatchHintButton, AWrongDigitIsPointedAtAndSelectedFirst) {
     EXPECT_EQ(f.TextAt("HintSentence").text, "This " + std::to_string(wrong) +
                                                  " does not belong here. Tap the hint again to "
                                                  "erase it.");
-    EXPECT_TRUE(f.Cell(line, col).IsInHint());
-    EXPECT_EQ(HintedCells(f), 1);
+    EXPECT_TRUE(f.Cell(line, col).IsInNextStep());
+    EXPECT_EQ(NextStepCells(f), 1);
     EXPECT_EQ(f.Screen().selectedSquareLine, line);
     EXPECT_EQ(f.Screen().selectedSquareCol, col);
     f.Step([](Engine::Input& in) { in.InjectKey("n"); });

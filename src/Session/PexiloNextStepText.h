@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Session/PexiloHint.h"
+#include "Session/PexiloNextStep.h"
 #include "Solver/Puzzle.h"
 
 // The sentence a hint shows: one text per kind of hint and per technique, in the game's words,
@@ -15,7 +15,7 @@
 //   {digitsOr}, {digitsAnd}  its digits as a list ("1, 2 or 4", "1, 2 and 4")
 //   {rest}    the digits a chain or trial leaves its cell ("6", "6 or 8")
 //   {steps}   a chain's or trial's length ("5 steps")
-namespace PexiloHintText {
+namespace PexiloNextStepText {
 
 // The small words a sentence is made of, each a translation text ("{n}" the number).
 struct Words {
@@ -31,7 +31,7 @@ struct Words {
 
 // The translation name of the hint's sentence: "TextHintWrongDigit", "TextHintWrongMarks",
 // "TextHintNone", or "TextHint" + the technique ("TextHintNakedSingle").
-std::string TextName(const PexiloHint& hint);
+std::string TextName(const PexiloNextStep& step);
 // The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordOr".
 inline constexpr std::string_view WORD_NAMES[] = {
     "TextHintWordAcross", "TextHintWordDown",  "TextHintWordCell", "TextHintWordCells",
@@ -41,7 +41,7 @@ std::string* WordSlot(Words& words, std::size_t index);
 
 // The sentence with its placeholders filled from the hint and the puzzle it reasons about
 // (none for a mistake or no hint). A placeholder the hint has nothing for stays as written.
-std::string Fill(std::string_view text, const PexiloHint& hint, const Solver::Puzzle* puzzle,
+std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver::Puzzle* puzzle,
                  const Words& words);
 
-}  // namespace PexiloHintText
+}  // namespace PexiloNextStepText

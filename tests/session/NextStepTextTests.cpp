@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "Session/PexiloHintText.h"
+#include "Session/PexiloNextStepText.h"
 
 namespace {
 
@@ -96,29 +96,29 @@ void PrintTo(const SentenceCase& c, std::ostream* os) {
     *os << Solver::InfoOf(c.technique).name;
 }
 
-class HintSentence : public testing::TestWithParam<SentenceCase> {
+class NextStepSentence : public testing::TestWithParam<SentenceCase> {
 protected:
     static Solver::Puzzle Fixture() {
         return Solver::Puzzle::Parse("# 3\\ 11\\ / \\10 . . / \\4 . .");
     }
-    static PexiloHintText::Words Words(const std::map<std::string, std::string>& texts) {
-        PexiloHintText::Words words;
-        for (std::size_t i = 0; i < std::size(PexiloHintText::WORD_NAMES); ++i) {
-            const auto it = texts.find(std::string(PexiloHintText::WORD_NAMES[i]));
-            EXPECT_NE(it, texts.end()) << PexiloHintText::WORD_NAMES[i];
+    static PexiloNextStepText::Words Words(const std::map<std::string, std::string>& texts) {
+        PexiloNextStepText::Words words;
+        for (std::size_t i = 0; i < std::size(PexiloNextStepText::WORD_NAMES); ++i) {
+            const auto it = texts.find(std::string(PexiloNextStepText::WORD_NAMES[i]));
+            EXPECT_NE(it, texts.end()) << PexiloNextStepText::WORD_NAMES[i];
             if (it != texts.end()) {
-                *PexiloHintText::WordSlot(words, i) = it->second;
+                *PexiloNextStepText::WordSlot(words, i) = it->second;
             }
         }
         return words;
     }
 };
 
-TEST_P(HintSentence, NamesTheRunItsNumbersAndTheReason) {
+TEST_P(NextStepSentence, NamesTheRunItsNumbersAndTheReason) {
     const SentenceCase& c = GetParam();
     const Solver::Puzzle p = Fixture();
-    PexiloHint hint;
-    hint.kind = PexiloHint::Kind::DEDUCTION;
+    PexiloNextStep hint;
+    hint.kind = PexiloNextStep::Kind::DEDUCTION;
     hint.deduction.technique = c.technique;
     hint.deduction.run = c.clue == 0 ? -1 : RunOf(p, c.horizontal, c.clue);
     ASSERT_TRUE(c.clue == 0 || hint.deduction.run >= 0);
@@ -129,12 +129,12 @@ TEST_P(HintSentence, NamesTheRunItsNumbersAndTheReason) {
     hint.deduction.changes = {{0, Solver::ALL_DIGITS, c.rest, false}};
     hint.openCells = c.openCells;
     const auto texts = EnglishTexts();
-    const auto text = texts.find(PexiloHintText::TextName(hint));
-    ASSERT_NE(text, texts.end()) << PexiloHintText::TextName(hint);
-    EXPECT_EQ(PexiloHintText::Fill(text->second, hint, &p, Words(texts)), c.sentence);
+    const auto text = texts.find(PexiloNextStepText::TextName(hint));
+    ASSERT_NE(text, texts.end()) << PexiloNextStepText::TextName(hint);
+    EXPECT_EQ(PexiloNextStepText::Fill(text->second, hint, &p, Words(texts)), c.sentence);
 }
 
-INSTANTIATE_TEST_SUITE_P(Techniques, HintSentence, testing::ValuesIn(SENTENCE_CASES),
+INSTANTIATE_TEST_SUITE_P(Techniques, NextStepSentence, testing::ValuesIn(SENTENCE_CASES),
                          [](const auto& paramInfo) {
                              std::string name(Solver::InfoOf(paramInfo.param.technique).name);
                              std::replace(name.begin(), name.end(), '-', '_');
@@ -146,19 +146,20 @@ INSTANTIATE_TEST_SUITE_P(Techniques, HintSentence, testing::ValuesIn(SENTENCE_CA
 
 // Mistakes have their own sentences; a placeholder with nothing to fill stays as written, so a
 // translation's slip shows rather than vanishing.
-TEST(HintSentenceOf, MistakesAndPlaceholdersWithNothingToFill) {
+TEST(NextStepSentenceOf, MistakesAndPlaceholdersWithNothingToFill) {
     const auto texts = EnglishTexts();
-    PexiloHint wrong;
-    wrong.kind = PexiloHint::Kind::WRONG_DIGIT;
+    PexiloNextStep wrong;
+    wrong.kind = PexiloNextStep::Kind::WRONG_DIGIT;
     wrong.digit = 7;
-    EXPECT_EQ(PexiloHintText::Fill(texts.at(PexiloHintText::TextName(wrong)), wrong, nullptr, {}),
-              "This 7 does not belong here. Tap the hint again to erase it.");
-    PexiloHint marks;
-    marks.kind = PexiloHint::Kind::WRONG_MARKS;
-    EXPECT_EQ(PexiloHintText::TextName(marks), "TextHintWrongMarks");
-    EXPECT_EQ(PexiloHintText::TextName(PexiloHint{}), "TextHintNone");
+    EXPECT_EQ(
+        PexiloNextStepText::Fill(texts.at(PexiloNextStepText::TextName(wrong)), wrong, nullptr, {}),
+        "This 7 does not belong here. Tap the hint again to erase it.");
+    PexiloNextStep marks;
+    marks.kind = PexiloNextStep::Kind::WRONG_MARKS;
+    EXPECT_EQ(PexiloNextStepText::TextName(marks), "TextHintWrongMarks");
+    EXPECT_EQ(PexiloNextStepText::TextName(PexiloNextStep{}), "TextHintNone");
     EXPECT_TRUE(texts.count("TextHintWrongMarks") && texts.count("TextHintNone"));
-    EXPECT_EQ(PexiloHintText::Fill("The {run} of {sum}, {digit}", wrong, nullptr, {}),
+    EXPECT_EQ(PexiloNextStepText::Fill("The {run} of {sum}, {digit}", wrong, nullptr, {}),
               "The {run} of {sum}, 7");
 }
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-using Kind = PexiloHint::Kind;
+using Kind = PexiloNextStep::Kind;
 
-struct HintFixture {
-    explicit HintFixture(std::string_view line = TUTORIAL_LINE)
+struct NextStepFixture {
+    explicit NextStepFixture(std::string_view line = TUTORIAL_LINE)
         : match(MatchOf(line)),
           keeper(match->boardRaw->diffType, match->boardRaw->boardNum),
           session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0.0f) {}
@@ -26,25 +26,25 @@ struct HintFixture {
 // From the empty board, two presses a step reach the solution. Each applied hint is one step:
 // undo brings back exactly the board before it, redo the board after it; every show counts.
 // (The shipped boards are walked in the game, headless.)
-TEST(SessionHint, EveryHintAppliesAsOneStepThatUndoesExactly) {
+TEST(SessionNextStep, EveryHintAppliesAsOneStepThatUndoesExactly) {
     for (const bool clearsMarks : {false, true}) {
-        HintFixture f;
+        NextStepFixture f;
         f.session.SetClearsMarksOnPlacement(clearsMarks);
         const std::string_view line = clearsMarks ? "clearing marks" : "keeping marks";
         int shows = 0;
         while (!f.session.IsEnded()) {
             ASSERT_LT(shows, 300) << line;
             const std::string before = BoardText(*f.match);
-            const PexiloMatchSession::HintPress show = f.session.PressHint();
+            const PexiloMatchSession::NextStepPress show = f.session.PressNextStep();
             ASSERT_FALSE(show.applied);
-            ASSERT_EQ(show.hint->kind, Kind::DEDUCTION) << "stuck at " << before;
-            ASSERT_FALSE(show.hint->cells.empty());
+            ASSERT_EQ(show.step->kind, Kind::DEDUCTION) << "stuck at " << before;
+            ASSERT_FALSE(show.step->cells.empty());
             ++shows;
             EXPECT_EQ(BoardText(*f.match), before);  // showing changes nothing
-            EXPECT_EQ(f.match->hintCount, shows);
-            const PexiloMatchSession::HintPress apply = f.session.PressHint();
+            EXPECT_EQ(f.match->nextStepCount, shows);
+            const PexiloMatchSession::NextStepPress apply = f.session.PressNextStep();
             ASSERT_TRUE(apply.applied) << before;
-            EXPECT_EQ(f.match->hintCount, shows);  // applying is not another hint
+            EXPECT_EQ(f.match->nextStepCount, shows);  // applying is not another hint
             if (apply.result.solved) {
                 break;
             }
@@ -65,8 +65,8 @@ TEST(SessionHint, EveryHintAppliesAsOneStepThatUndoesExactly) {
 
 // A wrong pen digit is pointed at first, wherever it is; the second press erases it (its marks
 // stay) and undo writes it back. Marks without the cell's digit come next and are cleared.
-TEST(SessionHint, MistakesArePointedAtBeforeAnyReasoning) {
-    HintFixture f;
+TEST(SessionNextStep, MistakesArePointedAtBeforeAnyReasoning) {
+    NextStepFixture f;
     const int wrong = f.Answer(4, 5) % 9 + 1;
     const int missing = f.Answer(2, 1);
     ASSERT_TRUE(f.session.Apply(PexiloMove::Pen(1, 2, f.Answer(1, 2))).changed);
@@ -75,49 +75,49 @@ TEST(SessionHint, MistakesArePointedAtBeforeAnyReasoning) {
     ASSERT_TRUE(f.session.Apply(PexiloMove::Pencil(2, 1, missing % 9 + 1)).changed);
     const std::string withMistakes = BoardText(*f.match);
 
-    PexiloMatchSession::HintPress press = f.session.PressHint();
-    ASSERT_EQ(press.hint->kind, Kind::WRONG_DIGIT);
-    ASSERT_EQ(press.hint->cells.size(), 1u);
-    EXPECT_EQ(press.hint->cells[0], (PexiloCellRef{4, 5}));
-    EXPECT_EQ(press.hint->digit, wrong);
-    press = f.session.PressHint();
+    PexiloMatchSession::NextStepPress press = f.session.PressNextStep();
+    ASSERT_EQ(press.step->kind, Kind::WRONG_DIGIT);
+    ASSERT_EQ(press.step->cells.size(), 1u);
+    EXPECT_EQ(press.step->cells[0], (PexiloCellRef{4, 5}));
+    EXPECT_EQ(press.step->digit, wrong);
+    press = f.session.PressNextStep();
     ASSERT_TRUE(press.applied);
     EXPECT_EQ(f.match->GetHardNumbers()(4, 5), 0);
     EXPECT_EQ(f.match->GetSoftNumbersBits()(4, 5), 2);
     EXPECT_EQ(f.match->GetHardNumbers()(1, 2), f.Answer(1, 2));  // a right digit stays
 
-    press = f.session.PressHint();
-    ASSERT_EQ(press.hint->kind, Kind::WRONG_MARKS);
-    EXPECT_EQ(press.hint->cells[0], (PexiloCellRef{2, 1}));
-    ASSERT_TRUE(f.session.PressHint().applied);
+    press = f.session.PressNextStep();
+    ASSERT_EQ(press.step->kind, Kind::WRONG_MARKS);
+    EXPECT_EQ(press.step->cells[0], (PexiloCellRef{2, 1}));
+    ASSERT_TRUE(f.session.PressNextStep().applied);
     EXPECT_EQ(f.match->GetSoftNumbersBits()(2, 1), 0);
-    EXPECT_EQ(f.session.Hint().kind, Kind::DEDUCTION);
+    EXPECT_EQ(f.session.NextStep().kind, Kind::DEDUCTION);
 
     ASSERT_TRUE(f.session.Undo().changed);
     ASSERT_TRUE(f.session.Undo().changed);
     EXPECT_EQ(BoardText(*f.match), withMistakes);
-    EXPECT_EQ(f.match->hintCount, 2);
+    EXPECT_EQ(f.match->nextStepCount, 2);
 }
 
 // A change between the presses makes the next press show the new position's hint, and count it.
-TEST(SessionHint, AChangeBetweenThePressesShowsAgain) {
-    HintFixture f;
-    ASSERT_EQ(f.session.PressHint().hint->kind, Kind::DEDUCTION);
+TEST(SessionNextStep, AChangeBetweenThePressesShowsAgain) {
+    NextStepFixture f;
+    ASSERT_EQ(f.session.PressNextStep().step->kind, Kind::DEDUCTION);
     const std::string before = BoardText(*f.match);
     ASSERT_TRUE(f.session.Apply(PexiloMove::Pencil(1, 2, f.Answer(1, 2))).changed);
     ASSERT_TRUE(f.session.Undo().changed);  // the same board, but another position in time
-    PexiloMatchSession::HintPress press = f.session.PressHint();
+    PexiloMatchSession::NextStepPress press = f.session.PressNextStep();
     EXPECT_FALSE(press.applied);
     EXPECT_EQ(BoardText(*f.match), before);
-    EXPECT_EQ(f.match->hintCount, 2);
-    EXPECT_TRUE(f.session.PressHint().applied);
+    EXPECT_EQ(f.match->nextStepCount, 2);
+    EXPECT_TRUE(f.session.PressNextStep().applied);
 }
 
 // The count is part of the ongoing record, which a shown hint makes worth saving; it comes back
 // with the match, and an ended match shows no hint.
-TEST(SessionHint, TheCountIsSavedWithTheMatchAndLoadsBack) {
-    HintFixture f;
-    f.session.PressHint();
+TEST(SessionNextStep, TheCountIsSavedWithTheMatchAndLoadsBack) {
+    NextStepFixture f;
+    f.session.PressNextStep();
     ASSERT_TRUE(f.session.SaveNow());
     ASSERT_FALSE(f.keeper.calls.empty());
     const std::string line = f.keeper.calls.back().substr(std::string("ongoing ").size());
@@ -126,14 +126,14 @@ TEST(SessionHint, TheCountIsSavedWithTheMatchAndLoadsBack) {
     ASSERT_NE(record, nullptr);
     auto loaded = MatchOf(TUTORIAL_LINE);
     loaded->LoadMatchStateFromSave(record.get());
-    EXPECT_EQ(loaded->hintCount, 1);
+    EXPECT_EQ(loaded->nextStepCount, 1);
 
     for (const PexiloMove& move : SolutionMoves(*f.match)) {
         f.session.Apply(move);
     }
     ASSERT_TRUE(f.session.IsEnded());
-    EXPECT_EQ(f.session.PressHint().hint->kind, Kind::NONE);
-    EXPECT_EQ(f.match->hintCount, 1);
+    EXPECT_EQ(f.session.PressNextStep().step->kind, Kind::NONE);
+    EXPECT_EQ(f.match->nextStepCount, 1);
 }
 
 }  // namespace
