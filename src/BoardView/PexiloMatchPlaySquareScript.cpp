@@ -174,18 +174,10 @@ void PexiloMatchPlaySquareScript::Dump(nlohmann::json& out) const {
 }
 
 Engine::Routine PexiloMatchPlaySquareScript::AnimFontBigToNormal() {
-    SetDigitScale(ANIM_BIG_SCALE);
-    const float start = Engine::Time::realtimeSinceStartup();
-    for (;;) {
-        const float elapsed = Engine::Time::realtimeSinceStartup() - start;
-        if (elapsed > ANIM_TIME_SECS + ANIM_HOLD_SECS) {
-            break;
-        }
-        const float t = std::clamp(elapsed / ANIM_TIME_SECS, 0.0f, 1.0f);
+    co_await Engine::Tween(ANIM_TIME_SECS, [this](float t) {
         SetDigitScale(ANIM_BIG_SCALE - (ANIM_BIG_SCALE - 1.0f) * t);
-        co_await Engine::NextFrame{};
-    }
-    SetDigitScale(1.0f);
+    });
+    co_await Engine::WaitForSeconds{ANIM_HOLD_SECS};
     currentAnimWrong = {};
 }
 

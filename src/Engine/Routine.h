@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,8 +22,8 @@
 //
 // A routine starts suspended and does nothing until it is given to a RoutineScheduler,
 // which runs it at once up to its first wait and then resumes it from Tick. Inside a routine
-// only these can be awaited: WaitForSeconds, NextFrame and another Routine (run as a child).
-// Everything here belongs to the main thread.
+// only these can be awaited: WaitForSeconds, NextFrame, WaitUntil and another Routine (run
+// as a child, such as a Tween). Everything here belongs to the main thread.
 namespace Engine {
 
 // Resumes on the first Tick at which the scheduler's clock has moved on by at least
@@ -34,7 +35,31 @@ struct WaitForSeconds {
 // Resumes on the next Tick.
 struct NextFrame {};
 
+// Resumes once the predicate holds, or once `timeout` seconds have passed without it; the
+// co_await gives true when the predicate held, false when the time ran out:
+//
+//     if (!co_await Engine::WaitUntil{[this] { return ready; }, 1.5f}) { ... gave up ... }
+//
+// The predicate is looked at when the wait begins (a wait that holds then does not suspend,
+// nor does one without time: a timeout of zero or less, or NaN), then on every Tick, or
+// `interval` seconds after the last look when that is above zero, and on the Tick the timeout
+// is reached. At each look the predicate comes first: one that holds as the time runs out
+// counts as held. An exception from the predicate goes on in the awaiting routine.
+struct WaitUntil {
+    std::function<bool()> predicate;
+    float timeout = std::numeric_limits<float>::infinity();
+    float interval = 0.0f;
+};
+
+class Routine;
 class RoutineScheduler;
+
+namespace detail {
+// The scheduler's clock, as a routine reads it: co_await ReadClock{} gives RoutineScheduler::Now.
+struct ReadClock {};
+// Goes on looking at a WaitUntil's predicate after its first look; `held` gets the answer.
+Routine LookUntil(const WaitUntil& wait, bool& held);
+}  // namespace detail
 
 // The coroutine return type. Move-only; it owns its frame until a scheduler takes it, so a
 // routine that is never started is destroyed with this object without having run.
@@ -63,6 +88,8 @@ private:
 struct Routine::promise_type {
     // The scheduler runs the outermost routine of a chain; a child records its wait there.
     promise_type* root = this;
+    // On the root: the scheduler that runs the chain (set when it is started).
+    RoutineScheduler* scheduler = nullptr;
     // Where the chain is suspended: the innermost routine that is waiting.
     std::coroutine_handle<> leaf;
     // Seconds of the wait the chain is suspended in.
@@ -153,6 +180,33 @@ struct Routine::promise_type {
         }
     };
 
+    // Looks once at once; while the predicate does not hold, a child goes on looking.
+    struct WaitUntilAwaiter {
+        WaitUntil wait;
+        bool held = false;
+        ChildAwaiter looking{};
+        bool await_ready() {
+            held = wait.predicate();
+            return held || !(wait.timeout > 0.0f);
+        }
+        auto await_suspend(Handle parent) {
+            looking.child = detail::LookUntil(wait, held);
+            return looking.await_suspend(parent);
+        }
+        bool await_resume() const {
+            looking.await_resume();
+            return held;
+        }
+    };
+
+    // Resumes the routine at once with the clock's reading.
+    struct ClockAwaiter {
+        double now = 0.0;
+        bool await_ready() const noexcept { return false; }
+        bool await_suspend(Handle self) noexcept;
+        double await_resume() const noexcept { return now; }
+    };
+
     WaitAwaiter await_transform(WaitForSeconds wait) const noexcept {
         return {wait.seconds > 0.0f ? static_cast<double>(wait.seconds) : 0.0};
     }
@@ -162,6 +216,12 @@ struct Routine::promise_type {
     ChildAwaiter await_transform(Routine&& child) const noexcept {
         return {std::move(child)};
     }
+    WaitUntilAwaiter await_transform(WaitUntil wait) const {
+        return {std::move(wait)};
+    }
+    ClockAwaiter await_transform(detail::ReadClock) const noexcept {
+        return {};
+    }
 };
 
 inline Routine Routine::promise_type::get_return_object() noexcept {
@@ -169,6 +229,14 @@ inline Routine Routine::promise_type::get_return_object() noexcept {
     leaf = self;
     return Routine(self);
 }
+
+// Calls apply(t) on every Tick while `seconds` pass on the scheduler's clock, t being the share
+// of the time passed: 0 at once, and exactly 1 on the Tick that reaches the time, when the
+// tween ends (a routine awaiting it goes on in that Tick). A duration of zero or less (or NaN)
+// calls apply(1) at once and ends without waiting.
+//
+//     co_await Engine::Tween(0.5f, [image](float t) { image->color.a = t; });
+Routine Tween(float seconds, std::function<void(float)> apply);
 
 // Refers to a started routine. Copyable; every operation is safe once the routine has
 // finished or been stopped, and once its scheduler is gone.

@@ -711,11 +711,7 @@ Engine::Routine PexiloMatchScreenScript::AnimateBigStarMatchEnd() {
     gameManager->lastFinishedMatchBoardDiff = gameManager->selectedDiff;
     gameManager->lastFinishedMatchBoardNum = boardNum;
     gameManager->isPendingAnimateStarToBoardNum = boardNum;
-    const float start = Engine::Time::realtimeSinceStartup();
-    while (Engine::Time::realtimeSinceStartup() < start + STAR_FADE_IN_SECS) {
-        star->color.a = (Engine::Time::realtimeSinceStartup() - start) / STAR_FADE_IN_SECS;
-        co_await Engine::NextFrame{};
-    }
+    co_await Engine::Tween(STAR_FADE_IN_SECS, [star](float t) { star->color.a = t; });
     co_await Engine::WaitForSeconds{STAR_LAST_WAIT_SECS};
     Engine::World::Current().LoadScene(SCENE_SELECT_BOARDS);
 }

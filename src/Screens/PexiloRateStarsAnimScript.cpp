@@ -1,8 +1,5 @@
 #include "Screens/PexiloRateStarsAnimScript.h"
 
-#include <algorithm>
-
-#include "Engine/Time.h"
 #include "Engine/UiObject.h"
 
 void PexiloRateStarsAnimScript::InitializeAnim() {
@@ -22,15 +19,5 @@ Engine::Routine PexiloRateStarsAnimScript::FadeInStar(Engine::Image* refStarImag
                                                       float delayBeforeStart, float durationTime) {
     refStarImage->color.a = 0.0f;
     co_await Engine::WaitForSeconds{delayBeforeStart};
-    float elapsedTime = 0.0f;
-    for (;;) {
-        if (elapsedTime < durationTime) {
-            refStarImage->color.a = std::clamp(elapsedTime / durationTime, 0.0f, 1.0f);
-            elapsedTime += Engine::Time::deltaTime();
-            co_await Engine::NextFrame{};
-        } else {
-            refStarImage->color.a = 1.0f;
-            co_return;
-        }
-    }
+    co_await Engine::Tween(durationTime, [refStarImage](float t) { refStarImage->color.a = t; });
 }

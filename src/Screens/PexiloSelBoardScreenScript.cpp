@@ -554,17 +554,13 @@ void PexiloSelBoardScreenScript::AbandonStarFlight() {
 }
 
 Engine::Routine PexiloSelBoardScreenScript::AnimateMatchEndStarToBoardNum() {
-    // 1. The tiles are made 0.01 s after the start: wait for them.
-    int numTries = 0;
-    while (linkContainerForSquares->ChildCount() == 0) {
-        ++numTries;
-        co_await Engine::WaitForSeconds{WAIT_TILES_STEP_SECS};
-        if (numTries >= WAIT_TILES_MAX_TRIES) {
-            Engine::LogError("Failed waiting to generate boards");
-            // The board stays pending for the next start; this screen is usable meanwhile.
-            AbandonStarFlight();
-            co_return;
-        }
+    // 1. The tiles are made 0.01 s after the start: wait for them, looking every step.
+    if (!co_await Engine::WaitUntil{[this] { return linkContainerForSquares->ChildCount() != 0; },
+                                    WAIT_TILES_TIMEOUT_SECS, WAIT_TILES_STEP_SECS}) {
+        Engine::LogError("Failed waiting to generate boards");
+        // The board stays pending for the next start; this screen is usable meanwhile.
+        AbandonStarFlight();
+        co_return;
     }
 
     // 2. The tile of the solved board, laying the page out around it when it is elsewhere.
@@ -606,7 +602,6 @@ Engine::Routine PexiloSelBoardScreenScript::AnimateMatchEndStarToBoardNum() {
     co_await Engine::WaitForSeconds{0.05f};
 
     // 6.
-    const float startTime = Engine::Time::realtimeSinceStartup();
     const Engine::Vec2 designPosition = bigStar.AnchoredPosition();
     const Engine::Vec2 startPos = bigStar.WorldPosition();
     const Engine::Vec2 targetPos = tileStar.WorldPosition();
@@ -616,24 +611,18 @@ Engine::Routine PexiloSelBoardScreenScript::AnimateMatchEndStarToBoardNum() {
     const Engine::Vec2 targetScale{ratio, ratio};
 
     // 7. Linear in position and scale, then a short rest on the tile before the swap.
-    for (;;) {
-        const float t = Engine::Time::realtimeSinceStartup() - startTime;
-        if (t <= ANIM_TIME_SECS + ANIM_REST_SECS) {
-            const float p = std::clamp(t / ANIM_TIME_SECS, 0.0f, 1.0f);
-            SetWorldPosition(bigStar, startPos + (targetPos - startPos) * p);
-            bigStar.SetLocalScale(startScale + (targetScale - startScale) * p);
-            co_await Engine::NextFrame{};
-            continue;
-        }
-        if (tileStarImage != nullptr) {
-            tileStarImage->color = tileStarColor;
-            tileStarImage->color.a = 1.0f;
-        }
-        AbandonStarFlight();
-        bigStar.SetAnchoredPosition(designPosition);
-        Invoke([this] { ShowRateTheGameIfApplicable(); }, RATE_QUESTION_DELAY_SECS);
-        co_return;
+    co_await Engine::Tween(ANIM_TIME_SECS, [&](float p) {
+        SetWorldPosition(bigStar, startPos + (targetPos - startPos) * p);
+        bigStar.SetLocalScale(startScale + (targetScale - startScale) * p);
+    });
+    co_await Engine::WaitForSeconds{ANIM_REST_SECS};
+    if (tileStarImage != nullptr) {
+        tileStarImage->color = tileStarColor;
+        tileStarImage->color.a = 1.0f;
     }
+    AbandonStarFlight();
+    bigStar.SetAnchoredPosition(designPosition);
+    Invoke([this] { ShowRateTheGameIfApplicable(); }, RATE_QUESTION_DELAY_SECS);
 }
 
 // ---- rate the game ----

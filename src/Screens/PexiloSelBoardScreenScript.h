@@ -40,7 +40,7 @@ public:
     static constexpr float ANIM_REST_SECS = 0.1f;
     static constexpr float RATE_QUESTION_DELAY_SECS = 0.1f;
     static constexpr float WAIT_TILES_STEP_SECS = 0.1f;
-    static constexpr int WAIT_TILES_MAX_TRIES = 15;
+    static constexpr float WAIT_TILES_TIMEOUT_SECS = 1.5f;
 
     const char* TypeName() const override { return TYPE_NAME; }
     static void Describe(Engine::ClassTable<PexiloSelBoardScreenScript>& table);

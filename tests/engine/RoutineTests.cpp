@@ -17,6 +17,7 @@ using Engine::Routine;
 using Engine::RoutineHandle;
 using Engine::RoutineScheduler;
 using Engine::WaitForSeconds;
+using Engine::WaitUntil;
 
 namespace {
 
@@ -491,6 +492,144 @@ TEST(RoutineSchedulerLifetime, TheInstalledSchedulerServesUntilItIsDestroyed) {
     }
     EXPECT_EQ(&Engine::Scheduler(), &fallback);
     Engine::SetScheduler(previous);
+}
+
+// ---- WaitUntil and Tween ----
+
+// Awaits the wait, then notes what it gave and the Tick it went on in (0: within Start).
+Routine AwaitsUntil(WaitUntil wait, const int* tick, Trace* trace) {
+    const bool held = co_await std::move(wait);
+    trace->push_back((held ? "held at " : "gave up at ") + std::to_string(*tick));
+}
+
+struct WaitUntilCase {
+    const char* what;
+    int holdsFrom;  // the first Tick at which the predicate holds; -1: never
+    float timeout;
+    float interval;
+    std::string outcome;
+    std::vector<int> looks;  // the Ticks at which the predicate was looked at
+};
+
+TEST(RoutineWaitUntil, GoesOnAtTheFirstLookThatHoldsOrOnceTheTimeoutHasPassed) {
+    const float forever = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const WaitUntilCase cases[] = {
+        {"holding at once does not suspend", 0, 1.0f, 0.0f, "held at 0", {0}},
+        {"holding later", 3, 1.0f, 0.0f, "held at 3", {0, 1, 2, 3}},
+        {"never holding", -1, 0.05f, 0.0f, "gave up at 3", {0, 1, 2, 3}},
+        {"holding as the time runs out", 3, 0.05f, 0.0f, "held at 3", {0, 1, 2, 3}},
+        {"looks spaced by the interval", 2, 1.0f, 0.1f, "held at 6", {0, 6}},
+        {"the timeout between two looks", -1, 0.25f, 0.1f, "gave up at 15", {0, 6, 12, 15}},
+        {"no timeout", 300, forever, 1.0f, "held at 300", {0, 60, 120, 180, 240, 300}},
+        {"no time", -1, 0.0f, 0.0f, "gave up at 0", {0}},
+        {"a negative timeout", -1, -1.0f, 0.0f, "gave up at 0", {0}},
+        {"a NaN timeout", -1, nan, 0.0f, "gave up at 0", {0}},
+        {"no time, holding at once", 0, 0.0f, 0.0f, "held at 0", {0}},
+    };
+    for (const WaitUntilCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoutineScheduler scheduler;
+        Trace trace;
+        std::vector<int> looks;
+        int tick = 0;
+        const auto holds = [&] {
+            looks.push_back(tick);
+            return c.holdsFrom >= 0 && tick >= c.holdsFrom;
+        };
+        scheduler.Start(AwaitsUntil(WaitUntil{holds, c.timeout, c.interval}, &tick, &trace),
+                        nullptr);
+        while (trace.empty() && tick < 400) {
+            ++tick;
+            scheduler.Tick(FRAME);
+        }
+        EXPECT_EQ(trace, Trace{c.outcome});
+        EXPECT_EQ(looks, c.looks);
+        EXPECT_EQ(scheduler.RunningCount(), 0u);
+    }
+}
+
+Routine CatchesWhatTheWaitThrows(Trace* trace, const int* tick) {
+    try {
+        co_await WaitUntil{[tick]() -> bool {
+            if (*tick == 2) {
+                throw std::runtime_error("predicate boom");
+            }
+            return false;
+        }};
+    } catch (const std::runtime_error& e) {
+        trace->push_back(std::string("caught ") + e.what() + " at " + std::to_string(*tick));
+    }
+}
+
+TEST_F(RoutineTest, AStoppedOrFailingWaitUntilEndsItsLooking) {
+    int tick = 0;
+    int looks = 0;
+    RoutineHandle waiting = Start(AwaitsUntil(WaitUntil{[&looks] {
+                                                  ++looks;
+                                                  return false;
+                                              }},
+                                              &tick, &trace));
+    Step(2);
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(FramesAlive(), 2u);  // the routine and the child that looks
+    waiting.Stop();
+    EXPECT_EQ(FramesAlive(), 0u);
+    Step(2);
+    EXPECT_EQ(looks, 3);
+    EXPECT_TRUE(trace.empty());
+
+    Start(CatchesWhatTheWaitThrows(&trace, &tick));
+    for (tick = 1; tick <= 3; ++tick) {
+        Step();
+    }
+    EXPECT_EQ(trace, Trace{"caught predicate boom at 2"});
+    EXPECT_EQ(FramesAlive(), 0u);
+}
+
+// Awaits a tween, noting each t with its Tick, then the Tick it went on in (0: within Start).
+Routine AwaitsTween(float seconds, const int* tick, std::vector<std::pair<int, float>>* calls,
+                    int* wentOnAt) {
+    co_await Engine::Tween(seconds, [tick, calls](float t) { calls->emplace_back(*tick, t); });
+    *wentOnAt = *tick;
+}
+
+struct TweenCase {
+    const char* what;
+    float seconds;
+    float step;
+    std::vector<float> values;  // one a Tick from the start
+};
+
+TEST(RoutineTween, GoesFromZeroOnceATickToExactlyOneAndTheAwaitingRoutineGoesOnThen) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const TweenCase cases[] = {
+        {"six frames", 0.1f, FRAME, {0.0f, 1 / 6.0f, 2 / 6.0f, 3 / 6.0f, 4 / 6.0f, 5 / 6.0f, 1.0f}},
+        {"steps that fall short by rounding only", 0.3f, 0.1f, {0.0f, 1 / 3.0f, 2 / 3.0f, 1.0f}},
+        {"a step that does not divide the time", 0.25f, 0.1f, {0.0f, 0.4f, 0.8f, 1.0f}},
+        {"one long frame", 0.25f, 1.0f, {0.0f, 1.0f}},
+        {"no time", 0.0f, FRAME, {1.0f}},
+        {"a negative time", -1.0f, FRAME, {1.0f}},
+        {"a NaN time", nan, FRAME, {1.0f}},
+    };
+    for (const TweenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoutineScheduler scheduler;
+        std::vector<std::pair<int, float>> calls;
+        int tick = 0;
+        int wentOnAt = -1;
+        scheduler.Start(AwaitsTween(c.seconds, &tick, &calls, &wentOnAt), nullptr);
+        for (tick = 1; tick <= 10; ++tick) {
+            scheduler.Tick(c.step);
+        }
+        ASSERT_EQ(calls.size(), c.values.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].first, static_cast<int>(i));
+            EXPECT_FLOAT_EQ(calls[i].second, c.values[i]) << "call " << i;
+        }
+        EXPECT_EQ(calls.back().second, 1.0f);
+        EXPECT_EQ(wentOnAt, calls.back().first);
+    }
 }
 
 }  // namespace
