@@ -19,6 +19,7 @@
 #include "Engine/PlatformWeb.h"
 #include "Engine/Script.h"
 #include "Game/GameComponents.h"
+#include "Game/PexiloAppIdentity.h"
 #include "Managers/PexiloBrowserStorageNotices.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
@@ -47,8 +48,7 @@ void SetUpGame(Engine::App& app) {
     bool storageStartedEmpty = false;
     if (Engine::CurrentBrowserStorageReport().state != Engine::BrowserStorageState::UNAVAILABLE) {
         try {
-            storageStartedEmpty =
-                Engine::DiskFiles(Engine::DiskFiles::WEB_DATA_FOLDER).List().empty();
+            storageStartedEmpty = Engine::DiskFiles(app.identity().webDataFolder).List().empty();
         } catch (const Engine::FileError&) {
             // Not listed, not told.
         }
@@ -116,13 +116,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_start() {
     // The window fills the page; the canvas follows its size from then on.
     options.windowWidth = std::max(16, EM_ASM_INT({ return window.innerWidth; }));
     options.windowHeight = std::max(16, EM_ASM_INT({ return window.innerHeight; }));
-    webApp = new Engine::App;
+    webApp = new Engine::App(PexiloAppIdentity());
     webApp->RunInBrowser(options, SetUpGame, "SceneMainMenu");
 }
 
 int main() {
     // Saves and preferences come from the browser's storage before the first screen.
-    Engine::StartTabAndMount(Engine::DiskFiles::WEB_DATA_FOLDER, pexilo_web_start);
+    Engine::StartTabAndMount(PexiloAppIdentity(), pexilo_web_start);
     return 0;
 }
 #else
@@ -130,11 +130,13 @@ int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<Engine::AppOptions> options = Engine::ParseCommandLine(args, error);
+    const Engine::AppIdentity identity = PexiloAppIdentity();
     if (!options) {
-        std::fprintf(stderr, "%s\n%s", error.c_str(), Engine::CommandLineUsage());
+        std::fprintf(stderr, "%s\n%s", error.c_str(),
+                     Engine::CommandLineUsage(identity.executableName).c_str());
         return 2;
     }
-    Engine::App app;
+    Engine::App app(identity);
     const int status = app.Run(*options, SetUpGame, "SceneMainMenu");
     // The game services write what they still hold while the engine's services exist.
     PexiloGameManager::DestroyInstance();

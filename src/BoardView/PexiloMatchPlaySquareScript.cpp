@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "BoardView/PexiloPlayScreenInterface.h"
-#include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Model/PexiloCurrentMatch.h"
 

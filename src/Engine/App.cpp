@@ -33,9 +33,6 @@
 namespace Engine {
 namespace {
 
-// What shows where nothing is drawn (the paper of the light theme, through the palette).
-constexpr Color BACKGROUND = Color::Hex(0xF4F1EA);
-
 // Taken while the program's globals are set up, as close to process start as we get.
 const auto processStart = std::chrono::steady_clock::now();
 
@@ -53,13 +50,15 @@ double ThreadCpuMs() {
 #if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 // Why the assets cannot be read when their folder is missing; empty when it is there. Without
 // it a run would fail later, file by file, and a window could not even draw its error text.
-std::string MissingAssetsFolder(const std::string& given, const std::string& folder) {
+std::string MissingAssetsFolder(const std::string& given, const std::string& folder,
+                                const std::string& shareFolder) {
     if (AssetResources::IsFolder(folder)) {
         return "";
     }
     const std::vector<std::string> tried =
-        given.empty() ? AssetResources::AssetsFolderCandidates(AssetResources::ProgramFolder())
-                      : std::vector<std::string>{given};
+        given.empty()
+            ? AssetResources::AssetsFolderCandidates(AssetResources::ProgramFolder(), shareFolder)
+            : std::vector<std::string>{given};
     std::string message = "No assets folder found; looked for";
     for (std::size_t i = 0; i < tried.size(); ++i) {
         std::error_code error;
@@ -70,84 +69,7 @@ std::string MissingAssetsFolder(const std::string& given, const std::string& fol
 }
 #endif
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos) {
-        return false;
-    }
-    try {
-        std::size_t a = 0;
-        std::size_t b = 0;
-        w = std::stoi(text.substr(0, x), &a);
-        h = std::stoi(text.substr(x + 1), &b);
-        return a == x && b == text.size() - x - 1 && w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
-
-const char* CommandLineUsage() {
-    return "usage: pexilo [--headless] [--window WxH] [--scene NAME] [--assets DIR]\n"
-           "              [--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n";
-}
-
-std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
-                                           std::string& error) {
-    AppOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&]() -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--window") {
-            const std::string* v = value();
-            if (v == nullptr) {
-                return std::nullopt;
-            }
-            if (!ParseSize(*v, o.windowWidth, o.windowHeight)) {
-                error = "--window needs WIDTHxHEIGHT, e.g. 540x960";
-                return std::nullopt;
-            }
-        } else if (a == "--scene" || a == "--assets" || a == "--data-dir" || a == "--script") {
-            const std::string* v = value();
-            if (v == nullptr) {
-                return std::nullopt;
-            }
-            (a == "--scene"      ? o.scene
-             : a == "--assets"   ? o.assetsDir
-             : a == "--data-dir" ? o.dataDir
-                                 : o.scriptFile) = *v;
-        } else if (a == "--fixed-step") {
-            const std::string* v = value();
-            if (v == nullptr) {
-                return std::nullopt;
-            }
-            try {
-                o.fixedStep = std::stod(*v);
-            } catch (const std::exception&) {
-                o.fixedStep = 0;
-            }
-            if (!(o.fixedStep > 0.0 && o.fixedStep <= 1.0)) {
-                error = "--fixed-step needs seconds between 0 and 1";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + a;
-            return std::nullopt;
-        }
-    }
-    return o;
-}
 
 struct App::OwnedServices {
     // First, so that it goes last: the folder stays this run's until every write is done.
@@ -159,7 +81,7 @@ struct App::OwnedServices {
     std::unique_ptr<Platform> platform;
 };
 
-App::App() = default;
+App::App(AppIdentity identity) : identity_(std::move(identity)) {}
 
 App::~App() {
     script_.reset();
@@ -215,8 +137,9 @@ bool App::InitSdl() {
     if (options_.headless) {
         flags = SDL_WINDOW_HIDDEN;
     }
-    window_ = SDL_CreateWindow("Pexilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.windowWidth, options_.windowHeight, flags);
+    window_ =
+        SDL_CreateWindow(identity_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options_.windowWidth, options_.windowHeight, flags);
     if (window_ == nullptr) {
         LogError(std::string("SDL_CreateWindow failed: ") + SDL_GetError());
         return false;
@@ -240,7 +163,7 @@ bool App::InitSdl() {
         renderer_ = std::make_unique<Renderer>(sdlRenderer_, *services_->resources);
     }
     renderer_->SetDefaultFont("Roboto-Regular");
-    renderer_->SetBackground(BACKGROUND);
+    renderer_->SetBackground(identity_.background);
     return true;
 }
 
@@ -251,15 +174,17 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     Time::Reset();
 
     services_ = std::make_unique<OwnedServices>();
-    auto resources = options_.assetsDir.empty()
-                         ? std::make_unique<AssetResources>()
-                         : std::make_unique<AssetResources>(options_.assetsDir);
+    auto resources = std::make_unique<AssetResources>(
+        options_.assetsDir.empty() ? AssetResources::DefaultAssetsFolder(identity_.shareFolder)
+                                   : options_.assetsDir);
 #if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-    if (const std::string missing = MissingAssetsFolder(options_.assetsDir, resources->Folder());
+    if (const std::string missing =
+            MissingAssetsFolder(options_.assetsDir, resources->Folder(), identity_.shareFolder);
         !missing.empty()) {
         LogError(missing);
         if (!options_.headless) {
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pexilo", missing.c_str(), nullptr);
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, identity_.title.c_str(), missing.c_str(),
+                                     nullptr);
         }
         return 3;
     }
@@ -270,7 +195,7 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     }
     try {
         services_->files = std::make_unique<DiskFiles>(
-            options_.dataDir.empty() ? DiskFiles::DefaultDataFolder() : options_.dataDir);
+            options_.dataDir.empty() ? DiskFiles::DefaultDataFolder(identity_) : options_.dataDir);
     } catch (const std::exception& e) {
         LogError(std::string("No data folder: ") + e.what());
         return 3;
@@ -568,7 +493,7 @@ void App::RunFrame() {
     const double t1 = ThreadCpuMs();
     world_->LayoutIfNeeded();
     world_->BuildDrawList(drawList_);
-    renderer_->SetBackground(world_->DrawnColor(BACKGROUND, ColorUse::Fill));
+    renderer_->SetBackground(world_->DrawnColor(identity_.background, ColorUse::Fill));
     const double t2 = ThreadCpuMs();
     renderer_->Draw(drawList_);
     const double t3 = ThreadCpuMs();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/AppIdentity.h"
+#include "Engine/CommandLine.h"
 #include "Engine/DrawList.h"
 #include "Engine/FrameTimings.h"
 #include "Engine/World.h"
@@ -20,23 +22,6 @@ namespace Engine {
 class Renderer;
 class OffscreenTarget;
 class ScriptRunner;
-
-struct AppOptions {
-    bool headless = false;
-    int windowWidth = 540;
-    int windowHeight = 960;
-    std::string scene;      // the first scene; empty: the game's default
-    std::string assetsDir;  // empty: AssetResources::DefaultAssetsFolder()
-    std::string dataDir;    // empty: SDL's per-user preference folder
-    std::string scriptFile;
-    double fixedStep = 1.0 / 60.0;
-    bool stats = false;
-};
-
-// Parses the command line. Returns none and fills `error` for a bad one.
-std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
-                                           std::string& error);
-const char* CommandLineUsage();
 
 // Per-phase CPU time of the frames, for --stats and benchmarks, in constant memory.
 struct FrameStats {
@@ -54,7 +39,8 @@ public:
     // game registers its components and sets what it needs.
     using GameSetup = std::function<void(App&)>;
 
-    App();
+    // The identity names the window, the data folder and the assets' installed folder.
+    explicit App(AppIdentity identity);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -78,6 +64,9 @@ public:
     }
     const AppOptions& options() const {
         return options_;
+    }
+    const AppIdentity& identity() const {
+        return identity_;
     }
     const FrameStats& stats() const {
         return stats_;
@@ -115,6 +104,7 @@ private:
     // Lets the game keep its state before the app ends; once per run.
     void NotifyQuit();
 
+    const AppIdentity identity_;
     AppOptions options_;
     std::unique_ptr<World> world_;
     std::unique_ptr<OffscreenTarget> offscreen_;

@@ -35,12 +35,13 @@ AssetResources::AssetResources(std::string folder) : folder_(std::move(folder)) 
     }
 }
 
-std::string AssetResources::DefaultAssetsFolder() {
+std::string AssetResources::DefaultAssetsFolder(std::string_view shareFolder) {
 #ifdef __ANDROID__
     // SDL reads relative paths from the package's assets.
+    static_cast<void>(shareFolder);
     return "";
 #else
-    return ChooseAssetsFolder(ProgramFolder(), IsFolder).value_or("assets");
+    return ChooseAssetsFolder(ProgramFolder(), shareFolder, IsFolder).value_or("assets");
 #endif
 }
 
@@ -53,20 +54,23 @@ std::string AssetResources::ProgramFolder() {
     return folder;
 }
 
-std::vector<std::string> AssetResources::AssetsFolderCandidates(std::string_view basePath) {
+std::vector<std::string> AssetResources::AssetsFolderCandidates(std::string_view basePath,
+                                                                std::string_view shareFolder) {
     std::vector<std::string> candidates;
     if (!basePath.empty()) {
         const std::filesystem::path base(basePath);
         candidates.push_back((base / "assets").lexically_normal().string());
-        candidates.push_back((base / "../share/pexilo/assets").lexically_normal().string());
+        candidates.push_back(
+            (base / ".." / "share" / shareFolder / "assets").lexically_normal().string());
     }
     candidates.push_back("assets");
     return candidates;
 }
 
 std::optional<std::string> AssetResources::ChooseAssetsFolder(
-    std::string_view basePath, const std::function<bool(const std::string&)>& isFolder) {
-    for (std::string& candidate : AssetsFolderCandidates(basePath)) {
+    std::string_view basePath, std::string_view shareFolder,
+    const std::function<bool(const std::string&)>& isFolder) {
+    for (std::string& candidate : AssetsFolderCandidates(basePath, shareFolder)) {
         if (isFolder(candidate)) {
             return std::move(candidate);
         }

@@ -21,21 +21,23 @@ public:
     static constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
 
     // An empty folder reads paths as they are (on Android: from the package's assets).
-    explicit AssetResources(std::string folder = DefaultAssetsFolder());
+    explicit AssetResources(std::string folder);
 
-    // The first of AssetsFolderCandidates(ProgramFolder()) that is a folder, else "assets"
-    // in the working folder (which the start then reports missing); on Android the
+    // The first of AssetsFolderCandidates(ProgramFolder(), shareFolder) that is a folder, else
+    // "assets" in the working folder (which the start then reports missing); on Android the
     // package's assets.
-    static std::string DefaultAssetsFolder();
+    static std::string DefaultAssetsFolder(std::string_view shareFolder);
 
     // Where a desktop run looks for its assets, in order: "assets" beside the program (a build
-    // tree or a portable folder), "../share/pexilo/assets" from the program's folder (an
+    // tree or a portable folder), "../share/<shareFolder>/assets" from the program's folder (an
     // installed prefix, found wherever it was moved), "assets" in the working folder.
     // basePath is the program's folder, with or without its last '/'; empty when unknown.
-    static std::vector<std::string> AssetsFolderCandidates(std::string_view basePath);
+    static std::vector<std::string> AssetsFolderCandidates(std::string_view basePath,
+                                                           std::string_view shareFolder);
     // The first candidate that isFolder accepts; none when none is a folder.
     static std::optional<std::string> ChooseAssetsFolder(
-        std::string_view basePath, const std::function<bool(const std::string&)>& isFolder);
+        std::string_view basePath, std::string_view shareFolder,
+        const std::function<bool(const std::string&)>& isFolder);
     // The program's folder as SDL_GetBasePath gives it; empty when unknown.
     static std::string ProgramFolder();
     // Whether the path names a folder (following links).

@@ -173,11 +173,11 @@ DiskFiles::DiskFiles(std::string folder) : folder_(std::move(folder)) {
     }
 }
 
-std::string DiskFiles::DefaultDataFolder() {
+std::string DiskFiles::DefaultDataFolder(const AppIdentity& identity) {
 #ifdef __EMSCRIPTEN__
-    return WEB_DATA_FOLDER;
+    return identity.webDataFolder;
 #endif
-    char* path = SDL_GetPrefPath("Pexilo", "Pexilo");
+    char* path = SDL_GetPrefPath(identity.organisation.c_str(), identity.appName.c_str());
     if (path == nullptr) {
         throw FileError(std::string("DefaultDataFolder: SDL has no preference folder: ") +
                         SDL_GetError());

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/AppIdentity.h"
+
 namespace Engine {
 
 // A file operation failed. The message names the operation, the file and the reason.
@@ -89,11 +91,9 @@ public:
     // Creates the folder (and its parents) if missing; a failure shows on first use.
     explicit DiskFiles(std::string folder);
 
-    // The folder the web build keeps in the browser's storage.
-    static constexpr const char* WEB_DATA_FOLDER = "/data";
-    // SDL's per-user preference folder of the game (the web build's folder in the browser).
-    // Throws FileError if SDL has none.
-    static std::string DefaultDataFolder();
+    // SDL's per-user preference folder of the app's organisation and name (the web build's
+    // folder in the browser). Throws FileError if SDL has none.
+    static std::string DefaultDataFolder(const AppIdentity& identity);
 
     const std::string& Folder() const { return folder_; }
     // Called after every write, replace, move and delete that succeeded (the web build makes

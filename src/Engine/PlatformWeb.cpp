@@ -8,6 +8,7 @@
 
 // The storage's side in JavaScript: src/Engine/PlatformWeb.js.
 extern "C" {
+void pexilo_web_identity(const char* title, const char* tabLock);
 void pexilo_web_storage_load(const char* folder);
 int pexilo_web_storage_copy();
 int pexilo_web_storage_busy();
@@ -158,8 +159,9 @@ void WebTabOwnership::AskForFolder() {
     pexilo_web_tab_ask();
 }
 
-void StartTabAndMount(const std::string& folder, std::function<void()> ready) {
-    tabFolder = folder;
+void StartTabAndMount(const AppIdentity& identity, std::function<void()> ready) {
+    pexilo_web_identity(identity.title.c_str(), identity.webTabLock.c_str());
+    tabFolder = identity.webDataFolder;
     tabReady = std::move(ready);
     pexilo_web_tab_start();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Engine/AppIdentity.h"
 #include "Engine/DataOwnership.h"
 
 namespace Engine {
@@ -72,9 +73,10 @@ public:
     void Announce(bool held) const { NotifyChanged(held); }
 };
 
-// Asks for the folder's lock, then mounts the folder and loads it (MountPersistentFolder);
-// `ready` runs once both are done, whoever holds the lock.
-void StartTabAndMount(const std::string& folder, std::function<void()> ready);
+// Asks for the lock of the app's data folder, then mounts the folder and loads it
+// (MountPersistentFolder); `ready` runs once both are done, whoever holds the lock. The
+// identity names the folder, the lock and the console's lines of the storage and the tabs.
+void StartTabAndMount(const AppIdentity& identity, std::function<void()> ready);
 // Who saves what this tab holds when another tab asks for the folder (the app: the game saves
 // as on going to the background). The folder is let go once what it saved is in the storage.
 void SetTabHandOverHandler(std::function<void()> handler);

@@ -1,9 +1,10 @@
 // The browser's storage behind the web build's data folder, linked with --js-library.
 //
 // The folder is a MEMFS tree mounted as IDBFS, and the storage keeps it in IDBFS's layout: the
-// database named after the folder ('/data', version 21), the store 'FILE_DATA' with its
-// 'timestamp' index, one record per entry under its full path, {timestamp, mode, contents} for
-// a file and {timestamp, mode} for a folder inside it. Loading is IDBFS's own FS.syncfs(true).
+// database named after the folder (the app's web data folder; version 21), the store
+// 'FILE_DATA' with its 'timestamp' index, one record per entry under its full path,
+// {timestamp, mode, contents} for a file and {timestamp, mode} for a folder inside it. Loading
+// is IDBFS's own FS.syncfs(true).
 // Copies are ours: IDBFS's save direction lists the storage before it writes (two round trips
 // after the change) and never answers when its transaction aborts, as a full storage makes it.
 //
@@ -18,7 +19,23 @@
 // pexilo_web_storage_copied(result: 0 complete, 1 storage full, 2 failed, 3 no storage) and
 // pexilo_web_storage_persisted(answer).
 mergeInto(LibraryManager.library, {
-    $PexiloStorage__deps: ['$FS', '$IDBFS'],
+    // What the app gives before anything else: the title its console lines begin with and the
+    // name of the tabs' lock and channel.
+    $PexiloApp: {
+        title: '',
+        tabLock: '',
+        tell: function(text) {
+            return PexiloApp.title + ': ' + text;
+        }
+    },
+
+    pexilo_web_identity__deps: ['$PexiloApp'],
+    pexilo_web_identity: function(title, tabLock) {
+        PexiloApp.title = UTF8ToString(title);
+        PexiloApp.tabLock = UTF8ToString(tabLock);
+    },
+
+    $PexiloStorage__deps: ['$FS', '$IDBFS', '$PexiloApp'],
     $PexiloStorage: {
         STORE: 'FILE_DATA',
         VERSION: 21,  // IDBFS.DB_VERSION
@@ -156,7 +173,8 @@ mergeInto(LibraryManager.library, {
                 transaction = PexiloStorage.db.transaction([PexiloStorage.STORE], 'readwrite');
             } catch (e) {
                 // The connection is closing or closed: open another.
-                console.error('Pexilo: a copy to the browser storage could not start: ' + e);
+                console.error(
+                    PexiloApp.tell('a copy to the browser storage could not start: ' + e));
                 PexiloStorage.db = null;
                 PexiloStorage.reopen();
                 return -1;
@@ -175,7 +193,7 @@ mergeInto(LibraryManager.library, {
                 });
             } catch (e) {
                 // A request refused: nothing of this copy may stay.
-                console.error('Pexilo: a copy to the browser storage was refused: ' + e);
+                console.error(PexiloApp.tell('a copy to the browser storage was refused: ' + e));
                 transaction.abort();
                 return -1;
             }
@@ -207,8 +225,9 @@ mergeInto(LibraryManager.library, {
             };
             transaction.onabort = function() {
                 var error = transaction.error;
-                console.error('Pexilo: the browser storage did not take a copy: ' +
-                              (error ? error.name + ': ' + error.message : 'aborted'));
+                console.error(PexiloApp.tell(
+                    'the browser storage did not take a copy: ' +
+                    (error ? error.name + ': ' + error.message : 'aborted')));
                 finish(error && error.name === 'QuotaExceededError' ? 1 : 2);
             };
             // Sent now: a page closed right after still has its copy committed.
@@ -231,7 +250,8 @@ mergeInto(LibraryManager.library, {
                     PexiloStorage.db = db;
                     PexiloStorage.stored = null;
                 } else {
-                    console.error('Pexilo: the browser storage cannot be opened again: ' + error);
+                    console.error(
+                        PexiloApp.tell('the browser storage cannot be opened again: ' + error));
                     Module['_pexilo_web_storage_copied'](3);
                 }
             });
@@ -240,7 +260,7 @@ mergeInto(LibraryManager.library, {
 
     // Mounts the folder and loads what the storage holds; answers 1 when it was read (empty or
     // not), 0 when the browser gives no storage or it could not be read.
-    pexilo_web_storage_load__deps: ['$PexiloStorage'],
+    pexilo_web_storage_load__deps: ['$PexiloApp', '$PexiloStorage'],
     pexilo_web_storage_load: function(path) {
         var folder = UTF8ToString(path);
         try {
@@ -257,14 +277,14 @@ mergeInto(LibraryManager.library, {
         PexiloStorage.folder = folder;
         PexiloStorage.open(function(db, error) {
             if (!db) {
-                console.error('Pexilo: the browser storage cannot be opened: ' + error);
+                console.error(PexiloApp.tell('the browser storage cannot be opened: ' + error));
                 PexiloStorage.folder = null;
                 return loaded(false);
             }
             FS.syncfs(true, function(error) {
                 if (error) {
                     // Never copied to: the storage may hold what this visit could not read.
-                    console.error('Pexilo: reading the browser storage failed: ' + error);
+                    console.error(PexiloApp.tell('reading the browser storage failed: ' + error));
                     db.close();
                     PexiloStorage.folder = null;
                     return loaded(false);
@@ -287,12 +307,11 @@ mergeInto(LibraryManager.library, {
         return PexiloStorage.pending.length;
     },
 
-    // One tab at a time holds the data folder: the Web Lock of this name, held for as long as
+    // One tab at a time holds the data folder: the Web Lock the app names, held for as long as
     // the tab has it (the browser lets it go when the tab closes or crashes). The others wait in
     // line for it; 'ask' on the broadcast channel of the same name asks the holder to let go.
-    $PexiloTabs__deps: ['$PexiloStorage', '$FS'],
+    $PexiloTabs__deps: ['$PexiloApp', '$PexiloStorage', '$FS'],
     $PexiloTabs: {
-        NAME: 'pexilo-data-folder',
         release: null,  // lets the lock go; null while this tab does not hold it
         channel: null,
 
@@ -305,11 +324,12 @@ mergeInto(LibraryManager.library, {
         // Waits in line; once the lock comes, loads the folder again (the other tab wrote it
         // since) and only then says so.
         wait: function() {
-            navigator.locks.request(PexiloTabs.NAME, function() {
+            navigator.locks.request(PexiloApp.tabLock, function() {
                 FS.syncfs(true, function(error) {
                     if (error) {
                         // What this tab holds may be older than the storage: never write it.
-                        console.error('Pexilo: reading the browser storage again failed: ' + error);
+                        console.error(
+                            PexiloApp.tell('reading the browser storage again failed: ' + error));
                         PexiloStorage.folder = null;
                     } else if (PexiloStorage.folder !== null) {
                         PexiloStorage.stored = PexiloStorage.list();
@@ -318,14 +338,14 @@ mergeInto(LibraryManager.library, {
                 });
                 return PexiloTabs.hold();
             }).catch(function(e) {
-                console.error('Pexilo: waiting for the data folder failed: ' + e);
+                console.error(PexiloApp.tell('waiting for the data folder failed: ' + e));
             });
         }
     },
 
     // Asks for the lock at once; answers through pexilo_web_tab_first(held), and a tab that
     // did not get it waits in line.
-    pexilo_web_tab_start__deps: ['$PexiloTabs'],
+    pexilo_web_tab_start__deps: ['$PexiloApp', '$PexiloTabs'],
     pexilo_web_tab_start: function() {
         if (!navigator.locks || typeof BroadcastChannel === 'undefined') {
             // No way to tell the tabs apart: this one holds the folder, as before.
@@ -344,18 +364,19 @@ mergeInto(LibraryManager.library, {
         // A browser that refuses the lock (site data blocked) keeps no storage either: this
         // tab plays alone, as before.
         var refused = function(e) {
-            console.warn('Pexilo: no lock for the data folder (' + e + '): this tab holds it');
+            console.warn(
+                PexiloApp.tell('no lock for the data folder (' + e + '): this tab holds it'));
             answer(1);
         };
         try {
-            PexiloTabs.channel = new BroadcastChannel(PexiloTabs.NAME);
+            PexiloTabs.channel = new BroadcastChannel(PexiloApp.tabLock);
             PexiloTabs.channel.onmessage = function(event) {
                 if (event.data === 'ask' && PexiloTabs.release) {
                     Module['_pexilo_web_tab_asked']();
                 }
             };
             navigator.locks
-                .request(PexiloTabs.NAME, {ifAvailable: true},
+                .request(PexiloApp.tabLock, {ifAvailable: true},
                          function(lock) {
                              if (!lock) {
                                  answer(0);
@@ -391,6 +412,7 @@ mergeInto(LibraryManager.library, {
 
     // Whether the browser keeps the storage until the player clears it; with ask, asks for
     // that first when it does not. Answers 1 (kept), 0 (may be cleared) or -1 (cannot tell).
+    pexilo_web_storage_persist__deps: ['$PexiloApp'],
     pexilo_web_storage_persist: function(ask) {
         var answer = function(kept) {
             Module['_pexilo_web_storage_persisted'](kept);
@@ -410,8 +432,8 @@ mergeInto(LibraryManager.library, {
                 answer(kept ? 1 : 0);
             })
             .catch(function(e) {
-                console.error('Pexilo: the browser does not tell whether it keeps the storage: ' +
-                              e);
+                console.error(PexiloApp.tell(
+                    'the browser does not tell whether it keeps the storage: ' + e));
                 answer(-1);
             });
     }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Engine/Log.h"
-#include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"

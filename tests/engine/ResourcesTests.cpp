@@ -88,9 +88,11 @@ TEST(AssetResources, ChoosesTheFirstAssetsFolderBesideTheProgramInAPrefixOrHere)
             asked.push_back(path);
             return c.folders.count(path) > 0;
         };
-        EXPECT_EQ(AssetResources::ChooseAssetsFolder(c.base, isFolder), c.chosen) << c.what;
+        EXPECT_EQ(AssetResources::ChooseAssetsFolder(c.base, "pexilo", isFolder), c.chosen)
+            << c.what;
         // Asked in order, and no further than the folder chosen.
-        const std::vector<std::string> all = AssetResources::AssetsFolderCandidates(c.base);
+        const std::vector<std::string> all =
+            AssetResources::AssetsFolderCandidates(c.base, "pexilo");
         ASSERT_LE(asked.size(), all.size()) << c.what;
         EXPECT_TRUE(std::equal(asked.begin(), asked.end(), all.begin())) << c.what;
         EXPECT_EQ(asked.back(), c.chosen.value_or(all.back())) << c.what;

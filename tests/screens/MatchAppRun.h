@@ -11,6 +11,7 @@
 
 #include "Engine/App.h"
 #include "Game/GameComponents.h"
+#include "Game/PexiloAppIdentity.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloSaveManager.h"
 
@@ -48,7 +49,7 @@ struct MatchAppRun {
         std::filesystem::current_path(workDir);
         int status = 0;
         {
-            Engine::App app;
+            Engine::App app(PexiloAppIdentity());
             status = app.Run(
                 options,
                 [this](Engine::App&) {

@@ -374,6 +374,8 @@ def run_private(game, server, log):
 
 COVER_TEXT = "FolderBanner/FolderBannerPanel/FolderBannerText"
 PLAY_HERE = "FolderBanner/FolderBannerPanel/ButtonPlayHere"
+# The Web Lock (and broadcast channel) of the data folder: tabs of an earlier build share it.
+TAB_LOCK = "pexilo-data-folder"
 
 
 def wait_covered(game, covered):
@@ -400,6 +402,10 @@ def run_two_tabs(game, server, log):
     game.tap(f"BoardElem_{BOARD}", open_board(game))
     tree = game.wait_scene("SceneMatch")
     write_digit(game, tree, *cells[0])
+    held = game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "navigator.locks.query().then((s) => done(s.held.map((lock) => lock.name)));")
+    check(held == [TAB_LOCK], f"the first tab holds the locks {held}, not [{TAB_LOCK!r}]")
     game.driver.switch_to.new_window("tab")
     second = game.driver.current_window_handle
     game.box = None
