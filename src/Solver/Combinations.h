@@ -115,6 +115,40 @@ public:
     }
     static constexpr int SumOf(DigitSet set) { return Detail::COMBO_TABLE.sums[set & ALL_DIGITS]; }
 
+    // The rests of a run: of each of its combinations `combos` (For of its length and clue) that
+    // holds every digit of `fixed` (the digits written in the run), the digits it adds to them,
+    // which the run's empty cells take between them. visit(rest) for each, in the order of
+    // `combos`.
+    template <typename Visit>
+    static constexpr void ForEachRest(std::span<const DigitSet> combos, DigitSet fixed,
+                                      Visit&& visit) {
+        for (const DigitSet c : combos) {
+            if ((c & fixed) == fixed) {
+                visit(static_cast<DigitSet>(c ^ fixed));
+            }
+        }
+    }
+    // The rests that still fit the run's empty cells, whose candidates are open[0 ... count-1]
+    // and, between them, `openUnion` (their union, which the caller has from gathering them):
+    // each digit of the rest a candidate of one of the cells, and each cell with a candidate
+    // among the rest's digits. visit(rest) for each, in the order of `combos`.
+    template <typename Visit>
+    static constexpr void ForEachFittingRest(std::span<const DigitSet> combos, DigitSet fixed,
+                                             const DigitSet* open, int count, DigitSet openUnion,
+                                             Visit&& visit) {
+        ForEachRest(combos, fixed, [&](DigitSet rest) {
+            if (rest & ~openUnion) {
+                return;
+            }
+            for (int i = 0; i < count; ++i) {
+                if ((open[i] & rest) == 0) {
+                    return;
+                }
+            }
+            visit(rest);
+        });
+    }
+
 private:
     static constexpr DigitSet Fold(int length, int sum, bool any) {
         const auto sets = For(length, sum);
