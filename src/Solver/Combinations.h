@@ -115,6 +115,87 @@ public:
     }
     static constexpr int SumOf(DigitSet set) { return Detail::COMBO_TABLE.sums[set & ALL_DIGITS]; }
 
+    // The rests of a run: of each of its combinations `combos` (For of its length and clue) that
+    // holds every digit of `fixed` (the digits written in the run), the digits it adds to them,
+    // which the run's empty cells take between them. visit(rest) for each, in the order of
+    // `combos`.
+    template <typename Visit>
+    static constexpr void ForEachRest(std::span<const DigitSet> combos, DigitSet fixed,
+                                      Visit&& visit) {
+        for (const DigitSet c : combos) {
+            if ((c & fixed) == fixed) {
+                visit(static_cast<DigitSet>(c ^ fixed));
+            }
+        }
+    }
+    // The rests that still fit the run's empty cells, whose candidates are open[0 ... count-1]
+    // and, between them, `openUnion` (their union, which the caller has from gathering them):
+    // each digit of the rest a candidate of one of the cells, and each cell with a candidate
+    // among the rest's digits. visit(rest) for each, in the order of `combos`.
+    template <typename Visit>
+    static constexpr void ForEachFittingRest(std::span<const DigitSet> combos, DigitSet fixed,
+                                             const DigitSet* open, int count, DigitSet openUnion,
+                                             Visit&& visit) {
+        ForEachRest(combos, fixed, [&](DigitSet rest) {
+            if (rest & ~openUnion) {
+                return;
+            }
+            for (int i = 0; i < count; ++i) {
+                if ((open[i] & rest) == 0) {
+                    return;
+                }
+            }
+            visit(rest);
+        });
+    }
+
+    // The orders of a rest over the run's m empty cells, candidates cells[0 ... m-1]: adds to
+    // support[i] each digit of `rest` that cell i takes in some placement of the rest's digits,
+    // one a cell, each a candidate of its cell. forward and backward are scratch tables of 512
+    // entries: forward[A] when the first |A| cells can take exactly the digits A, backward[B]
+    // when the last |B| can take exactly B. Subsets of `rest` come in increasing order, so
+    // every subset one digit smaller is filled in before it is read.
+    static constexpr void AddOrderSupport(DigitSet rest, const DigitSet* cells, int m,
+                                          DigitSet* support, std::uint8_t* forward,
+                                          std::uint8_t* backward) {
+        for (unsigned a = 0;; a = (a - rest) & rest) {
+            const int size = std::popcount(a);
+            bool f = size == 0;
+            bool b = size == 0;
+            if (size > 0) {
+                const DigitSet first = static_cast<DigitSet>(cells[size - 1] & a);
+                const DigitSet last = static_cast<DigitSet>(cells[m - size] & a);
+                for (unsigned bits = first; bits && !f; bits &= bits - 1) {
+                    f = forward[a ^ (bits & (~bits + 1))] != 0;
+                }
+                for (unsigned bits = last; bits && !b; bits &= bits - 1) {
+                    b = backward[a ^ (bits & (~bits + 1))] != 0;
+                }
+            }
+            forward[a] = f ? 1 : 0;
+            backward[a] = b ? 1 : 0;
+            if (a == rest) {
+                break;
+            }
+        }
+        if (!forward[rest]) {
+            return;
+        }
+        // Cell i takes d when the cells before it take some A and the cells after it the rest.
+        for (unsigned a = 0; a != rest; a = (a - rest) & rest) {
+            const int size = std::popcount(a);
+            if (size < m && forward[a]) {
+                DigitSet avail = static_cast<DigitSet>(rest & ~a & cells[size] & ~support[size]);
+                while (avail) {
+                    const DigitSet bit = PopLowest(avail);
+                    if (backward[rest ^ a ^ bit]) {
+                        support[size] = static_cast<DigitSet>(support[size] | bit);
+                    }
+                }
+            }
+        }
+    }
+
 private:
     static constexpr DigitSet Fold(int length, int sum, bool any) {
         const auto sets = For(length, sum);

@@ -87,71 +87,24 @@ void ExactSolver::ClearQueue() {
     fullQueue_.Clear();
 }
 
-void ExactSolver::AddSupport(DigitSet rest, const DigitSet* cells, int m, DigitSet* support) {
-    // forward_[A]: the first |A| cells can take exactly the digits A; backward_[B]: the last
-    // |B| cells can take exactly B. Subsets of `rest` come in increasing order, so every
-    // subset one digit smaller is filled in before it is read.
-    for (unsigned a = 0;; a = (a - rest) & rest) {
-        const int size = Size(a);
-        bool f = size == 0;
-        bool b = size == 0;
-        if (size > 0) {
-            const DigitSet first = static_cast<DigitSet>(cells[size - 1] & a);
-            const DigitSet last = static_cast<DigitSet>(cells[m - size] & a);
-            for (unsigned bits = first; bits && !f; bits &= bits - 1) {
-                f = forward_[a ^ (bits & (~bits + 1))] != 0;
-            }
-            for (unsigned bits = last; bits && !b; bits &= bits - 1) {
-                b = backward_[a ^ (bits & (~bits + 1))] != 0;
-            }
-        }
-        forward_[a] = f ? 1 : 0;
-        backward_[a] = b ? 1 : 0;
-        if (a == rest) {
-            break;
-        }
-    }
-    if (!forward_[rest]) {
-        return;
-    }
-    // Cell i takes d when the cells before it take some A and the cells after it the rest.
-    for (unsigned a = 0; a != rest; a = (a - rest) & rest) {
-        const int size = Size(a);
-        if (size < m && forward_[a]) {
-            DigitSet avail = static_cast<DigitSet>(rest & ~a & cells[size] & ~support[size]);
-            while (avail) {
-                const DigitSet bit = PopLowest(avail);
-                if (backward_[rest ^ a ^ bit]) {
-                    support[size] = static_cast<DigitSet>(support[size] | bit);
-                }
-            }
-        }
-    }
-}
-
-void ExactSolver::Supports(DigitSet fixed, const DigitSet* freeCand, int m, int remaining,
-                           DigitSet* support) {
+void ExactSolver::Supports(std::span<const DigitSet> combos, DigitSet fixed,
+                           const DigitSet* freeCand, int m, DigitSet* support) {
     DigitSet freeUnion = 0;
     for (int i = 0; i < m; ++i) {
         freeUnion = static_cast<DigitSet>(freeUnion | freeCand[i]);
     }
-    for (const DigitSet rest : Combinations::For(m, remaining)) {
-        if ((rest & fixed) || (rest & ~freeUnion)) {
-            continue;
-        }
-        // Skip a combination that a cell cannot take a digit of, or that can add no support;
-        // when every cell can take every digit of it, each can take any of them.
-        bool fits = true;
+    Combinations::ForEachFittingRest(combos, fixed, freeCand, m, freeUnion, [&](DigitSet rest) {
+        // Skip a combination that can add no support; when every cell can take every digit of
+        // it, each can take any of them.
         bool open = true;
         DigitSet gain = 0;
-        for (int i = 0; i < m && fits; ++i) {
+        for (int i = 0; i < m; ++i) {
             const DigitSet d = static_cast<DigitSet>(freeCand[i] & rest);
-            fits = d != 0;
             open = open && d == rest;
             gain = static_cast<DigitSet>(gain | (d & ~support[i]));
         }
-        if (!fits || gain == 0) {
-            continue;
+        if (gain == 0) {
+            return;
         }
         if (open) {
             for (int i = 0; i < m; ++i) {
@@ -189,15 +142,14 @@ void ExactSolver::Supports(DigitSet fixed, const DigitSet* freeCand, int m, int 
                 }
             }
         } else {
-            AddSupport(rest, freeCand, m, support);
+            Combinations::AddOrderSupport(rest, freeCand, m, support, forward_, backward_);
         }
-    }
+    });
 }
 
 bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
     const CompiledRun& run = runs_[r];
     DigitSet fixed = 0;
-    DigitSet freeUnion = 0;
     std::uint16_t freeCells[MAX_RUN_LENGTH];
     DigitSet freeCand[MAX_RUN_LENGTH];
     int m = 0;
@@ -209,7 +161,6 @@ bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
             }
             fixed = static_cast<DigitSet>(fixed | d);
         } else {
-            freeUnion = static_cast<DigitSet>(freeUnion | d);
             freeCand[m] = d;
             freeCells[m++] = run.cells[i];
         }
@@ -218,11 +169,11 @@ bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
     if (m == 0 || remaining <= 0) {
         return m == 0 && remaining == 0;
     }
-    // The digits left for the free cells: a combination of their count and the remaining sum,
-    // without the fixed digits, each cell taking one of its candidates.
+    // The digits left for the free cells: the rest of a combination of the run that holds the
+    // fixed digits, each cell taking one of its candidates.
     DigitSet support[MAX_RUN_LENGTH] = {};
     if (m < CACHED_FROM) {
-        Supports(fixed, freeCand, m, remaining, support);
+        Supports(run.Combos(), fixed, freeCand, m, support);
     } else {
         // Long runs cost most to revise and meet the same candidates again and again.
         std::uint64_t key0 = static_cast<std::uint64_t>(m) |
@@ -241,7 +192,7 @@ bool ExactSolver::ReviseRun(int r, DigitSet* cand) {
         if (entry.key0 == key0 && entry.key1 == key1) {
             std::copy(entry.support, entry.support + m, support);
         } else {
-            Supports(fixed, freeCand, m, remaining, support);
+            Supports(run.Combos(), fixed, freeCand, m, support);
             entry.key0 = key0;
             entry.key1 = key1;
             std::copy(support, support + m, entry.support);
@@ -290,28 +241,11 @@ bool ExactSolver::FilterRun(int r, DigitSet* cand) {
     }
     DigitSet allowed = 0;
     DigitSet required = ALL_DIGITS;
-    const DigitSet* combos = Combinations::For(0, 0).data();
-    for (int k = run.comboBegin; k < run.comboEnd; ++k) {
-        const DigitSet c = combos[k];
-        if ((c & fixed) != fixed) {
-            continue;
-        }
-        const DigitSet rest = static_cast<DigitSet>(c ^ fixed);
-        if (rest & ~freeUnion) {
-            continue;
-        }
-        bool fits = true;
-        for (int i = 0; i < freeCount; ++i) {
-            if ((freeCand[i] & rest) == 0) {
-                fits = false;
-                break;
-            }
-        }
-        if (fits) {
-            allowed = static_cast<DigitSet>(allowed | rest);
-            required = static_cast<DigitSet>(required & rest);
-        }
-    }
+    Combinations::ForEachFittingRest(run.Combos(), fixed, freeCand, freeCount, freeUnion,
+                                     [&](DigitSet rest) {
+                                         allowed = static_cast<DigitSet>(allowed | rest);
+                                         required = static_cast<DigitSet>(required & rest);
+                                     });
     if (allowed == 0) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,12 @@ private:
         std::uint8_t length = 0;
         std::uint8_t sum = 0;
         std::uint16_t cells[MAX_RUN_LENGTH] = {};
+
+        // The run's combinations (Combinations::For of its length and sum).
+        std::span<const DigitSet> Combos() const {
+            return {Combinations::For(0, 0).data() + comboBegin,
+                    static_cast<std::size_t>(comboEnd - comboBegin)};
+        }
     };
     // Solutions of a group of cells: one digit per cell of the board, 0 outside the group.
     using Partials = std::vector<Digits>;
@@ -58,14 +65,13 @@ private:
     bool Propagate(DigitSet* cand, bool full);
     bool ReviseRun(int run, DigitSet* cand);
     bool FilterRun(int run, DigitSet* cand);
-    // The digits each of `m` free cells takes in some full arrangement of the `remaining` sum
-    // without the `fixed` digits.
-    void Supports(DigitSet fixed, const DigitSet* freeCand, int m, int remaining,
+    // The digits each of `m` free cells takes in some full arrangement of a rest of the run that
+    // fits them: of one of its combinations `combos` that holds its `fixed` digits.
+    void Supports(std::span<const DigitSet> combos, DigitSet fixed, const DigitSet* freeCand, int m,
                   DigitSet* support);
     static constexpr int CACHED_FROM = 4;  // free cells from which a run's supports are cached
     // The digits each of `m` free cells takes in some arrangement of the digits `rest`,
     // added to `support`.
-    void AddSupport(DigitSet rest, const DigitSet* cells, int m, DigitSet* support);
     // The cheap first pass: solutions up to `limit` by the combination filter alone and a
     // search over the whole board, which decides most boards of the shipped size in a few
     // nodes, each far cheaper than one of Solve's.
@@ -157,7 +163,7 @@ private:
     std::uint32_t split_ = 0;
     std::vector<std::uint16_t> order_;                         // SplitGroups' scratch
     std::vector<std::pair<std::size_t, std::size_t>> bounds_;  // SplitGroups' scratch
-    // AddSupport's tables over sets of digits.
+    // Combinations::AddOrderSupport's tables over sets of digits.
     std::uint8_t forward_[512] = {};
     std::uint8_t backward_[512] = {};
 

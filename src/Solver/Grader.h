@@ -1,35 +1,18 @@
 #pragma once
 
+// The grading of a board by the techniques (Techniques.h): the ladder with each technique's band
+// and weight, the grade and rating of a solve, and the difficulty bands.
+
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "Model/PexiloDifficultyType.h"
-#include "Solver/Combinations.h"
 #include "Solver/Puzzle.h"
+#include "Solver/Techniques.h"
 
 namespace Solver {
-
-// The techniques a person uses, from the easiest. The grader always applies the easiest one
-// that makes progress, so a board's grade is the hardest technique it cannot do without.
-enum class Technique : std::uint8_t {
-    NakedSingle,        // a cell with one candidate left takes it
-    LastCell,           // the last empty cell of a run takes what its clue still lacks
-    UniqueCombination,  // a run whose length and clue allow one set of digits keeps to it
-    ClueDigits,         // cells keep the digits of their clues' combinations that hold the
-                        // run's written digits
-    RequiredDigit,      // a digit every combination of a run needs, with one cell left for it
-    CombinationFilter,  // cells keep the digits of the run's combinations that still fit
-    NakedSubset,        // k cells of a run holding k digits between them: others lose them
-    HiddenSubset,       // k digits a run needs that fit only k cells: those cells keep them
-    RunArrangement,     // cells keep only digits that fit some full arrangement of the run
-    RegionSum,          // clue totals over a block of lines fix the sum of a few cells
-    Chain,              // one digit of a two-candidate cell leads to a contradiction
-    Trial,              // any candidate whose consequences end in a contradiction
-};
-inline constexpr int TECHNIQUE_COUNT = 12;
 
 struct TechniqueInfo {
     Technique technique;
@@ -72,40 +55,6 @@ struct Grade {
     int Trials() const { return StepsOf(Technique::Chain) + StepsOf(Technique::Trial); }
 };
 
-// One step of reasoning: the technique, what it reads, and what it changes.
-struct Deduction {
-    struct Change {
-        int cell = -1;
-        DigitSet before = 0;
-        DigitSet after = 0;
-        bool written = false;  // the cell took its digit (after holds it)
-    };
-
-    Technique technique = Technique::NakedSingle;
-    // The run it reasons about (-1 for a single cell or a region); for a chain or trial the run
-    // the tried digit leaves impossible to complete (-1 when the contradiction lies deeper).
-    int run = -1;
-    // The cells it reads: the single's cell, the run's cells, a subset's cells, a region's empty
-    // cells, the tried cell of a chain or trial.
-    std::vector<int> cells;
-    // The digits it is about: the single's or last cell's digit, the run's only combination, the
-    // digits the clue or the fitting combinations allow, the required digit, a subset's digits,
-    // the digits a region's cells can take, or the digit a chain or trial rules out.
-    DigitSet digits = 0;
-    // The sum it works with: the run's clue less its written digits, or the region's total less
-    // its written digits.
-    int total = 0;
-    // A chain or trial: the steps from the tried digit to the contradiction.
-    int chainLength = 0;
-    std::vector<Change> changes;  // in cell order
-};
-
-// A player's position: per cell the written digit (0: none) and the pencil marks (0: none).
-struct Position {
-    Digits written;
-    std::vector<DigitSet> marks;
-};
-
 // Where grading may give up early: a board that needs a harder technique, or more trial steps
 // (-1: any number), is left unsolved.
 struct GradeLimits {
@@ -113,29 +62,12 @@ struct GradeLimits {
     int maxTrialSteps = -1;
 };
 
-// Solves a puzzle the way a person does, with the technique ladder, and reports what it took.
-// Every technique is sound (none assumes the solution is unique), so a solved grade also proves
-// the board unique.
+// Solves a puzzle the way a person does, with the technique ladder (SolveByTechniques), and
+// reports what it took. Every technique is sound (none assumes the solution is unique), so a
+// solved grade also proves the board unique.
 // With `trace`, every step taken is added to it.
 Grade GradePuzzle(const Puzzle& puzzle, const GradeLimits& limits = {},
                   std::vector<Deduction>* trace = nullptr);
-
-// The candidates of every cell once the techniques up to `hardest` make no more progress from
-// the empty board (a written cell keeps its one digit); empty when they meet a contradiction.
-std::vector<DigitSet> SettledCandidates(const Puzzle& puzzle, Technique hardest);
-
-// The easiest deduction that makes progress from a position: the techniques in ladder order, and
-// of the steps of the first technique that has one, the step that rules out most candidates.
-// Empty cells take their marks as candidates, or every digit when they have none. None when the
-// position is complete, contradicts itself or needs more than the techniques know. Written
-// digits and marks must be the player's own: a wrong digit or a mark set without the cell's
-// digit can make the deduction wrong (check them against the solution first).
-std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& position);
-
-// The player who takes every hint: NextDeduction from the empty board, its written digits in pen
-// and its other changes as the cells' marks, again and again. The number of hints that reach
-// `solution`, or -1 when the hints stop short of it or write another digit.
-int HintWalk(const Puzzle& puzzle, const Digits& solution);
 
 // The limits beyond which a board cannot belong to a band.
 GradeLimits LimitsOf(PexiloDifficultyType band);

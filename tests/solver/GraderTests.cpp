@@ -109,7 +109,7 @@ TEST_P(GraderTechnique, HintByHintFromEmptyReachesTheSolution) {
     }
     EXPECT_TRUE(usedTechnique);
     EXPECT_FALSE(Solver::NextDeduction(p, position).has_value());  // nothing left to say
-    EXPECT_EQ(Solver::HintWalk(p, solutions[0]), hints);
+    EXPECT_EQ(Solver::NextStepWalk(p, solutions[0]), hints);
 
     std::vector<Solver::Deduction> trace;
     const Grade g = GradePuzzle(p, {}, &trace);
@@ -123,7 +123,7 @@ TEST_P(GraderTechnique, HintByHintFromEmptyReachesTheSolution) {
 
 // What a hint says: 3 across in two cells and 4 down in two cells each have one combination;
 // both rule out fourteen digits, so the first run in the puzzle's order is the hint.
-TEST(GraderHint, NamesTheRunItsSumItsDigitsAndWhatItChanges) {
+TEST(GraderNextStep, NamesTheRunItsSumItsDigitsAndWhatItChanges) {
     const Puzzle p = Puzzle::Parse(TECHNIQUE_CASES[0].board);
     const auto d = Solver::NextDeduction(p, EmptyPosition(p));
     ASSERT_TRUE(d.has_value());
@@ -145,7 +145,7 @@ TEST(GraderHint, NamesTheRunItsSumItsDigitsAndWhatItChanges) {
 
 // The player's marks are the candidates: one mark left is a single, a written digit takes the
 // run's sum down, and a position that contradicts itself gets no hint.
-TEST(GraderHint, StartsFromThePlayersDigitsAndMarks) {
+TEST(GraderNextStep, StartsFromThePlayersDigitsAndMarks) {
     const Puzzle p = Puzzle::Parse(TECHNIQUE_CASES[0].board);  // 3\ 11\ / \10 . . / \4 . .
     std::vector<Solver::Digits> solutions;
     ASSERT_EQ(Solver::CountSolutions(p, 2, &solutions), 1);
@@ -192,7 +192,7 @@ TEST(Grader, DoesNotSolveBoardsWithoutExactlyOneSolution) {
         const Puzzle p = Puzzle::Parse(board);
         std::vector<Solver::Digits> solutions;
         if (Solver::CountSolutions(p, 2, &solutions) > 0) {
-            EXPECT_EQ(Solver::HintWalk(p, solutions[0]), -1) << board;
+            EXPECT_EQ(Solver::NextStepWalk(p, solutions[0]), -1) << board;
         }
     }
 }

@@ -334,7 +334,7 @@ LineCheck CheckLine(const BoardLine& line, PexiloDifficultyType fileDifficulty,
         c.problems.push_back("grades " + DescribeGrade(grade) + ", not " +
                              std::string(NameOf(fileDifficulty)));
     }
-    if (Solver::HintWalk(*r.puzzle, r.digits) < 0) {
+    if (Solver::NextStepWalk(*r.puzzle, r.digits) < 0) {
         c.problems.push_back("the hint button does not lead from the empty board to its solution");
     }
     return c;
