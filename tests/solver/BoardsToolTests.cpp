@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BoardsTool.h"
 #include "Solver/Generator.h"
 
@@ -15,12 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder for board files, removed afterwards.
+// A fresh folder for board files, removed afterwards; the process id keeps two builds' runs
+// of the same test apart.
 class BoardsToolTest : public testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("pexilo-boards-" +
+               ("pexilo-boards-" + std::to_string(::getpid()) + "-" +
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
