@@ -1,5 +1,7 @@
 #include "Session/PexiloNextStepText.h"
 
+#include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace PexiloNextStepText {
@@ -79,9 +81,48 @@ std::string TextName(const PexiloNextStep& step) {
 }
 
 std::string* WordSlot(Words& words, std::size_t index) {
-    std::string* slots[] = {&words.across, &words.down,  &words.cell,    &words.cells,
-                            &words.step,   &words.steps, &words.listAnd, &words.listOr};
+    std::string* slots[] = {&words.across,
+                            &words.down,
+                            &words.cell,
+                            &words.cells,
+                            &words.step,
+                            &words.steps,
+                            &words.listAnd,
+                            &words.listOr,
+                            &words.article,
+                            &words.articleAlt,
+                            &words.articleAltNumbers,
+                            &words.orderAcross,
+                            &words.orderDown,
+                            &words.then};
+    static_assert(std::size(slots) == std::size(WORD_NAMES));
     return index < std::size(slots) ? slots[index] : nullptr;
+}
+
+std::string WithArticle(const Words& words, int number) {
+    std::size_t at = 0;
+    const std::string& list = words.articleAltNumbers;
+    while (at < list.size()) {
+        const std::size_t end = std::min(list.find(' ', at), list.size());
+        const std::string token = list.substr(at, end - at);
+        at = end + 1;
+        if (token.empty()) {
+            continue;
+        }
+        const std::size_t dash = token.find('-', 1);
+        int low = 0;
+        int high = 0;
+        try {
+            low = std::stoi(token.substr(0, dash));
+            high = dash == std::string::npos ? low : std::stoi(token.substr(dash + 1));
+        } catch (const std::exception&) {
+            continue;  // a language file's slip: that entry names no number
+        }
+        if (number >= low && number <= high) {
+            return WithNumber(words.articleAlt, number);
+        }
+    }
+    return WithNumber(words.article, number);
 }
 
 std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver::Puzzle* puzzle,
@@ -133,6 +174,21 @@ std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver
             out = ListOf(d.digits, words.listAnd);
         } else if (name == "rest" && rest != 0) {
             out = ListOf(rest, words.listOr);
+        } else if (name == "aDigit" && d.digits != 0) {
+            out = WithArticle(words, DigitsOf(d.digits).front());
+        } else if (name == "order" && run != nullptr && d.keeps.size() == run->cells.size()) {
+            std::string list;
+            for (const Solver::DigitSet keep : d.keeps) {
+                if (keep != 0) {
+                    list += list.empty() ? "" : ", " + words.then + " ";
+                    list += ListOf(keep, words.listOr);
+                }
+            }
+            out = run->horizontal ? words.orderAcross : words.orderDown;
+            const std::size_t at = out.find("{list}");
+            if (at != std::string::npos) {
+                out.replace(at, 6, list);
+            }
         } else if (name == "steps") {
             out = WithNumber(d.chainLength == 1 ? words.step : words.steps, d.chainLength);
         } else {

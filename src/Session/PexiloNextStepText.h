@@ -15,6 +15,9 @@
 //   {digitsOr}, {digitsAnd}  its digits as a list ("1, 2 or 4", "1, 2 and 4")
 //   {rest}    the digits a chain or trial leaves its cell ("6", "6 or 8")
 //   {steps}   a chain's or trial's length ("5 steps")
+//   {aDigit}  the digit with its article ("a 7", "an 8")
+//   {order}   a run arrangement's empty cells in order with the digits each can take
+//             ("from the left, its empty cells can only be 7 or 9, then 5")
 namespace PexiloNextStepText {
 
 // The small words a sentence is made of, each a translation text ("{n}" the number).
@@ -27,15 +30,31 @@ struct Words {
     std::string steps = "{n} steps";
     std::string listAnd = "and";  // before the last of a list
     std::string listOr = "or";
+    // A number with its article: `articleAlt` for the numbers `articleAltNumbers` lists (spaces
+    // between, "80-89" a range), `article` for the others. Each language says its own.
+    std::string article = "a {n}";
+    std::string articleAlt = "an {n}";
+    std::string articleAltNumbers = "8 11 18 80-89";
+    // A run's empty cells in order ({list}: each cell's digits, joined by `then`).
+    std::string orderAcross = "from the left, its empty cells can only be {list}";
+    std::string orderDown = "from the top, its empty cells can only be {list}";
+    std::string then = "then";
 };
 
 // The translation name of the hint's sentence: "TextHintWrongDigit", "TextHintWrongMarks",
 // "TextHintNone", or "TextHint" + the technique ("TextHintNakedSingle").
 std::string TextName(const PexiloNextStep& step);
-// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordOr".
+// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordThen".
 inline constexpr std::string_view WORD_NAMES[] = {
-    "TextHintWordAcross", "TextHintWordDown",  "TextHintWordCell", "TextHintWordCells",
-    "TextHintWordStep",   "TextHintWordSteps", "TextHintWordAnd",  "TextHintWordOr"};
+    "TextHintWordAcross",        "TextHintWordDown",
+    "TextHintWordCell",          "TextHintWordCells",
+    "TextHintWordStep",          "TextHintWordSteps",
+    "TextHintWordAnd",           "TextHintWordOr",
+    "TextHintWordArticle",       "TextHintWordArticleAlt",
+    "TextHintWordArticleAltFor", "TextHintWordOrderAcross",
+    "TextHintWordOrderDown",     "TextHintWordThen"};
+// A number with the article its language gives it.
+std::string WithArticle(const Words& words, int number);
 // The word slots of Words in WORD_NAMES order.
 std::string* WordSlot(Words& words, std::size_t index);
 

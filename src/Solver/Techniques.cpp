@@ -490,6 +490,12 @@ Outcome Reasoner::RunArrangement(State& s, int r) {
         for (int i = 0; i < m; ++i) {
             note_.digits = static_cast<DigitSet>(note_.digits | support[i]);
         }
+        note_.keeps.clear();
+        int i = 0;
+        for (const int cell : puzzle_.Runs()[r].cells) {
+            const bool open = i < m && freeCells[i] == cell;
+            note_.keeps.push_back(open ? static_cast<DigitSet>(support[i++] & s.cand[cell]) : 0);
+        }
     }
     return RestrictEach(s, freeCells, support, m);
 }

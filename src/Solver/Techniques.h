@@ -56,6 +56,9 @@ struct Deduction {
     int total = 0;
     // A chain or trial: the steps from the tried digit to the contradiction.
     int chainLength = 0;
+    // A run arrangement: per cell of `cells` (the run's, in order), the digits the orders that
+    // fit leave it; 0 for a written cell.
+    std::vector<DigitSet> keeps;
     std::vector<Change> changes;  // in cell order
 };
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Session/PexiloNextStepText.h"
 
@@ -51,6 +53,7 @@ struct SentenceCase {
     int chainLength;
     Solver::DigitSet rest;  // what the first cell keeps
     const char* sentence;
+    std::vector<Solver::DigitSet> keeps = {};  // a run arrangement's, per cell of the run
 };
 
 const SentenceCase SENTENCE_CASES[] = {
@@ -64,8 +67,12 @@ const SentenceCase SENTENCE_CASES[] = {
      "The 11 down has 2 cells: every way to make 11 that fits the digits already in it leaves "
      "only 2, 3, 4, 5, 6, 7, 8 or 9 for its empty cells."},
     {T::RequiredDigit, false, 3, Set({1}), 3, 2, 0, Set({1}),
-     "Every way to make 3 in the 3 down needs a 1, and only one of its cells can still take it, "
-     "so that cell is 1."},
+     "Every way to make 3 in the 3 down that still fits its cells' marks needs a 1, and only one "
+     "of its cells can still take it, so that cell is 1."},
+    // The article follows the number's sound.
+    {T::RequiredDigit, true, 10, Set({8}), 10, 2, 0, Set({8}),
+     "Every way to make 10 in the 10 across that still fits its cells' marks needs an 8, and only "
+     "one of its cells can still take it, so that cell is 8."},
     {T::CombinationFilter, true, 10, Set({1, 2, 8, 9}), 10, 2, 0, 0,
      "In the 10 across, the ways to make 10 that still fit its cells use only 1, 2, 8 and 9, so "
      "its cells keep only those digits."},
@@ -75,9 +82,29 @@ const SentenceCase SENTENCE_CASES[] = {
     {T::HiddenSubset, true, 10, Set({4, 6}), 10, 2, 0, 0,
      "The 10 across needs 4 and 6, and they fit in only 2 cells of it, so those cells keep only 4 "
      "or 6."},
-    {T::RunArrangement, true, 4, 0, 4, 2, 0, 0,
-     "Placing 4 in the 2 cells of the 4 across works only in a few orders that fit each cell's "
-     "marks: a digit that no such order puts in a cell is ruled out there."},
+    {T::RunArrangement,
+     true,
+     4,
+     0,
+     4,
+     2,
+     0,
+     0,
+     "Placing 4 in the 2 cells left in the 4 across works only in a few orders that fit each "
+     "cell's marks: from the left, its empty cells can only be 1 or 3, then 3.",
+     {Set({1, 3}), Set({3})}},
+    // A written cell is no empty cell; the count is of the empty ones.
+    {T::RunArrangement,
+     false,
+     11,
+     0,
+     9,
+     1,
+     0,
+     0,
+     "Placing 9 in the 1 cell left in the 11 down works only in a few orders that fit each "
+     "cell's marks: from the top, its empty cells can only be 9.",
+     {0, Set({9})}},
     {T::RegionSum, true, 0, Set({1, 2, 3, 4, 5}), 12, 3, 0, 0,
      "The clues around these 3 cells fix their sum at 12, so they can only hold 1, 2, 3, 4 or "
      "5."},
@@ -127,6 +154,7 @@ TEST_P(NextStepSentence, NamesTheRunItsNumbersAndTheReason) {
     hint.deduction.total = c.total;
     hint.deduction.chainLength = c.chainLength;
     hint.deduction.changes = {{0, Solver::ALL_DIGITS, c.rest, false}};
+    hint.deduction.keeps = c.keeps;
     hint.openCells = c.openCells;
     const auto texts = EnglishTexts();
     const auto text = texts.find(PexiloNextStepText::TextName(hint));
@@ -141,8 +169,39 @@ INSTANTIATE_TEST_SUITE_P(Techniques, NextStepSentence, testing::ValuesIn(SENTENC
                              const bool tries = paramInfo.param.technique == T::Chain ||
                                                 paramInfo.param.technique == T::Trial;
                              return name +
-                                    (tries && paramInfo.param.clue != 0 ? "_naming_its_run" : "");
+                                    (tries && paramInfo.param.clue != 0 ? "_naming_its_run" : "") +
+                                    "_" + std::to_string(paramInfo.index);
                          });
+
+// The article of a number is the language's: English's "an" before the numbers said with a
+// vowel, every other number "a"; a slip in the list names no number.
+TEST(NextStepSentenceOf, ArticlesFollowTheLanguagesList) {
+    const auto texts = EnglishTexts();
+    PexiloNextStepText::Words english;
+    english.article = texts.at("TextHintWordArticle");
+    english.articleAlt = texts.at("TextHintWordArticleAlt");
+    english.articleAltNumbers = texts.at("TextHintWordArticleAltFor");
+    for (const auto& [number, said] : std::vector<std::pair<int, std::string>>{{1, "a 1"},
+                                                                               {7, "a 7"},
+                                                                               {8, "an 8"},
+                                                                               {11, "an 11"},
+                                                                               {12, "a 12"},
+                                                                               {18, "an 18"},
+                                                                               {45, "a 45"},
+                                                                               {80, "an 80"},
+                                                                               {89, "an 89"},
+                                                                               {90, "a 90"}}) {
+        EXPECT_EQ(PexiloNextStepText::WithArticle(english, number), said);
+    }
+    PexiloNextStepText::Words other;
+    other.article = "eine {n}";
+    other.articleAltNumbers = "";
+    EXPECT_EQ(PexiloNextStepText::WithArticle(other, 8), "eine 8");
+    other.articleAltNumbers = "x 3-y 8";
+    other.articleAlt = "une {n}";
+    EXPECT_EQ(PexiloNextStepText::WithArticle(other, 8), "une 8");
+    EXPECT_EQ(PexiloNextStepText::WithArticle(other, 3), "eine 3");
+}
 
 // Mistakes have their own sentences; a placeholder with nothing to fill stays as written, so a
 // translation's slip shows rather than vanishing.
