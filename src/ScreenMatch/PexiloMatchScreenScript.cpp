@@ -754,6 +754,20 @@ void PexiloMatchScreenScript::RebuildVisibleHints() {
     linkButtonHintMore->SetActive(!nextStepShown_ &&
                                   (pageH.size() < currentFullHintsStringLine.size() ||
                                    pageV.size() < currentFullHintsStringCol.size()));
+    // A run that no combination fits any more (two equal digits, a clue out of reach) says so.
+    if (pageH.empty() || pageV.empty()) {
+        std::string none;
+        try {
+            none = gameManager->translationManager->GetTranslatedElement(COMBINATIONS_NONE_FIT);
+        } catch (const std::exception& e) {
+            Engine::LogError(std::string("Combinations panel: ") + e.what());
+        }
+        for (std::string* page : {&pageH, &pageV}) {
+            if (page->empty()) {
+                *page = none;
+            }
+        }
+    }
     linkHintsHorizText->text = std::move(pageH);
     linkHintsVertText->text = std::move(pageV);
 }

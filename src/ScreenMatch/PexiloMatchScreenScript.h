@@ -38,6 +38,8 @@ public:
     static constexpr const char* TYPE_NAME = "PexiloMatchScreenScript";
     // The board area is this many cells wide and high.
     static constexpr int GRID_CELLS = 10;
+    // The combinations panel's line for a run no combination fits.
+    static constexpr const char* COMBINATIONS_NONE_FIT = "TextCombinationsNoneFit";
     static constexpr float GRID_BUILD_DELAY_SECS = 0.01f;
     static constexpr float STAR_FADE_IN_SECS = 2.8f;
     static constexpr float STAR_FIRST_WAIT_SECS = 0.1f;

@@ -162,7 +162,7 @@ TEST(MatchEditing, ModeButtonsSwapTheirLooksAndHintModeIsAPreference) {
     EXPECT_FALSE(f.game->prefsManager->IsHintModeEnabled());
     EXPECT_TRUE(f.Shown("ButtonEyeOff"));
     EXPECT_FALSE(f.Shown("ButtonEyeOn"));
-    EXPECT_EQ(f.TextAt("HintsHorizText").text, "Hints are hidden.");
+    EXPECT_EQ(f.TextAt("HintsHorizText").text, "Combinations are hidden.");
     EXPECT_EQ(f.TextAt("HintsVertText").text, "Tap the eye to show them.");
     f.RunSeconds(0.3);
     f.TapOn("ButtonEyeOff");  // on again: the selected cell's hints at once

@@ -102,7 +102,8 @@ TEST(MatchHintsPanel, TypedDigitsFilterTheCombinations) {
     MatchFixture f;
     f.Open();
     f.Write(1, 1, 9);
-    EXPECT_EQ(f.TextAt("HintsHorizText").text, "");  // nothing with a 9 makes 9 in two cells
+    // Nothing with a 9 makes 9 in two cells: the line says so rather than stand bare.
+    EXPECT_EQ(f.TextAt("HintsHorizText").text, "No combination fits");
     EXPECT_EQ(f.TextAt("HintsVertText").text, "169 259 349");
     f.Write(1, 1, 4);
     EXPECT_EQ(f.TextAt("HintsHorizText").text, "45");
