@@ -44,7 +44,6 @@ using Status = PexiloLineColSolutionStatus;
 constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
 constexpr const char* SCENE_SELECT_BOARDS = "SceneSelectBoards";
 constexpr std::size_t HINTS_TEXT_CAPACITY = 200;
-constexpr float DISABLED_BUTTON_ALPHA = 0.4f;
 // The toast that shows, once per run, what a hold of the auto button does.
 constexpr const char* AUTO_TIP_NOTICE = "TextMatchAutoTip";
 
@@ -562,25 +561,8 @@ void PexiloMatchScreenScript::ShowMoveResult(const PexiloMoveResult& result) {
 }
 
 void PexiloMatchScreenScript::RefreshUndoRedoButtons() {
-    // A button with nothing to do is shown faded and takes no press.
-    const auto refresh = [](Engine::UiObject* button, bool enabled) {
-        if (button == nullptr) {
-            return;
-        }
-        if (auto* press = button->GetComponent<Engine::Button>()) {
-            press->interactable = enabled;
-        }
-        if (auto* image = button->GetComponent<Engine::Image>()) {
-            image->color.a = enabled ? 1.0f : DISABLED_BUTTON_ALPHA;
-        }
-        for (const auto& child : button->Children()) {
-            if (auto* icon = child->GetComponent<Engine::Image>()) {
-                icon->color.a = enabled ? 1.0f : DISABLED_BUTTON_ALPHA;
-            }
-        }
-    };
-    refresh(linkButtonUndo, session_ != nullptr && session_->CanUndo());
-    refresh(linkButtonRedo, session_ != nullptr && session_->CanRedo());
+    PexiloUtil::SetButtonEnabled(linkButtonUndo, session_ != nullptr && session_->CanUndo());
+    PexiloUtil::SetButtonEnabled(linkButtonRedo, session_ != nullptr && session_->CanRedo());
 }
 
 void PexiloMatchScreenScript::HandleClickSelectPenMode() {

@@ -368,7 +368,9 @@ void PexiloSelBoardScreenScript::RefreshBoardsInfo() {
 void PexiloSelBoardScreenScript::RefreshNextPrevPageButtons() {
     const PexiloBoardPages pages = Pages();
     const int middle = GetMiddleElement();
-    linkButtonPagePrev->SetActive(pages.HasPrevious(middle));
+    // The previous-page button keeps its place on the first page, faded, so that the row
+    // below the tiles does not shift as the pages turn.
+    PexiloUtil::SetButtonEnabled(linkButtonPagePrev, pages.HasPrevious(middle));
     linkButtonPageNext->SetActive(pages.HasNext(middle));
 }
 

@@ -1,5 +1,6 @@
 #include "UiKit/PexiloUtilUi.h"
 
+#include "Engine/Components.h"
 #include "Engine/Log.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
@@ -22,6 +23,24 @@ void ReadCanvasWidthHeight() {
         }
     }
     Engine::LogWarning("ReadCanvasWidthHeight: no object named Canvas");
+}
+
+void SetButtonEnabled(Engine::UiObject* button, bool enabled) {
+    if (button == nullptr) {
+        return;
+    }
+    if (auto* press = button->GetComponent<Engine::Button>()) {
+        press->interactable = enabled;
+    }
+    const float alpha = enabled ? 1.0f : DISABLED_BUTTON_ALPHA;
+    if (auto* image = button->GetComponent<Engine::Image>()) {
+        image->color.a = alpha;
+    }
+    for (const auto& child : button->Children()) {
+        if (auto* icon = child->GetComponent<Engine::Image>()) {
+            icon->color.a = alpha;
+        }
+    }
 }
 
 void DestroyChildrenOfObject(Engine::UiObject& refParent) {

@@ -143,6 +143,11 @@ struct MenuScreenFixture : GameFixture {
         return *object;
     }
     bool Shown(const std::string& path) { return At(path).ActiveInHierarchy(); }
+    // Shown, and its button takes presses.
+    bool Pressable(const std::string& path) {
+        auto* button = At(path).GetComponent<Engine::Button>();
+        return Shown(path) && button != nullptr && button->interactable;
+    }
     std::string TextOf(const std::string& path) {
         auto* text = At(path).GetComponent<Engine::Text>();
         return text != nullptr ? text->text : "<no text>";

@@ -105,15 +105,17 @@ TEST(SelectBoards, PagesAroundTheRememberedMiddleBoard) {
     f.OpenSelectBoards();
     ASSERT_EQ(f.Screen().numVisibleBoards, 24);
     EXPECT_EQ(f.ShownBoards(), Range(1, 24));
-    EXPECT_FALSE(f.Shown("ButtonPagePrev"));
-    EXPECT_TRUE(f.Shown("ButtonPageNext"));
+    // The first page keeps the previous-page button's place, faded and taking no press.
+    EXPECT_TRUE(f.Shown("ButtonPagePrev"));
+    EXPECT_FALSE(f.Pressable("ButtonPagePrev"));
+    EXPECT_TRUE(f.Pressable("ButtonPageNext"));
     EXPECT_EQ(f.TextOf(TilePart(1, "BoardNum")), "1");
 
     f.TapOn("ButtonPageNext");  // from 1, raised to N/2 = 12 first
     EXPECT_EQ(f.Middle(), 36);
     EXPECT_EQ(f.ShownBoards(), Range(25, 48));
     EXPECT_EQ(f.TextOf(TilePart(1, "BoardNum")), "25");
-    EXPECT_TRUE(f.Shown("ButtonPagePrev"));
+    EXPECT_TRUE(f.Pressable("ButtonPagePrev"));
     EXPECT_EQ(f.Clicks(), 1);
 
     f.TapOn("ButtonPagePrev");
@@ -143,7 +145,7 @@ TEST(SelectBoards, PagesAroundTheRememberedMiddleBoard) {
     EXPECT_EQ(f.ShownBoards(), Range(89, 100));
 }
 
-TEST(SelectBoards, AllBoardsOnOnePageShowNoPageButton) {
+TEST(SelectBoards, AllBoardsOnOnePageTurnNoPage) {
     struct Case {
         PexiloDifficultyType difficulty;
         float screenHeight;
@@ -159,7 +161,7 @@ TEST(SelectBoards, AllBoardsOnOnePageShowNoPageButton) {
         f.world->SetScreenSize(1080, c.screenHeight);
         f.OpenSelectBoards(c.difficulty);
         EXPECT_EQ(f.ShownBoards(), Range(1, c.boards));
-        EXPECT_FALSE(f.Shown("ButtonPagePrev"));
+        EXPECT_FALSE(f.Pressable("ButtonPagePrev"));
         EXPECT_FALSE(f.Shown("ButtonPageNext"));
     }
 }
