@@ -46,6 +46,8 @@ constexpr const char* SCENE_SELECT_BOARDS = "SceneSelectBoards";
 constexpr std::size_t HINTS_TEXT_CAPACITY = 200;
 // The toast that shows, once per run, what a hold of the auto button does.
 constexpr const char* AUTO_TIP_NOTICE = "TextMatchAutoTip";
+// What a hold of the auto button did, once per run.
+constexpr const char* AUTO_ALL_NOTICE = "TextMatchAutoAllDone";
 
 }  // namespace
 
@@ -104,6 +106,14 @@ void PexiloMatchScreenScript::Describe(Engine::ClassTable<PexiloMatchScreenScrip
 
 PexiloMatchScreenScript::PexiloMatchScreenScript() = default;
 PexiloMatchScreenScript::~PexiloMatchScreenScript() = default;
+
+void PexiloMatchScreenScript::OnDestroy() {
+    // A tip about this screen's controls ends with the screen.
+    if (gameManager != nullptr) {
+        gameManager->ClearNotice(AUTO_TIP_NOTICE);
+        gameManager->ClearNotice(AUTO_ALL_NOTICE);
+    }
+}
 
 // ---- start and frame ----
 
@@ -530,6 +540,11 @@ void PexiloMatchScreenScript::HandleHoldAutoCandidates() {
     }
     PlayButtonSound();
     ApplyMove(PexiloMove::CandidatesAll());
+    // The tap's tip speaks of one cell: the hold has its own words.
+    gameManager->ClearNotice(AUTO_TIP_NOTICE);
+    if (!gameManager->currentShowingToastText.has_value()) {
+        gameManager->ShowNotice(AUTO_ALL_NOTICE);
+    }
 }
 
 void PexiloMatchScreenScript::ApplyMove(const PexiloMove& move) {

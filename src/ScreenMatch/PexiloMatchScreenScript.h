@@ -52,6 +52,7 @@ public:
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    void OnDestroy() override;
 
     // ---- button handlers ----
     void HandleClickKeypadNumber(int numberClicked);

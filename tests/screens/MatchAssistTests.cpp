@@ -73,6 +73,31 @@ Engine::Color Over(Engine::Color top, Engine::Color below) {
 
 }  // namespace
 
+// The tap's tip speaks of one cell: a hold right after it says what the hold did instead, and
+// leaving the screen ends a tip about its controls.
+TEST(MatchAuto, AHoldHasItsOwnWordsAndTheTipsEndWithTheScreen) {
+    MatchFixture f;
+    f.Open();
+    f.RunSeconds(0.35);
+    f.TapOn("PSq_2_1");
+    f.TapOn("ButtonAuto");
+    const auto text = [&](const char* name) {
+        return f.game->translationManager->GetTranslatedElement(name);
+    };
+    ASSERT_EQ(f.game->currentShowingToastText, text("TextMatchAutoTip"));
+    const Engine::Vec2 button = f.world->CanvasToScreen(f.At("ButtonAuto").CanvasRect().Center());
+    f.Step([&](Engine::Input& in) { in.InjectTouchDown(0, button); });
+    f.RunSeconds(Engine::Button::HOLD_SECS + 0.05);
+    f.Step([&](Engine::Input& in) { in.InjectTouchUp(0, button); });
+    EXPECT_EQ(f.game->currentShowingToastText, text("TextMatchAutoAllDone"));
+
+    f.RunSeconds(0.35);
+    f.TapOn("ButtonBack");
+    f.RunSeconds(0.1);
+    EXPECT_EQ(f.world->SceneName(), "SceneSelectBoards");
+    EXPECT_FALSE(f.game->currentShowingToastText.has_value());
+}
+
 // Board 1: (2,1) lies in 10 across (1 9, 2 8, 3 7, 4 6) and 16 down in three (any digit);
 // (8,8) in 7 across (1 6, 2 5, 3 4) and 14 down in three.
 TEST(MatchAuto, ATapFillsTheSelectedCellAndAHoldEveryEmptyCellEachOneStep) {
