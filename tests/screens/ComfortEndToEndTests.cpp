@@ -249,8 +249,9 @@ TEST_F(ComfortEndToEnd, TheSelectionRingStaysOutOfThePencilMarks) {
     }
 }
 
-// The pause hides the board (the paused screen is the same whatever the board holds) and
-// holds the clock, as the background and a hidden or minimised window do.
+// The pause hides the board (the paused screen is the same whatever the board holds, once the
+// board's toast is gone) and holds the clock, as the background and a hidden or minimised
+// window do.
 TEST_F(ComfortEndToEnd, PauseAndTheBackgroundHoldTheClockAndThePauseHidesTheBoard) {
     const auto shot = [&](const char* name) { return (dir / name).string(); };
     const auto dump = [&](const char* name) { return "dump " + shot(name) + "\n"; };
@@ -259,8 +260,9 @@ TEST_F(ComfortEndToEnd, PauseAndTheBackgroundHoldTheClockAndThePauseHidesTheBoar
         "expect-active Canvas/Panels/PanelPause true\nwait 0.3\nscreenshot " +
         shot("paused_empty.png") + "\nwait 10\nkey 5\nkey p\n" +
         "expect-active Canvas/Panels/PanelPause false\n" + dump("b.json") + "tap " +
-        CellPath(1, 1) + "\nkey 1\ntap " + CellPath(2, 2) + "\nkey shift+c\nkey p\nwait 0.3\n" +
-        "screenshot " + shot("paused_played.png") + "\nkey escape\n" +
+        CellPath(1, 1) + "\nkey 1\ntap " + CellPath(2, 2) +
+        "\nkey shift+c\nwait 6\nkey p\nwait 0.3\n" + "screenshot " + shot("paused_played.png") +
+        "\nkey escape\n" +
         "expect-active Canvas/Panels/PanelPause false\nexpect-scene SceneMatch\n" + dump("c.json") +
         "window hidden\nwait 10\nwindow shown\nwindow minimized\nwait 10\nwindow restored\n"
         "window background\nwait 10\nwindow foreground\n" +
