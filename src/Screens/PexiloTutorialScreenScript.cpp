@@ -308,8 +308,9 @@ void PexiloTutorialScreenScript::ExecuteAnimationInstruction(
         square->linkSquareText->gameObject().SetActive(true);
         square->linkContainerPencil->SetActive(false);
     }
-    square->BlinkSquareForTutorial(refInstruction.instructionType);
+    // The text's colour first: a blink then sets the digit's colour for its own background.
     square->SetTextRedForTutorial(refInstruction.instructionType);
+    square->BlinkSquareForTutorial(refInstruction.instructionType);
 }
 
 // ---- buttons and leaving ----
