@@ -797,8 +797,13 @@ void PexiloMatchScreenScript::ShowNextStep(const PexiloNextStep* step) {
         return;
     }
     nextStepShown_ = step != nullptr;
-    boardView.ShowNextStepCells(step != nullptr ? std::span<const PexiloCellRef>(step->cells)
-                                                : std::span<const PexiloCellRef>());
+    // The step's cells, and the run a chain or trial breaks, far as it may lie from them.
+    std::vector<PexiloCellRef> tinted;
+    if (step != nullptr) {
+        tinted = step->cells;
+        tinted.insert(tinted.end(), step->runCells.begin(), step->runCells.end());
+    }
+    boardView.ShowNextStepCells(tinted);
     if (step != nullptr) {
         linkNextStepSentence->text = NextStepSentence(*step);
     }

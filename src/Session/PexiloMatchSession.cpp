@@ -256,6 +256,23 @@ const PexiloNextStep& PexiloMatchSession::NextStep() {
         nextStep_.cells.push_back(ref);
         nextStep_.openCells += StateOf(ref).pen == 0 ? 1 : 0;
     }
+    const Solver::Technique technique = deduction->technique;
+    if ((technique == Solver::Technique::Chain || technique == Solver::Technique::Trial) &&
+        !deduction->cells.empty()) {
+        if (deduction->run >= 0 && deduction->run < static_cast<int>(puzzle_->Runs().size())) {
+            for (const int cell : puzzle_->Runs()[static_cast<std::size_t>(deduction->run)].cells) {
+                nextStep_.runCells.push_back(playableCells_[static_cast<std::size_t>(cell)]);
+            }
+        }
+        const int tried = deduction->cells.front();
+        const Solver::DigitSet marks = static_cast<Solver::DigitSet>(
+            StateOf(playableCells_[static_cast<std::size_t>(tried)]).pencil);
+        for (const Solver::Deduction::Change& change : deduction->changes) {
+            if (change.cell == tried) {
+                nextStep_.taken = static_cast<Solver::DigitSet>(marks & ~change.before);
+            }
+        }
+    }
     nextStep_.deduction = std::move(*deduction);
     return nextStep_;
 }

@@ -25,4 +25,9 @@ struct PexiloNextStep {
     Solver::Deduction deduction;
     // DEDUCTION: how many of the cells it reads have no pen digit.
     int openCells = 0;
+    // A chain or trial that names the run it breaks: that run's cells, tinted with `cells`.
+    std::vector<PexiloCellRef> runCells;
+    // A chain or trial: the digits the player's marks on the tried cell hold that the digits
+    // already written in its runs rule out (the conclusion needs them too).
+    Solver::DigitSet taken = 0;
 };

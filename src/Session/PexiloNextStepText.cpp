@@ -68,9 +68,11 @@ std::string TextName(const PexiloNextStep& step) {
         case PexiloNextStep::Kind::DEDUCTION: {
             const Solver::Technique t = step.deduction.technique;
             // A chain or trial that names the run it breaks has its own sentence.
-            if (step.deduction.run >= 0 &&
-                (t == Solver::Technique::Chain || t == Solver::Technique::Trial)) {
-                return t == Solver::Technique::Chain ? "TextHintChainRun" : "TextHintTrialRun";
+            if (t == Solver::Technique::Chain || t == Solver::Technique::Trial) {
+                return std::string(t == Solver::Technique::Chain ? "TextHintChain"
+                                                                 : "TextHintTrial") +
+                       (step.deduction.run >= 0 ? "Run" : "") +
+                       (step.deduction.forcedDigits == 0 ? "Now" : "");
             }
             return TECHNIQUE_TEXT_NAMES[static_cast<std::size_t>(t) % Solver::TECHNIQUE_COUNT];
         }
@@ -94,7 +96,10 @@ std::string* WordSlot(Words& words, std::size_t index) {
                             &words.articleAltNumbers,
                             &words.orderAcross,
                             &words.orderDown,
-                            &words.then};
+                            &words.then,
+                            &words.forcedDigit,
+                            &words.forcedDigits,
+                            &words.taken};
     static_assert(std::size(slots) == std::size(WORD_NAMES));
     return index < std::size(slots) ? slots[index] : nullptr;
 }
@@ -188,6 +193,18 @@ std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver
             const std::size_t at = out.find("{list}");
             if (at != std::string::npos) {
                 out.replace(at, 6, list);
+            }
+        } else if (name == "forced") {
+            out = WithNumber(d.forcedDigits == 1 ? words.forcedDigit : words.forcedDigits,
+                             d.forcedDigits);
+        } else if (name == "taken") {
+            out.clear();
+            if (step.taken != 0) {
+                out = words.taken;
+                const std::size_t at = out.find("{list}");
+                if (at != std::string::npos) {
+                    out.replace(at, 6, ListOf(step.taken, words.listAnd));
+                }
             }
         } else if (name == "steps") {
             out = WithNumber(d.chainLength == 1 ? words.step : words.steps, d.chainLength);

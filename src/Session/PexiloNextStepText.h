@@ -15,6 +15,10 @@
 //   {digitsOr}, {digitsAnd}  its digits as a list ("1, 2 or 4", "1, 2 and 4")
 //   {rest}    the digits a chain or trial leaves its cell ("6", "6 or 8")
 //   {steps}   a chain's or trial's length ("5 steps")
+//   {forced}  the digits a chain or trial forces before it breaks ("the 3 forced digits that
+//             follow")
+//   {taken}   what else the conclusion needs: the digits of the cell's marks already written in
+//             its runs (", as 4 and 7 already stand in its runs"), or nothing
 //   {aDigit}  the digit with its article ("a 7", "an 8")
 //   {order}   a run arrangement's empty cells in order with the digits each can take
 //             ("from the left, its empty cells can only be 7 or 9, then 5")
@@ -39,12 +43,16 @@ struct Words {
     std::string orderAcross = "from the left, its empty cells can only be {list}";
     std::string orderDown = "from the top, its empty cells can only be {list}";
     std::string then = "then";
+    std::string forcedDigit = "the forced digit that follows";
+    std::string forcedDigits = "the {n} forced digits that follow";
+    std::string taken = ", as {list} already stand in its runs";  // {list}: the digits
 };
 
 // The translation name of the hint's sentence: "TextHintWrongDigit", "TextHintWrongMarks",
-// "TextHintNone", or "TextHint" + the technique ("TextHintNakedSingle").
+// "TextHintNone", or "TextHint" + the technique ("TextHintNakedSingle"); a chain or trial that
+// names the run it breaks has "Run" after it, and one that breaks with no forced digit "Now".
 std::string TextName(const PexiloNextStep& step);
-// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordThen".
+// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordTaken".
 inline constexpr std::string_view WORD_NAMES[] = {
     "TextHintWordAcross",        "TextHintWordDown",
     "TextHintWordCell",          "TextHintWordCells",
@@ -52,7 +60,9 @@ inline constexpr std::string_view WORD_NAMES[] = {
     "TextHintWordAnd",           "TextHintWordOr",
     "TextHintWordArticle",       "TextHintWordArticleAlt",
     "TextHintWordArticleAltFor", "TextHintWordOrderAcross",
-    "TextHintWordOrderDown",     "TextHintWordThen"};
+    "TextHintWordOrderDown",     "TextHintWordThen",
+    "TextHintWordForcedDigit",   "TextHintWordForcedDigits",
+    "TextHintWordTaken"};
 // A number with the article its language gives it.
 std::string WithArticle(const Words& words, int number);
 // The word slots of Words in WORD_NAMES order.

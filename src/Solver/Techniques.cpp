@@ -581,6 +581,9 @@ bool Reasoner::Refutes(const State& s, int cell, DigitSet bit, Technique hardest
     explaining_ = explaining;
     if (refuted) {
         NoteChain(cell, bit, length, trial);
+        if (explaining_) {
+            note_.forcedDigits = std::max(0, s.unwritten - trial.unwritten - 1);
+        }
     }
     return refuted;
 }

@@ -54,8 +54,10 @@ struct Deduction {
     // The sum it works with: the run's clue less its written digits, or the region's total less
     // its written digits.
     int total = 0;
-    // A chain or trial: the steps from the tried digit to the contradiction.
+    // A chain or trial: the steps from the tried digit to the contradiction, and the digits those
+    // steps wrote (the forced digits, the tried one left out).
     int chainLength = 0;
+    int forcedDigits = 0;
     // A run arrangement: per cell of `cells` (the run's, in order), the digits the orders that
     // fit leave it; 0 for a written cell.
     std::vector<DigitSet> keeps;

@@ -2,6 +2,9 @@
 // applies it as one step of the history. Mistakes are pointed at before any reasoning.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "session/SessionFixtures.h"
 
 namespace {
@@ -137,3 +140,58 @@ TEST(SessionNextStep, TheCountIsSavedWithTheMatchAndLoadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ShippedBoardLine(const char* file, int boardNum) {
+    std::ifstream in(std::string(PEXILO_SOURCE_DIR) + "/assets/boards/boards_" + file + ".txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(";" + std::to_string(boardNum) + ";") != std::string::npos) {
+            return line;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// A chain or trial that names the run it breaks tints that run too, however far it lies from
+// the tried cell, and counts the digits it forces.
+TEST(SessionNextStep, AChainTintsTheRunItBreaks) {
+    int chains = 0;
+    for (int board = 1; board <= 40 && chains < 3; ++board) {
+        NextStepFixture f(ShippedBoardLine("extreme", board));
+        f.session.SetClearsMarksOnPlacement(true);
+        for (int guard = 0; guard < 400 && !f.session.IsEnded(); ++guard) {
+            const PexiloNextStep& step = *f.session.PressNextStep().step;
+            if (step.kind != Kind::DEDUCTION) {
+                break;
+            }
+            const Solver::Technique t = step.deduction.technique;
+            if ((t == Solver::Technique::Chain || t == Solver::Technique::Trial) &&
+                step.deduction.run >= 0) {
+                SCOPED_TRACE(board);
+                const Solver::Puzzle::Run& run =
+                    f.session.NextStepPuzzle()
+                        ->Runs()[static_cast<std::size_t>(step.deduction.run)];
+                ASSERT_EQ(step.runCells.size(), run.cells.size());
+                for (std::size_t i = 0; i < run.cells.size(); ++i) {
+                    EXPECT_EQ(step.runCells[i],
+                              f.session.PlayableCells()[static_cast<std::size_t>(run.cells[i])]);
+                }
+                EXPECT_EQ(step.cells.size(), 1u);  // the tried cell
+                // The forced digits come after the tried one, in the cells left empty.
+                int empty = 0;
+                for (const PexiloCellRef cell : f.session.PlayableCells()) {
+                    empty += f.match->GetHardNumbers()(cell.line, cell.col) == 0 ? 1 : 0;
+                }
+                EXPECT_LT(step.deduction.forcedDigits, empty);
+                ++chains;
+            } else {
+                EXPECT_TRUE(step.runCells.empty());
+            }
+            ASSERT_TRUE(f.session.PressNextStep().applied);
+        }
+    }
+    EXPECT_GE(chains, 1);
+}

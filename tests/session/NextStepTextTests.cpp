@@ -50,10 +50,11 @@ struct SentenceCase {
     Solver::DigitSet digits;
     int total;
     int openCells;
-    int chainLength;
+    int forced;             // a chain's or trial's forced digits
     Solver::DigitSet rest;  // what the first cell keeps
     const char* sentence;
     std::vector<Solver::DigitSet> keeps = {};  // a run arrangement's, per cell of the run
+    Solver::DigitSet taken = 0;                // the tried cell's marks its runs rule out
 };
 
 const SentenceCase SENTENCE_CASES[] = {
@@ -109,14 +110,31 @@ const SentenceCase SENTENCE_CASES[] = {
      "The clues around these 3 cells fix their sum at 12, so they can only hold 1, 2, 3, 4 or "
      "5."},
     {T::Chain, true, 0, Set({4}), 0, 1, 5, Set({6}),
-     "If this cell were 4, a rule would break within 5 steps, so it is 6."},
+     "If this cell were 4, the 5 forced digits that follow would break a rule, so it is 6."},
     {T::Trial, true, 0, Set({4}), 0, 1, 1, Set({6, 8}),
-     "Trying 4 in this cell breaks a rule within 1 step, so it can only be 6 or 8."},
+     "If this cell were 4, the forced digit that follows would break a rule, so it can only be 6 "
+     "or 8."},
+    {T::Chain, true, 0, Set({4}), 0, 1, 0, Set({6}),
+     "If this cell were 4, it would break a rule at once, so it is 6."},
     {T::Chain, false, 11, Set({4}), 0, 1, 3, Set({6}),
-     "If this cell were 4, the 11 down could no longer be completed within 3 steps, so it is 6."},
+     "If this cell were 4, the 3 forced digits that follow would leave the 11 down impossible to "
+     "complete, so it is 6."},
     {T::Trial, true, 4, Set({4}), 0, 1, 2, Set({6, 8}),
-     "Trying 4 in this cell leaves the 4 across impossible to complete within 2 steps, so it can "
-     "only be 6 or 8."},
+     "If this cell were 4, the 2 forced digits that follow would leave the 4 across impossible to "
+     "complete, so it can only be 6 or 8."},
+    // The marks showed 4 5 6 7, and 5 and 7 stand in its runs: the sentence says so.
+    {T::Chain,
+     false,
+     11,
+     Set({4}),
+     0,
+     1,
+     0,
+     Set({6}),
+     "If this cell were 4, the 11 down could not be completed, so it is 6, as 5 and 7 already "
+     "stand in its runs.",
+     {},
+     Set({5, 7})},
 };
 
 void PrintTo(const SentenceCase& c, std::ostream* os) {
@@ -152,9 +170,10 @@ TEST_P(NextStepSentence, NamesTheRunItsNumbersAndTheReason) {
     hint.deduction.cells = {0, 1};
     hint.deduction.digits = c.digits;
     hint.deduction.total = c.total;
-    hint.deduction.chainLength = c.chainLength;
+    hint.deduction.forcedDigits = c.forced;
     hint.deduction.changes = {{0, Solver::ALL_DIGITS, c.rest, false}};
     hint.deduction.keeps = c.keeps;
+    hint.taken = c.taken;
     hint.openCells = c.openCells;
     const auto texts = EnglishTexts();
     const auto text = texts.find(PexiloNextStepText::TextName(hint));
