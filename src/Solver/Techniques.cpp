@@ -59,6 +59,10 @@ public:
     int LastChainLength() const { return lastChainLength_; }
     // The state of a player's position; false when its written digits or marks contradict.
     bool FromPosition(const Position& position, State& s);
+    // A chain's or trial's try: writes `bit` in `cell` of `trial` and lets the techniques up to
+    // `hardest` work on it; true when that breaks a rule (the state left as it broke). Counts
+    // the steps into `length` (the write being the first).
+    bool Breaks(State& trial, int cell, DigitSet bit, Technique hardest, int& length);
 
 private:
     Outcome Write(State& s, int cell, DigitSet bit);
@@ -571,14 +575,20 @@ Outcome Reasoner::RegionSum(State& s, int index) {
     return RestrictEach(s, freeCells, support, m);
 }
 
+bool Reasoner::Breaks(State& trial, int cell, DigitSet bit, Technique hardest, int& length) {
+    length = 1;
+    // The trial's own steps are no deductions of the player's.
+    const bool explaining = std::exchange(explaining_, false);
+    const bool broke =
+        Write(trial, cell, bit) == Outcome::Contradiction || !Saturate(trial, hardest, &length);
+    explaining_ = explaining;
+    return broke;
+}
+
 bool Reasoner::Refutes(const State& s, int cell, DigitSet bit, Technique hardest) {
     State trial = s;
     int length = 1;
-    // The trial's own steps are no deductions of the player's.
-    const bool explaining = std::exchange(explaining_, false);
-    const bool refuted =
-        Write(trial, cell, bit) == Outcome::Contradiction || !Saturate(trial, hardest, &length);
-    explaining_ = explaining;
+    const bool refuted = Breaks(trial, cell, bit, hardest, length);
     if (refuted) {
         NoteChain(cell, bit, length, trial);
         if (explaining_) {
@@ -964,6 +974,23 @@ std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& pos
     }
     Reasoner reasoner(puzzle);
     return NextDeductionOf(reasoner, position);
+}
+
+std::vector<DigitSet> TriedCandidates(const Puzzle& puzzle, const Position& position, int cell,
+                                      int digit, Technique hardest, bool& broke) {
+    broke = false;
+    if (HasImpossibleRun(puzzle) || cell < 0 || cell >= puzzle.CellCount() || digit < 1 ||
+        digit > 9) {
+        return {};
+    }
+    Reasoner reasoner(puzzle);
+    State s;
+    if (!reasoner.FromPosition(position, s)) {
+        return {};
+    }
+    int length = 0;
+    broke = reasoner.Breaks(s, cell, DigitBit(digit), hardest, length);
+    return s.cand;
 }
 
 int NextStepWalk(const Puzzle& puzzle, const Digits& solution) {

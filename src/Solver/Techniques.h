@@ -116,4 +116,11 @@ std::optional<Deduction> NextDeduction(const Puzzle& puzzle, const Position& pos
 // reach `solution`, or -1 when the steps stop short of it or write another digit.
 int NextStepWalk(const Puzzle& puzzle, const Digits& solution);
 
+// What a chain or trial sees: every cell's candidates once `digit` is tried in `cell` of
+// `position` and the techniques up to `hardest` have worked on it (CombinationFilter for a
+// chain, RegionSum for a trial), as they were where a rule broke; `broke` whether one did.
+// Empty for a position that contradicts itself. For checking what a chain's sentence says.
+std::vector<DigitSet> TriedCandidates(const Puzzle& puzzle, const Position& position, int cell,
+                                      int digit, Technique hardest, bool& broke);
+
 }  // namespace Solver

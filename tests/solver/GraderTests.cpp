@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "Solver/ExactSolver.h"
@@ -119,6 +120,60 @@ TEST_P(GraderTechnique, HintByHintFromEmptyReachesTheSolution) {
                                 [t](const auto& d) { return d.technique == t; }),
                   g.StepsOf(t));
     }
+}
+
+// A chain or trial names the run it breaks: with the tried digit in its cell and the techniques
+// worked on it as the chain did, no way to fill that run is left (checked by trying every digit
+// of its cells' candidates, apart from the reasoning that found it).
+TEST(GraderNextStep, TheRunAChainNamesCannotBeCompletedInWhatItLeaves) {
+    int named = 0;
+    for (const TechniqueCase& c : TECHNIQUE_CASES) {
+        if (c.technique != Technique::Chain && c.technique != Technique::Trial) {
+            continue;
+        }
+        const Puzzle p = Puzzle::Parse(c.board);
+        Solver::Position position = EmptyPosition(p);
+        for (int hints = 0; hints < 500; ++hints) {
+            const auto d = Solver::NextDeduction(p, position);
+            if (!d) {
+                break;
+            }
+            const bool tries = d->technique == Technique::Chain || d->technique == Technique::Trial;
+            if (tries && d->run >= 0) {
+                SCOPED_TRACE(Solver::InfoOf(d->technique).name);
+                bool broke = false;
+                const std::vector<Solver::DigitSet> cand = Solver::TriedCandidates(
+                    p, position, d->cells.front(), Solver::DigitOf(d->digits),
+                    d->technique == Technique::Chain ? Technique::CombinationFilter
+                                                     : Technique::RegionSum,
+                    broke);
+                ASSERT_TRUE(broke);
+                const Puzzle::Run& run = p.Runs()[static_cast<std::size_t>(d->run)];
+                // Every filling of the run's cells from their candidates, digits distinct.
+                int fillings = 0;
+                const std::function<void(std::size_t, Solver::DigitSet, int)> fill =
+                    [&](std::size_t i, Solver::DigitSet used, int sum) {
+                        if (i == run.cells.size()) {
+                            fillings += sum == run.sum ? 1 : 0;
+                            return;
+                        }
+                        for (int digit = 1; digit <= 9; ++digit) {
+                            const Solver::DigitSet bit = Solver::DigitBit(digit);
+                            if ((cand[static_cast<std::size_t>(run.cells[i])] & bit) &&
+                                !(used & bit)) {
+                                fill(i + 1, static_cast<Solver::DigitSet>(used | bit), sum + digit);
+                            }
+                        }
+                    };
+                fill(0, 0, 0);
+                EXPECT_EQ(fillings, 0)
+                    << "the " << run.sum << (run.horizontal ? " across" : " down");
+                ++named;
+            }
+            ApplyNextStep(*d, position);
+        }
+    }
+    EXPECT_GT(named, 0);
 }
 
 // What a hint says: 3 across in two cells and 4 down in two cells each have one combination;
