@@ -99,7 +99,9 @@ std::string* WordSlot(Words& words, std::size_t index) {
                             &words.then,
                             &words.forcedDigit,
                             &words.forcedDigits,
-                            &words.taken};
+                            &words.taken,
+                            &words.less,
+                            &words.lessDigits};
     static_assert(std::size(slots) == std::size(WORD_NAMES));
     return index < std::size(slots) ? slots[index] : nullptr;
 }
@@ -206,6 +208,36 @@ std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver
                     out.replace(at, 6, ListOf(step.taken, words.listAnd));
                 }
             }
+        } else if ((name == "added" || name == "less") && puzzle != nullptr) {
+            const std::vector<int>& runs = name == "added" ? d.addedRuns : d.subtractedRuns;
+            std::vector<std::string> names;
+            for (const int r : runs) {
+                if (r >= 0 && r < static_cast<int>(puzzle->Runs().size())) {
+                    const Solver::Puzzle::Run& named = puzzle->Runs()[static_cast<std::size_t>(r)];
+                    names.push_back(
+                        WithNumber(named.horizontal ? words.across : words.down, named.sum));
+                }
+            }
+            std::string list;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (i > 0) {
+                    list += i + 1 == names.size() ? " " + words.listAnd + " " : ", ";
+                }
+                list += names[i];
+            }
+            out = list;
+            if (name == "less") {
+                out.clear();
+                if (!list.empty()) {
+                    out = words.less;
+                    const std::size_t at = out.find("{list}");
+                    if (at != std::string::npos) {
+                        out.replace(at, 6, list);
+                    }
+                }
+            }
+        } else if (name == "lessDigits") {
+            out = d.regionHasDigits ? words.lessDigits : std::string();
         } else if (name == "steps") {
             out = WithNumber(d.chainLength == 1 ? words.step : words.steps, d.chainLength);
         } else {

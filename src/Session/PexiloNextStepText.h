@@ -17,6 +17,10 @@
 //   {steps}   a chain's or trial's length ("5 steps")
 //   {forced}  the digits a chain or trial forces before it breaks ("the 3 forced digits that
 //             follow")
+//   {added}, {less}, {lessDigits}  a region sum's clues: the runs added ("17 across and
+//             9 down"), those taken away (" less those of the 16 down"), and the digits written
+//             among its cells (" less the digits already written there"); the last two may be
+//             nothing
 //   {taken}   what else the conclusion needs: the digits of the cell's marks already written in
 //             its runs (", as 4 and 7 already stand in its runs"), or nothing
 //   {aDigit}  the digit with its article ("a 7", "an 8")
@@ -46,13 +50,15 @@ struct Words {
     std::string forcedDigit = "the forced digit that follows";
     std::string forcedDigits = "the {n} forced digits that follow";
     std::string taken = ", as {list} already stand in its runs";  // {list}: the digits
+    std::string less = " less those of the {list}";               // {list}: the runs
+    std::string lessDigits = " less the digits already written there";
 };
 
 // The translation name of the hint's sentence: "TextHintWrongDigit", "TextHintWrongMarks",
 // "TextHintNone", or "TextHint" + the technique ("TextHintNakedSingle"); a chain or trial that
 // names the run it breaks has "Run" after it, and one that breaks with no forced digit "Now".
 std::string TextName(const PexiloNextStep& step);
-// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordTaken".
+// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordLessDigits".
 inline constexpr std::string_view WORD_NAMES[] = {
     "TextHintWordAcross",        "TextHintWordDown",
     "TextHintWordCell",          "TextHintWordCells",
@@ -62,7 +68,8 @@ inline constexpr std::string_view WORD_NAMES[] = {
     "TextHintWordArticleAltFor", "TextHintWordOrderAcross",
     "TextHintWordOrderDown",     "TextHintWordThen",
     "TextHintWordForcedDigit",   "TextHintWordForcedDigits",
-    "TextHintWordTaken"};
+    "TextHintWordTaken",         "TextHintWordLess",
+    "TextHintWordLessDigits"};
 // A number with the article its language gives it.
 std::string WithArticle(const Words& words, int number);
 // The word slots of Words in WORD_NAMES order.

@@ -22,6 +22,9 @@ constexpr int MAX_CAGE_CELLS = 6;
 struct Cage {
     std::vector<int> cells;
     int total = 0;
+    // The runs whose clues make the total: those added, and those taken away.
+    std::vector<int> added;
+    std::vector<int> subtracted;
 };
 
 // Candidates and written digits, with per-run totals kept up to date.
@@ -567,6 +570,9 @@ Outcome Reasoner::RegionSum(State& s, int index) {
     if (explaining_) {
         NoteCells(freeCells, m);
         note_.total = remaining;
+        note_.addedRuns = cage.added;
+        note_.subtractedRuns = cage.subtracted;
+        note_.regionHasDigits = m < static_cast<int>(cage.cells.size());
         note_.digits = 0;
         for (int i = 0; i < m; ++i) {
             note_.digits = static_cast<DigitSet>(note_.digits | support[i]);
@@ -778,13 +784,15 @@ void Reasoner::BuildCages() {
     for (const Puzzle::Run& run : puzzle_.Runs()) {
         seen.insert(run.cells);  // a whole run says nothing new
     }
-    auto addCage = [&](std::vector<int> cageCells, int total) {
+    auto addCage = [&](std::vector<int> cageCells, int total, std::vector<int> added,
+                       std::vector<int> subtracted) {
         if (cageCells.empty() || static_cast<int>(cageCells.size()) > MAX_CAGE_CELLS) {
             return;
         }
         std::sort(cageCells.begin(), cageCells.end());
         if (seen.insert(cageCells).second) {
-            cages_.push_back({std::move(cageCells), total});
+            cages_.push_back(
+                {std::move(cageCells), total, std::move(added), std::move(subtracted)});
         }
     };
     for (const bool byLines : {true, false}) {
@@ -837,6 +845,7 @@ void Reasoner::BuildCages() {
                     int insideTotal = 0;
                     std::vector<int> outies;
                     std::vector<int> innies;
+                    std::vector<int> insideRuns;
                     for (const int r : across) {
                         const Puzzle::Run& run = puzzle_.Runs()[r];
                         acrossTotal += run.sum;
@@ -845,6 +854,7 @@ void Reasoner::BuildCages() {
                                         [&](int c) { return piece[c] >= 0 && inBlock(c); });
                         if (inside) {
                             insideTotal += run.sum;
+                            insideRuns.push_back(r);
                         }
                         for (const int c : run.cells) {
                             if (!inBlock(c)) {
@@ -854,8 +864,10 @@ void Reasoner::BuildCages() {
                             }
                         }
                     }
-                    addCage(outies, acrossTotal - along);
-                    addCage(innies, along - insideTotal);
+                    const std::vector<int> alongList(alongRuns.begin(), alongRuns.end());
+                    addCage(outies, acrossTotal - along,
+                            std::vector<int>(across.begin(), across.end()), alongList);
+                    addCage(innies, along - insideTotal, alongList, insideRuns);
                 }
             }
         }

@@ -61,6 +61,11 @@ struct Deduction {
     // A run arrangement: per cell of `cells` (the run's, in order), the digits the orders that
     // fit leave it; 0 for a written cell.
     std::vector<DigitSet> keeps;
+    // A region sum: the runs whose clues are added and those taken away to give its cells' sum,
+    // and whether digits written among its cells take their share of it too.
+    std::vector<int> addedRuns;
+    std::vector<int> subtractedRuns;
+    bool regionHasDigits = false;
     std::vector<Change> changes;  // in cell order
 };
 

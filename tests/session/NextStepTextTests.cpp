@@ -55,6 +55,10 @@ struct SentenceCase {
     const char* sentence;
     std::vector<Solver::DigitSet> keeps = {};  // a run arrangement's, per cell of the run
     Solver::DigitSet taken = 0;                // the tried cell's marks its runs rule out
+    // A region sum's runs, by direction (true: across) and clue, and its written digits.
+    std::vector<std::pair<bool, int>> added = {};
+    std::vector<std::pair<bool, int>> subtracted = {};
+    bool regionHasDigits = false;
 };
 
 const SentenceCase SENTENCE_CASES[] = {
@@ -106,9 +110,35 @@ const SentenceCase SENTENCE_CASES[] = {
      "Placing 9 in the 1 cell left in the 11 down works only in a few orders that fit each "
      "cell's marks: from the top, its empty cells can only be 9.",
      {0, Set({9})}},
-    {T::RegionSum, true, 0, Set({1, 2, 3, 4, 5}), 12, 3, 0, 0,
-     "The clues around these 3 cells fix their sum at 12, so they can only hold 1, 2, 3, 4 or "
-     "5."},
+    {T::RegionSum,
+     true,
+     0,
+     Set({1, 2, 3, 4, 5}),
+     12,
+     3,
+     0,
+     0,
+     "The clues of the 10 across and 4 across less those of the 3 down leave 12 for these 3 "
+     "cells, so they can only hold 1, 2, 3, 4 or 5.",
+     {},
+     0,
+     {{true, 10}, {true, 4}},
+     {{false, 3}}},
+    {T::RegionSum,
+     true,
+     0,
+     Set({2, 9}),
+     11,
+     2,
+     0,
+     0,
+     "The clues of the 11 down less the digits already written there leave 11 for these 2 cells, "
+     "so they can only hold 2 or 9.",
+     {},
+     0,
+     {{false, 11}},
+     {},
+     true},
     {T::Chain, true, 0, Set({4}), 0, 1, 5, Set({6}),
      "If this cell were 4, the 5 forced digits that follow would break a rule, so it is 6."},
     {T::Trial, true, 0, Set({4}), 0, 1, 1, Set({6, 8}),
@@ -174,6 +204,13 @@ TEST_P(NextStepSentence, NamesTheRunItsNumbersAndTheReason) {
     hint.deduction.changes = {{0, Solver::ALL_DIGITS, c.rest, false}};
     hint.deduction.keeps = c.keeps;
     hint.taken = c.taken;
+    for (const auto& [horizontal, clue] : c.added) {
+        hint.deduction.addedRuns.push_back(RunOf(p, horizontal, clue));
+    }
+    for (const auto& [horizontal, clue] : c.subtracted) {
+        hint.deduction.subtractedRuns.push_back(RunOf(p, horizontal, clue));
+    }
+    hint.deduction.regionHasDigits = c.regionHasDigits;
     hint.openCells = c.openCells;
     const auto texts = EnglishTexts();
     const auto text = texts.find(PexiloNextStepText::TextName(hint));

@@ -122,6 +122,48 @@ TEST_P(GraderTechnique, HintByHintFromEmptyReachesTheSolution) {
     }
 }
 
+// A region sum's sentence adds and takes away clues: they give the total it names for its empty
+// cells (less the digits written among its cells, when there are some), and the solution's
+// digits in those cells make that total.
+TEST(GraderNextStep, TheCluesARegionSumNamesGiveItsTotal) {
+    int regions = 0;
+    for (const TechniqueCase& c : TECHNIQUE_CASES) {
+        const Puzzle p = Puzzle::Parse(c.board);
+        std::vector<Solver::Digits> solutions;
+        ASSERT_EQ(Solver::CountSolutions(p, 2, &solutions), 1);
+        Solver::Position position = EmptyPosition(p);
+        for (int hints = 0; hints < 500; ++hints) {
+            const auto d = Solver::NextDeduction(p, position);
+            if (!d) {
+                break;
+            }
+            if (d->technique == Technique::RegionSum) {
+                int clues = 0;
+                for (const int r : d->addedRuns) {
+                    clues += p.Runs()[static_cast<std::size_t>(r)].sum;
+                }
+                for (const int r : d->subtractedRuns) {
+                    clues -= p.Runs()[static_cast<std::size_t>(r)].sum;
+                }
+                int solved = 0;
+                for (const int cell : d->cells) {
+                    solved += solutions[0][static_cast<std::size_t>(cell)];
+                }
+                EXPECT_FALSE(d->addedRuns.empty());
+                EXPECT_EQ(solved, d->total);
+                if (d->regionHasDigits) {
+                    EXPECT_GT(clues, d->total);
+                } else {
+                    EXPECT_EQ(clues, d->total);
+                }
+                ++regions;
+            }
+            ApplyNextStep(*d, position);
+        }
+    }
+    EXPECT_GT(regions, 0);
+}
+
 // A chain or trial names the run it breaks: with the tried digit in its cell and the techniques
 // worked on it as the chain did, no way to fill that run is left (checked by trying every digit
 // of its cells' candidates, apart from the reasoning that found it).
