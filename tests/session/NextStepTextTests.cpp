@@ -20,7 +20,13 @@ std::map<std::string, std::string> EnglishTexts() {
     std::map<std::string, std::string> texts;
     for (std::string line; std::getline(file, line);) {
         if (const std::size_t at = line.find(";;;"); at != std::string::npos) {
-            texts[line.substr(0, at)] = line.substr(at + 3);
+            // The file's escape for a leading space, "\ ", the one escape these texts use.
+            std::string text = line.substr(at + 3);
+            for (std::size_t k = text.find("\\ "); k != std::string::npos;
+                 k = text.find("\\ ", k)) {
+                text.erase(k, 1);
+            }
+            texts[line.substr(0, at)] = text;
         }
     }
     return texts;
