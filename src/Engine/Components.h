@@ -42,7 +42,9 @@ public:
     Color color = Color::Black();
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
-    // A line wider than the rectangle is drawn at a smaller size that fits (never larger).
+    // A line wider than the rectangle is drawn at a smaller size that fits (never larger); wrapped
+    // lines taller than the rectangle, at a smaller size whose lines fit its height (down to half
+    // the size).
     bool shrinkToFit = false;
     bool raycastTarget = false;
 

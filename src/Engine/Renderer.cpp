@@ -313,7 +313,18 @@ bool Renderer::DrawText(const DrawItem& item) {
     if (text == nullptr) {
         return false;
     }
-    if (item.shrinkToFit && text->Width() > rect.w && rect.w > 0) {
+    if (item.shrinkToFit && item.wrap && text->Height() > rect.h && rect.h > 0) {
+        // Wrapped lines: a tenth smaller at a time, down to half the size, until they fit.
+        const int smallest = std::max(1, pixelSize / 2);
+        for (int size = pixelSize * 9 / 10; size >= smallest && text->Height() > rect.h;
+             size = size * 9 / 10) {
+            const Picture* smaller = texts_.Get(*item.text, font, size, rect.w, lines, frame_);
+            if (smaller == nullptr) {
+                break;
+            }
+            text = smaller;
+        }
+    } else if (item.shrinkToFit && text->Width() > rect.w && rect.w > 0) {
         // The size whose line fits: widths grow about in step with the size.
         const int fitted = std::max(1, pixelSize * rect.w / text->Width());
         if (const Picture* smaller = texts_.Get(*item.text, font, fitted, 0, lines, frame_)) {

@@ -544,6 +544,21 @@ TEST_F(RendererTest, ATextThatShrinksToFitStaysInsideItsRectangleAndAShortOneKee
     EXPECT_EQ(alsoAsIs.bottom - alsoAsIs.top, asIs.bottom - asIs.top);
 }
 
+// Wrapped lines that would overflow their rectangle's height are drawn smaller, inside it.
+TEST_F(RendererTest, WrappedLinesThatShrinkToFitStayInsideTheHeight) {
+    const std::string text = "one two three four five six seven eight nine ten eleven twelve";
+    DrawItem wrapped = Text(text, font, 16, 20, 40, 80, 40);
+    wrapped.wrap = true;
+    const InkBox overflowing = FindInk(DrawAndRead({wrapped}));
+    ASSERT_LT(overflowing.top, 40) << "at its size the text is taller than its rectangle";
+    wrapped.shrinkToFit = true;
+    const InkBox shrunk = FindInk(DrawAndRead({wrapped}));
+    EXPECT_GE(shrunk.top, 40);
+    EXPECT_LE(shrunk.bottom, 80);
+    EXPECT_GE(shrunk.left, 20);
+    EXPECT_LE(shrunk.right, 100);
+}
+
 // ---- Drawing directly on the off-screen target ----
 
 // Sprites with what the test sprites lack: rounded corners around long runs of one opaque
