@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Session/PexiloMatchSession.h"
 #include "Session/PexiloNextStepText.h"
+#include "session/SessionFixtures.h"
 
 namespace {
 
@@ -234,6 +238,98 @@ INSTANTIATE_TEST_SUITE_P(Techniques, NextStepSentence, testing::ValuesIn(SENTENC
                                     (tries && paramInfo.param.clue != 0 ? "_naming_its_run" : "") +
                                     "_" + std::to_string(paramInfo.index);
                          });
+
+// Every number a sentence names on the shipped boards is one of its step's: the run's clue, the
+// total it works with, the count of empty cells it reads, its digits, the clues a region adds
+// and takes away, a chain's forced digits; and the total and count are named where the
+// sentence speaks of them.
+TEST(NextStepSentenceOf, TheNumbersNamedAreTheStepsOwn) {
+    const auto texts = EnglishTexts();
+    PexiloNextStepText::Words words;
+    for (std::size_t i = 0; i < std::size(PexiloNextStepText::WORD_NAMES); ++i) {
+        *PexiloNextStepText::WordSlot(words, i) =
+            texts.at(std::string(PexiloNextStepText::WORD_NAMES[i]));
+    }
+    const auto digitsOf = [](Solver::DigitSet set, std::set<int>& into) {
+        for (int d = 1; d <= 9; ++d) {
+            if (set & Solver::DigitBit(d)) {
+                into.insert(d);
+            }
+        }
+    };
+    std::set<Solver::Technique> seen;
+    for (const char* file : {"easy", "medium", "hard", "challenging", "extreme"}) {
+        for (int board = 1; board <= 3; ++board) {
+            std::string line;
+            std::ifstream in(std::string(PEXILO_SOURCE_DIR) + "/assets/boards/boards_" + file +
+                             ".txt");
+            const std::string number = ";" + std::to_string(board) + ";";
+            while (std::getline(in, line) && line.find(number) == std::string::npos) {
+            }
+            auto match = MatchOf(line);
+            RecordingKeeper keeper(match->boardRaw->diffType, match->boardRaw->boardNum);
+            PexiloMatchSession session(*match, &keeper, PexiloSessionPolicy::ForMatch(false), 0);
+            session.SetClearsMarksOnPlacement(true);
+            for (int guard = 0; guard < 500 && !session.IsEnded(); ++guard) {
+                const PexiloNextStep& step = *session.PressNextStep().step;
+                if (step.kind != PexiloNextStep::Kind::DEDUCTION) {
+                    break;
+                }
+                const Solver::Deduction& d = step.deduction;
+                const Solver::Puzzle& p = *session.NextStepPuzzle();
+                const std::string text = texts.at(PexiloNextStepText::TextName(step));
+                const std::string sentence = PexiloNextStepText::Fill(text, step, &p, words);
+                SCOPED_TRACE(sentence);
+                ASSERT_EQ(sentence.find('{'), std::string::npos);
+                std::set<int> own = {d.total, step.openCells, d.forcedDigits};
+                digitsOf(d.digits, own);
+                digitsOf(step.taken, own);
+                for (const Solver::DigitSet keep : d.keeps) {
+                    digitsOf(keep, own);
+                }
+                for (const auto& change : d.changes) {
+                    if (!d.cells.empty() && change.cell == d.cells.front()) {
+                        digitsOf(change.after, own);
+                    }
+                }
+                if (d.run >= 0) {
+                    const auto& run = p.Runs()[static_cast<std::size_t>(d.run)];
+                    own.insert(run.sum);
+                    own.insert(static_cast<int>(run.cells.size()));
+                }
+                for (const auto* runs : {&d.addedRuns, &d.subtractedRuns}) {
+                    for (const int r : *runs) {
+                        own.insert(p.Runs()[static_cast<std::size_t>(r)].sum);
+                    }
+                }
+                const std::regex numberPattern("[0-9]+");
+                for (auto it =
+                         std::sregex_iterator(sentence.begin(), sentence.end(), numberPattern);
+                     it != std::sregex_iterator(); ++it) {
+                    EXPECT_TRUE(own.count(std::stoi(it->str()))) << it->str();
+                }
+                const auto names = [&](int n) {
+                    return std::regex_search(
+                        sentence, std::regex("(^|[^0-9])" + std::to_string(n) + "([^0-9]|$)"));
+                };
+                if (text.find("{total}") != std::string::npos) {
+                    EXPECT_TRUE(names(d.total)) << "total " << d.total;
+                }
+                if (text.find("{count}") != std::string::npos) {
+                    EXPECT_TRUE(names(step.openCells)) << "count " << step.openCells;
+                }
+                // What is left to make goes with the cells left, not with the whole run.
+                if (text.find("{total}") != std::string::npos &&
+                    text.find("{length}") != std::string::npos && d.run >= 0) {
+                    EXPECT_EQ(d.total, p.Runs()[static_cast<std::size_t>(d.run)].sum);
+                }
+                seen.insert(d.technique);
+                ASSERT_TRUE(session.PressNextStep().applied);
+            }
+        }
+    }
+    EXPECT_GE(seen.size(), 8u);  // most techniques met on the way
+}
 
 // The article of a number is the language's: English's "an" before the numbers said with a
 // vowel, every other number "a"; a slip in the list names no number.
