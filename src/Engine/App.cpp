@@ -227,6 +227,7 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     world_->services = {services_->resources.get(), services_->files.get(),
                         services_->prefs.get(),     services_->audio.get(),
                         services_->platform.get(),  services_->ownership.get()};
+    world_->services.textMeasure = renderer_.get();
     world_->SetSceneBuilder(BuildSceneFromResources);
     try {
         world_->SetPalette(LoadPalette(*services_->resources));

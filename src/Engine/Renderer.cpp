@@ -293,6 +293,12 @@ bool Renderer::DrawSprite(const DrawItem& item) {
            DrawPicture(*picture, {rect.x, rect.y, rect.w, rect.h}, item.color);
 }
 
+std::optional<float> Renderer::LineWidth(std::string_view text, std::string_view font, float size) {
+    const std::optional<int> width = texts_.LineWidth(
+        text, font.empty() ? std::string_view(defaultFont_) : font, RoundPixel(size), frame_);
+    return width ? std::optional<float>(static_cast<float>(*width)) : std::nullopt;
+}
+
 bool Renderer::DrawText(const DrawItem& item) {
     if (item.text == nullptr || item.text->empty()) {
         return false;

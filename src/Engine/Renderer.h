@@ -12,6 +12,7 @@
 #include "Engine/Math.h"
 #include "Engine/SpriteCache.h"
 #include "Engine/TextCache.h"
+#include "Engine/TextMeasure.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -61,7 +62,7 @@ ImageDifference ComparePngs(const std::string& pathA, const std::string& pathB,
 // compositor, many times faster than SDL's software blitters, and ignores that renderer's
 // render target, viewport and scale. Must be destroyed before the SDL renderer (which owns
 // the cached textures) and the target.
-class Renderer {
+class Renderer : public TextMeasure {
 public:
     static constexpr std::uint64_t DEFAULT_EVICT_AFTER_FRAMES = 120;
 
@@ -84,6 +85,9 @@ public:
     Color Background() const { return background_; }
     // The font of texts that name none; empty (the default) draws them not at all.
     void SetDefaultFont(std::string font) { defaultFont_ = std::move(font); }
+    // Measured at the size rounded to whole pixels, as it is drawn at a scale of one.
+    std::optional<float> LineWidth(std::string_view text, std::string_view font,
+                                   float size) override;
     // Cached textures and fonts not used for this many frames are released (at least 1).
     void SetEvictAfterFrames(std::uint64_t frames) { evictAfterFrames_ = frames < 1 ? 1 : frames; }
 

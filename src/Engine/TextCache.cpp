@@ -102,6 +102,17 @@ const Picture* TextCache::Get(std::string_view text, std::string_view font, int 
     return it->second.picture ? &it->second.picture : nullptr;
 }
 
+std::optional<int> TextCache::LineWidth(std::string_view text, std::string_view font, int pixelSize,
+                                        std::uint64_t frame) {
+    TTF_Font* ttf = pixelSize > 0 ? Font(font, pixelSize, frame) : nullptr;
+    int width = 0;
+    int height = 0;
+    if (ttf == nullptr || TTF_SizeUTF8(ttf, std::string(text).c_str(), &width, &height) != 0) {
+        return std::nullopt;
+    }
+    return width;
+}
+
 TTF_Font* TextCache::Font(std::string_view name, int pixelSize, std::uint64_t frame) {
     if (!ttfStarted_) {
         return nullptr;

@@ -41,6 +41,9 @@ public:
     // Valid until evicted.
     const Picture* Get(std::string_view text, std::string_view font, int pixelSize, int wrapWidth,
                        LineAlignment lines, std::uint64_t frame);
+    // The width in pixels of the text on one line; none when the font is missing or fails.
+    std::optional<int> LineWidth(std::string_view text, std::string_view font, int pixelSize,
+                                 std::uint64_t frame);
     // Releases the pictures and fonts last used more than `unusedFrames` frames before `frame`.
     void Evict(std::uint64_t frame, std::uint64_t unusedFrames);
     void Clear();

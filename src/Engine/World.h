@@ -27,6 +27,7 @@ class Resources;
 class Audio;
 class Platform;
 class DataOwnership;
+class TextMeasure;
 
 // The services the game reaches the platform through; set by the app (or a test).
 struct Services {
@@ -37,6 +38,8 @@ struct Services {
     Platform* platform = nullptr;
     // Whether this run may write the data folder; none: it always may.
     DataOwnership* ownership = nullptr;
+    // How wide texts are drawn; none without a renderer.
+    TextMeasure* textMeasure = nullptr;
 };
 
 // Everything that lives in a running game: the root objects of the current scene and the

@@ -83,6 +83,11 @@ std::string PexiloTranslationManager::GetMatchBoardDiffAndNum(PexiloDifficultyTy
     return GetDifficultyName(boardDiff) + " Puzzle " + std::to_string(boardNum);
 }
 
+std::string PexiloTranslationManager::GetMatchBoardDiffAndNumShort(PexiloDifficultyType boardDiff,
+                                                                   int boardNum) const {
+    return GetDifficultyName(boardDiff) + " " + std::to_string(boardNum);
+}
+
 std::string PexiloTranslationManager::GetHintModeDisabled(bool isFirstLine) const {
     return GetTranslatedElement(isFirstLine ? TEXT_HINT_MODE_DISABLED_FIRST_LINE
                                             : TEXT_HINT_MODE_DISABLED_SECOND_LINE);

@@ -59,6 +59,8 @@ public:
     std::string GetDifficultyName(PexiloDifficultyType refDiffType) const;
     // The match screen's title: "<difficulty name> Puzzle <boardNum>".
     std::string GetMatchBoardDiffAndNum(PexiloDifficultyType boardDiff, int boardNum) const;
+    // The same, short, for where that does not fit: "<difficulty name> <boardNum>".
+    std::string GetMatchBoardDiffAndNumShort(PexiloDifficultyType boardDiff, int boardNum) const;
     // A line of the hints panel's notice while hint mode is off.
     std::string GetHintModeDisabled(bool isFirstLine) const;
     // The notice of a board tile that has not been solved.

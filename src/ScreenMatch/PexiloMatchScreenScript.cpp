@@ -12,6 +12,7 @@
 #include "BoardView/PexiloMatchPlaySquareScript.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
+#include "Engine/TextMeasure.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
@@ -156,12 +157,7 @@ void PexiloMatchScreenScript::Start() {
         gameManager->prefsManager->IsClearMarksOnPlacementEnabled());
     hintsSB.reserve(HINTS_TEXT_CAPACITY);
     const PexiloStaticBoardRaw& board = *Match()->boardRaw;
-    try {
-        linkTitleBoardName->text = gameManager->translationManager->GetMatchBoardDiffAndNum(
-            board.diffType, board.boardNum);
-    } catch (const std::exception& e) {
-        Engine::LogError(std::string("Match title: ") + e.what());
-    }
+    ShowTitle();
     // The tutorial's board teaches on its own pages.
     linkButtonNextStep->SetActive(!board.IsTutorialMatch());
     linkNextStepSentence->gameObject().SetActive(false);
@@ -390,6 +386,27 @@ void PexiloMatchScreenScript::ScaleBackgroundToCanvas() {
     }
 }
 
+void PexiloMatchScreenScript::ShowTitle() {
+    const PexiloStaticBoardRaw& board = *Match()->boardRaw;
+    const PexiloTranslationManager& texts = *gameManager->translationManager;
+    try {
+        std::string title = texts.GetMatchBoardDiffAndNum(board.diffType, board.boardNum);
+        // A title that would shrink far below the others is shortened first.
+        Engine::TextMeasure* measure = Engine::World::Current().services.textMeasure;
+        const float room = linkTitleBoardName->gameObject().LocalRect().width;
+        if (measure != nullptr && room > 0.0f) {
+            const std::optional<float> width =
+                measure->LineWidth(title, linkTitleBoardName->font, linkTitleBoardName->fontSize);
+            if (width && *width * TITLE_LEAST_SCALE > room) {
+                title = texts.GetMatchBoardDiffAndNumShort(board.diffType, board.boardNum);
+            }
+        }
+        linkTitleBoardName->text = std::move(title);
+    } catch (const std::exception& e) {
+        Engine::LogError(std::string("Match title: ") + e.what());
+    }
+}
+
 void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
     PexiloCurrentMatch* match = Match();
     if (match == nullptr) {
@@ -397,6 +414,7 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
     }
     // The board area takes its final size first: the board view measures its cells on it.
     ScaleBackgroundToCanvas();
+    ShowTitle();  // in the title's final room
     boardView.Build(*match, this);
     const float s = boardView.CellSize() * PexiloMatchSquareSelectionScript::SIZE_PER_CELL;
     linkSquareSelection->gameObject().SetSizeDelta({s, s});

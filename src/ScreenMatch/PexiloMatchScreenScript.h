@@ -38,6 +38,8 @@ public:
     static constexpr const char* TYPE_NAME = "PexiloMatchScreenScript";
     // The board area is this many cells wide and high.
     static constexpr int GRID_CELLS = 10;
+    // A title drawn below this share of its size is shortened first.
+    static constexpr float TITLE_LEAST_SCALE = 0.85f;
     // The combinations panel's line for a run no combination fits.
     static constexpr const char* COMBINATIONS_NONE_FIT = "TextCombinationsNoneFit";
     static constexpr float GRID_BUILD_DELAY_SECS = 0.01f;
@@ -178,6 +180,8 @@ private:
     void RefreshHardSoftWriteButtons();
     void RefreshEyeButton();
     void ScaleBackgroundToCanvas();
+    // The board's name as the title, short where the long one would shrink far.
+    void ShowTitle();
 
     void UpdateCheckBackKey();
     void SaveOngoingMatchNow();

@@ -1,15 +1,48 @@
 // Starting the match screen, building the board and laying the screen out.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Engine/TextMeasure.h"
 #include "ScreenMatch/PexiloMatchLayout.h"
 #include "screens/MatchFixture.h"
 #include "support/LogCapture.h"
 
 using match_test::Answer;
 using match_test::MatchFixture;
+
+// A title that would be drawn far below its size is shortened before it shrinks; one that fits,
+// or a run that cannot measure texts, keeps the long title.
+TEST(MatchTitle, ShortenedWhereTheLongOneWouldShrinkFar) {
+    // Widths as a font of `perChar` canvas units a character at the title's size.
+    struct CharWidths final : Engine::TextMeasure {
+        float perChar = 0.0f;
+        std::optional<float> LineWidth(std::string_view text, std::string_view,
+                                       float size) override {
+            return static_cast<float>(text.size()) * perChar * size / 60.0f;
+        }
+    };
+    struct Case {
+        float perChar;  // 0: no measure
+        const char* title;
+    };
+    for (const Case c : {Case{0.0f, "Easy Puzzle 1"}, Case{20.0f, "Easy Puzzle 1"},
+                         Case{34.0f, "Easy Puzzle 1"}, Case{60.0f, "Easy 1"}}) {
+        SCOPED_TRACE(c.perChar);
+        MatchFixture f;
+        CharWidths widths;
+        widths.perChar = c.perChar;
+        if (c.perChar > 0.0f) {
+            f.world->services.textMeasure = &widths;
+        }
+        f.Open();
+        EXPECT_EQ(f.TextAt("TextTitle").text, c.title);
+        f.world->services.textMeasure = nullptr;
+    }
+}
 
 TEST(MatchLayoutFactor, FillsTheWidthUnlessTheAreasWouldPassTheHeightBound) {
     struct Case {
