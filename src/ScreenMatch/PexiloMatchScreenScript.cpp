@@ -109,10 +109,11 @@ PexiloMatchScreenScript::PexiloMatchScreenScript() = default;
 PexiloMatchScreenScript::~PexiloMatchScreenScript() = default;
 
 void PexiloMatchScreenScript::OnDestroy() {
-    // A tip about this screen's controls ends with the screen.
-    if (gameManager != nullptr) {
-        gameManager->ClearNotice(AUTO_TIP_NOTICE);
-        gameManager->ClearNotice(AUTO_ALL_NOTICE);
+    // A tip about this screen's controls ends with the screen. The game manager may have gone
+    // before the screen (the run ending): only the live one is asked.
+    if (PexiloGameManager* game = PexiloGameManager::INSTANCE; game != nullptr) {
+        game->ClearNotice(AUTO_TIP_NOTICE);
+        game->ClearNotice(AUTO_ALL_NOTICE);
     }
 }
 
