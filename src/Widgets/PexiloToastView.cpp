@@ -6,6 +6,7 @@
 void PexiloToastView::Describe(Engine::ClassTable<PexiloToastView>& table) {
     table.Link("linkPanel", &PexiloToastView::linkPanel);
     table.Link("linkText", &PexiloToastView::linkText);
+    table.OptionalLink("linkPlace", &PexiloToastView::linkPlace);
 }
 
 void PexiloToastView::OnEnable() {
@@ -26,6 +27,27 @@ void PexiloToastView::Start() {
     Refresh();
 }
 
+void PexiloToastView::Update() {
+    FollowPlace();
+}
+
+void PexiloToastView::FollowPlace() {
+    if (linkPlace == nullptr || linkPanel == nullptr || !linkPanel->ActiveSelf()) {
+        return;
+    }
+    Engine::UiObject* holder = linkPanel->Parent();
+    if (holder == nullptr) {
+        return;
+    }
+    // The panel hangs from the bottom centre of its holder: the place's rectangle, measured
+    // from there.
+    const Engine::Rect place = linkPlace->CanvasRect();
+    const Engine::Rect space = holder->CanvasRect();
+    linkPanel->SetSizeDelta({place.width, place.height});
+    linkPanel->SetAnchoredPosition(
+        {place.x + place.width / 2.0f - (space.x + space.width / 2.0f), place.y - space.y});
+}
+
 void PexiloToastView::Refresh() {
     if (linkPanel == nullptr || linkText == nullptr) {
         return;
@@ -37,6 +59,7 @@ void PexiloToastView::Refresh() {
         linkText->text = *game->currentShowingToastText;
     }
     linkPanel->SetActive(showing);
+    FollowPlace();
 }
 
 void RegisterToastComponents() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -72,6 +73,52 @@ Engine::Color Over(Engine::Color top, Engine::Color below) {
 }
 
 }  // namespace
+
+// A toast on the match screen lies over the combinations panel, wherever the layout puts it,
+// and hides none of the screen's other controls.
+TEST(MatchToast, LiesOverTheCombinationsPanelAndHidesNoOtherControl) {
+    for (const auto& [width, height] :
+         {std::pair{1080, 1920}, std::pair{1080, 2400}, std::pair{1536, 2048}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        MatchFixture f;
+        f.world->SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+        f.Open();
+        f.RunSeconds(0.35);
+        f.TapOn("PSq_2_1");
+        f.TapOn("ButtonAuto");
+        f.Step();
+        ASSERT_TRUE(f.Shown("ToastPanel"));
+        const Engine::Rect toast = f.At("ToastPanel").CanvasRect();
+        const Engine::Rect card = f.At("HintsCard").CanvasRect();
+        EXPECT_NEAR(toast.x, card.x, 1.0f);
+        EXPECT_NEAR(toast.y, card.y, 1.0f);
+        EXPECT_NEAR(toast.width, card.width, 1.0f);
+        EXPECT_NEAR(toast.height, card.height, 1.0f);
+        const auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                   b.y < a.y + a.height;
+        };
+        int buttons = 0;
+        const std::function<void(Engine::UiObject&, bool)> visit = [&](Engine::UiObject& object,
+                                                                       bool inCard) {
+            inCard = inCard || object.Name() == "HintsCard";
+            if (!object.ActiveInHierarchy()) {
+                return;
+            }
+            if (object.GetComponent<Engine::Button>() != nullptr && !inCard) {
+                ++buttons;
+                EXPECT_FALSE(overlaps(object.CanvasRect(), toast)) << object.Name();
+            }
+            for (const auto& child : object.Children()) {
+                visit(*child, inCard);
+            }
+        };
+        for (const auto& root : f.world->Roots()) {
+            visit(*root, false);
+        }
+        EXPECT_GT(buttons, 20);
+    }
+}
 
 // The tap's tip speaks of one cell: a hold right after it says what the hold did instead, and
 // leaving the screen ends a tip about its controls.
