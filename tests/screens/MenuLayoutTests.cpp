@@ -3,6 +3,7 @@
 // large enough to touch, tiles inside their container.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Engine/Components.h"
@@ -150,6 +151,46 @@ TEST(MenuLayout, BoardSelectionFitsEveryAspectWithAsManyTilesAsRowsAllow) {
             ASSERT_TRUE(shown.ActiveInHierarchy());
             ExpectLaidOut(shown, {0, 0, c.size.width, c.size.height});
             ExpectLaidOut(shown, shown.CanvasRect());
+        }
+    }
+}
+
+// A toast lies over a place of its screen that holds no control (the title, the difficulty's
+// card) at every aspect.
+TEST(MenuLayout, ToastsHideNoControl) {
+    struct Screen {
+        const char* name;
+        const char* place;
+    };
+    for (const Screen screen :
+         {Screen{"SceneMainMenu", "Canvas/UsefulArea/TitleGroup/TextMenuTitle"},
+          Screen{"SceneSelectBoards", "Canvas/Header/TitleCard"}}) {
+        for (const ScreenSize& size : SIZES) {
+            SCOPED_TRACE(std::string(screen.name) + " " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            MenuScreenFixture f;
+            f.world->SetScreenSize(size.width, size.height);
+            if (std::string(screen.name) == "SceneSelectBoards") {
+                f.OpenSelectBoards();
+            } else {
+                f.Open(screen.name);
+            }
+            f.game->ShowToast("Your progress could not be saved: the device's storage is full.");
+            f.Step();
+            ASSERT_TRUE(f.Shown("Canvas/Toast/ToastPanel"));
+            const Engine::Rect toast = f.At("Canvas/Toast/ToastPanel").CanvasRect();
+            const Engine::Rect place = f.At(screen.place).CanvasRect();
+            EXPECT_NEAR(toast.x, place.x, 1.0f);
+            EXPECT_NEAR(toast.y, place.y, 1.0f);
+            EXPECT_NEAR(toast.width, place.width, 1.0f);
+            EXPECT_NEAR(toast.height, place.height, 1.0f);
+            std::vector<Engine::UiObject*> drawn;
+            std::vector<Engine::UiObject*> buttons;
+            Collect(f.At("Canvas"), drawn, buttons);
+            ASSERT_FALSE(buttons.empty());
+            for (Engine::UiObject* button : buttons) {
+                EXPECT_FALSE(Overlap(toast, button->CanvasRect())) << button->Path();
+            }
         }
     }
 }

@@ -285,6 +285,30 @@ TEST_F(TutorialScreen, EveryDigitOnAColouredCellReadsInBothThemes) {
     }
 }
 
+// A toast lies over the screen's heading, clear of its buttons.
+TEST_F(TutorialScreen, AToastLiesOverTheHeadingClearOfEveryButton) {
+    Open();
+    game->ShowToast("Your progress could not be saved: the device's storage is full.");
+    Step();
+    Engine::UiObject* panel = world->Find("Canvas/Toast/ToastPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->ActiveInHierarchy());
+    const Engine::Rect toast = panel->CanvasRect();
+    const Engine::Rect heading =
+        world->Find("Canvas/Bkg/TitleArea/TextMenuHowToPlay")->CanvasRect();
+    EXPECT_NEAR(toast.x, heading.x, 1.0f);
+    EXPECT_NEAR(toast.y, heading.y, 1.0f);
+    EXPECT_NEAR(toast.width, heading.width, 1.0f);
+    EXPECT_NEAR(toast.height, heading.height, 1.0f);
+    for (const char* button : {"Canvas/Bkg/TitleArea/ButtonReturn", "Canvas/Bkg/ButtonPagePrev",
+                               "Canvas/Bkg/ButtonPageNext"}) {
+        const Engine::Rect r = world->Find(button)->CanvasRect();
+        EXPECT_FALSE(toast.x < r.x + r.width && r.x < toast.x + toast.width &&
+                     toast.y < r.y + r.height && r.y < toast.y + toast.height)
+            << button;
+    }
+}
+
 TEST_F(TutorialScreen, RepeatedDigitTurnsRedUntilItIsTypedAgain) {
     Open();
     Screen().HandleClickNext();
