@@ -1,8 +1,6 @@
 // The colours the cell views set from code, through the shipped palette in both themes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 #include "BoardView/PexiloBoardColors.h"
 #include "Engine/AssetResources.h"
 #include "Engine/Palette.h"
+#include "support/ColorContrast.h"
 
 namespace {
 
@@ -26,25 +25,8 @@ std::shared_ptr<const Engine::Palette> ShippedPalette() {
     return Engine::LoadPalette(assets);
 }
 
-double Luminance(Color c) {
-    const auto linear = [](float v) {
-        const double s = std::round(v * 255.0) / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-}
-
-double Contrast(Color a, Color b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A translucent colour laid over an opaque one.
-Color Over(Color top, Color below) {
-    const auto mix = [&](float t, float b) { return top.a * t + (1.0f - top.a) * b; };
-    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1.0f};
-}
+using ColorContrast::Contrast;
+using ColorContrast::Over;
 
 }  // namespace
 

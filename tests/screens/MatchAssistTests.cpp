@@ -2,7 +2,6 @@
 // selection's highlight, and the cues of wrong digits and complete runs with their contrast.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "screens/MatchFixture.h"
+#include "support/ColorContrast.h"
 
 using match_test::MatchFixture;
 
@@ -54,23 +54,8 @@ std::set<Cell> CellsWhere(MatchFixture& f, Pick pick) {
     return cells;
 }
 
-// WCAG's contrast ratio of two opaque colours.
-double Luminance(Engine::Color c) {
-    const auto channel = [](float v) {
-        return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-double Contrast(Engine::Color a, Engine::Color b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-// A colour with alpha laid over an opaque one.
-Engine::Color Over(Engine::Color top, Engine::Color below) {
-    const auto mix = [&](float t, float b) { return top.a * t + (1.0f - top.a) * b; };
-    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1.0f};
-}
+using ColorContrast::Contrast;
+using ColorContrast::Over;
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +26,7 @@
 #include "Screens/PexiloTutorialScreenScript.h"
 #include "engine/WorldFixture.h"
 #include "screens/ScreenFixture.h"
+#include "support/ColorContrast.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -249,12 +249,6 @@ TEST_F(TutorialScreen, SecondPageCyclesThroughValidAndImpossibleEntries) {
 // Every digit the tutorial draws on a cell it colours (the flash of a digit that fits, of one
 // that does not) reads at 4.5:1 or more in both themes, on every page, over a whole cycle.
 TEST_F(TutorialScreen, EveryDigitOnAColouredCellReadsInBothThemes) {
-    const auto luminance = [](Engine::Color c) {
-        const auto channel = [](float v) {
-            return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-    };
     for (const Engine::Theme theme : {Engine::Theme::Light, Engine::Theme::Dark}) {
         SCOPED_TRACE(Engine::ThemeName(theme));
         world->SetThemeChoice(theme == Engine::Theme::Dark ? Engine::ThemeChoice::Dark
@@ -272,9 +266,7 @@ TEST_F(TutorialScreen, EveryDigitOnAColouredCellReadsInBothThemes) {
                     const Engine::Color fill = world->DrawnColor(tint, Engine::ColorUse::Fill);
                     const Engine::Color ink = world->DrawnColor(
                         Cell(cell[0], cell[1]).linkSquareText->color, Engine::ColorUse::Text);
-                    const double a = luminance(fill) + 0.05;
-                    const double b = luminance(ink) + 0.05;
-                    ASSERT_GE(std::max(a, b) / std::min(a, b), 4.5)
+                    ASSERT_GE(ColorContrast::Contrast(fill, ink), 4.5)
                         << "page " << page + 1 << ", cell " << cell[0] << "," << cell[1];
                     ++checked;
                 }
