@@ -43,9 +43,14 @@ void PexiloToastView::FollowPlace() {
     // from there.
     const Engine::Rect place = linkPlace->CanvasRect();
     const Engine::Rect space = holder->CanvasRect();
-    linkPanel->SetSizeDelta({place.width, place.height});
-    linkPanel->SetAnchoredPosition(
-        {place.x + place.width / 2.0f - (space.x + space.width / 2.0f), place.y - space.y});
+    const Engine::Vec2 size{place.width, place.height};
+    const Engine::Vec2 position{place.x + place.width / 2.0f - (space.x + space.width / 2.0f),
+                                place.y - space.y};
+    // Moved only when the place has: each move lays the screen out again.
+    if (linkPanel->SizeDelta() != size || linkPanel->AnchoredPosition() != position) {
+        linkPanel->SetSizeDelta(size);
+        linkPanel->SetAnchoredPosition(position);
+    }
 }
 
 void PexiloToastView::Refresh() {
