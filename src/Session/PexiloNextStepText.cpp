@@ -28,17 +28,31 @@ std::vector<int> DigitsOf(Solver::DigitSet set) {
     return digits;
 }
 
-// "1, 2 or 4": commas between, the last word before the final one.
-std::string ListOf(Solver::DigitSet set, const std::string& last) {
-    const std::vector<int> digits = DigitsOf(set);
+// "a, b or c": commas between, the last word before the final one.
+std::string Joined(const std::vector<std::string>& items, const std::string& last) {
     std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) {
-            out += i + 1 == digits.size() ? " " + last + " " : ", ";
+            out += i + 1 == items.size() ? " " + last + " " : ", ";
         }
-        out += std::to_string(digits[i]);
+        out += items[i];
     }
     return out;
+}
+
+// "1, 2 or 4".
+std::string ListOf(Solver::DigitSet set, const std::string& last) {
+    std::vector<std::string> digits;
+    for (const int d : DigitsOf(set)) {
+        digits.push_back(std::to_string(d));
+    }
+    return Joined(digits, last);
+}
+
+// The text with "{list}" replaced by the list.
+std::string WithList(std::string text, const std::string& list) {
+    const std::size_t at = text.find("{list}");
+    return at == std::string::npos ? text : text.replace(at, 6, list);
 }
 
 std::string SumOf(Solver::DigitSet set) {
@@ -191,23 +205,13 @@ std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver
                     list += ListOf(keep, words.listOr);
                 }
             }
-            out = run->horizontal ? words.orderAcross : words.orderDown;
-            const std::size_t at = out.find("{list}");
-            if (at != std::string::npos) {
-                out.replace(at, 6, list);
-            }
+            out = WithList(run->horizontal ? words.orderAcross : words.orderDown, list);
         } else if (name == "forced") {
             out = WithNumber(d.forcedDigits == 1 ? words.forcedDigit : words.forcedDigits,
                              d.forcedDigits);
         } else if (name == "taken") {
-            out.clear();
-            if (step.taken != 0) {
-                out = words.taken;
-                const std::size_t at = out.find("{list}");
-                if (at != std::string::npos) {
-                    out.replace(at, 6, ListOf(step.taken, words.listAnd));
-                }
-            }
+            out = step.taken != 0 ? WithList(words.taken, ListOf(step.taken, words.listAnd))
+                                  : std::string();
         } else if ((name == "added" || name == "less") && puzzle != nullptr) {
             const std::vector<int>& runs = name == "added" ? d.addedRuns : d.subtractedRuns;
             std::vector<std::string> names;
@@ -218,23 +222,9 @@ std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver
                         WithNumber(named.horizontal ? words.across : words.down, named.sum));
                 }
             }
-            std::string list;
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (i > 0) {
-                    list += i + 1 == names.size() ? " " + words.listAnd + " " : ", ";
-                }
-                list += names[i];
-            }
-            out = list;
+            out = Joined(names, words.listAnd);
             if (name == "less") {
-                out.clear();
-                if (!list.empty()) {
-                    out = words.less;
-                    const std::size_t at = out.find("{list}");
-                    if (at != std::string::npos) {
-                        out.replace(at, 6, list);
-                    }
-                }
+                out = out.empty() ? std::string() : WithList(words.less, out);
             }
         } else if (name == "lessDigits") {
             out = d.regionHasDigits ? words.lessDigits : std::string();
