@@ -427,7 +427,7 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
         boardView.ShowRunStatuses(session_->Status().runs);
     }
     FindFirstPlaySquareAndSelectIt();
-    ShowSelectionCues();
+    boardView.ShowSelection(selectedSquareLine, selectedSquareCol);
 }
 
 void PexiloMatchScreenScript::HideAllPanels() {
@@ -453,7 +453,7 @@ void PexiloMatchScreenScript::SelectSquareData(int refLine, int refCol) {
     selectedSquareCol = refCol;
     currentHintPageIndex = 0;
     RebuildVisibleHints();
-    ShowSelectionCues();
+    boardView.ShowSelection(selectedSquareLine, selectedSquareCol);
 }
 
 void PexiloMatchScreenScript::SetSelectedSquareOnlyData(int refLine, int refCol) {
@@ -696,14 +696,6 @@ void PexiloMatchScreenScript::HandleClickExitToSelectBoardScreen() {
 }
 
 // ---- validation ----
-
-void PexiloMatchScreenScript::ShowSelectionCues() {
-    if (SelectedSquare() != nullptr) {
-        boardView.ShowSelection(selectedSquareLine, selectedSquareCol);
-    } else {
-        boardView.ShowSelection(-1, -1);
-    }
-}
 
 // ---- match end ----
 

@@ -192,8 +192,6 @@ private:
     // A move through the session, then the cells, run colours, hints and buttons it changed.
     void ApplyMove(const PexiloMove& move);
     void ShowMoveResult(const PexiloMoveResult& result);
-    // The selection's cues on the board: its two runs tinted, its pen digit marked elsewhere.
-    void ShowSelectionCues();
     void RefreshUndoRedoButtons();
     void StartMatchEnd();
     Engine::Routine AnimateBigStarMatchEnd();
