@@ -31,7 +31,6 @@
 #include "ScreenMatch/PexiloHintsPanelText.h"
 #include "ScreenMatch/PexiloMatchKeyPressLook.h"
 #include "ScreenMatch/PexiloMatchKeyboard.h"
-#include "ScreenMatch/PexiloMatchLayout.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "Session/PexiloMatchSession.h"
 #include "Session/PexiloNextStepText.h"
@@ -158,6 +157,12 @@ void PexiloMatchScreenScript::Start() {
         gameManager->prefsManager->IsClearMarksOnPlacementEnabled());
     hintsSB.reserve(HINTS_TEXT_CAPACITY);
     const PexiloStaticBoardRaw& board = *Match()->boardRaw;
+    // The areas take their places first: the title measures its room, the board view its cells.
+    areas_.Setup({.background = linkImageBkgRT,
+                  .title = linkRectTitleRT,
+                  .board = linkRectGridRT,
+                  .hints = linkRectHintsRT,
+                  .controls = linkRectBottomControlsRT});
     ShowTitle();
     // The tutorial's board teaches on its own pages.
     linkButtonNextStep->SetActive(!board.IsTutorialMatch());
@@ -175,6 +180,11 @@ void PexiloMatchScreenScript::Update() {
         return;
     }
     gameManager->UpdateFrame();
+    // A resized window or a turned phone: the areas move, the board view measures again.
+    if (areas_.FollowCanvas()) {
+        PexiloUtil::ReadCanvasWidthHeight();
+        boardView.RefreshCanvasMeasures();
+    }
     session_->AdvanceClock(Engine::Time::deltaTime(), IsAnyPanelVisible());
     session_->Update(Engine::Time::realtimeSinceStartup());
     // Before the back key: a key that comes with the Escape closing a panel is not played.
@@ -371,22 +381,6 @@ void PexiloMatchScreenScript::ShowKeyPressOnButton(const std::string& handler, i
 
 // ---- building the board ----
 
-void PexiloMatchScreenScript::ScaleBackgroundToCanvas() {
-    Engine::UiObject* areas[] = {linkRectTitleRT, linkRectGridRT, linkRectHintsRT,
-                                 linkRectBottomControlsRT};
-    const float factor = PexiloMatchLayout::CalculateLayoutFactor(
-        PexiloUtil::CANVAS_WIDTH, PexiloUtil::CANVAS_HEIGHT, linkRectGridRT->CanvasRect().width,
-        linkRectTitleRT->CanvasRect().height, linkRectGridRT->CanvasRect().height,
-        linkRectHintsRT->CanvasRect().height, linkRectBottomControlsRT->CanvasRect().height);
-    // The background spans the canvas height and holds the areas at fixed heights, so the
-    // areas' heights and offsets scale with its width.
-    linkImageBkgRT->SetSizeDelta(linkImageBkgRT->SizeDelta() * factor);
-    for (Engine::UiObject* area : areas) {
-        area->SetSizeDelta(area->SizeDelta() * factor);
-        area->SetAnchoredPosition(area->AnchoredPosition() * factor);
-    }
-}
-
 void PexiloMatchScreenScript::ShowTitle() {
     const PexiloStaticBoardRaw& board = *Match()->boardRaw;
     const PexiloTranslationManager& texts = *gameManager->translationManager;
@@ -413,9 +407,6 @@ void PexiloMatchScreenScript::PopulateGridForCurrentMatch() {
     if (match == nullptr) {
         return;
     }
-    // The board area takes its final size first: the board view measures its cells on it.
-    ScaleBackgroundToCanvas();
-    ShowTitle();  // in the title's final room
     boardView.Build(*match, this);
     const float s = boardView.CellSize() * PexiloMatchSquareSelectionScript::SIZE_PER_CELL;
     linkSquareSelection->gameObject().SetSizeDelta({s, s});

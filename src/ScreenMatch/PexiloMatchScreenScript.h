@@ -15,6 +15,7 @@
 #include "Engine/Routine.h"
 #include "Model/PexiloLineColSolutionStatus.h"
 #include "Model/PexiloRun.h"
+#include "ScreenMatch/PexiloMatchAreas.h"
 #include "Session/PexiloMove.h"
 
 class PexiloGameManager;
@@ -78,6 +79,8 @@ public:
     void HandleClickPause();
     void HandleClickPausePanelResume();
     bool IsPaused() const;
+    // Whether the board stands beside the controls (a window wider than tall).
+    bool IsSideBySide() const { return areas_.IsSideBySide(); }
     // The hint button (N): the first press shows the position's next step, tinting its cells
     // and telling it in the hints panel; the next press on the same position carries it out as
     // one step of undo. A wrong digit or marks without the cell's digit come first.
@@ -179,7 +182,6 @@ private:
     void FindFirstPlaySquareAndSelectIt();
     void RefreshHardSoftWriteButtons();
     void RefreshEyeButton();
-    void ScaleBackgroundToCanvas();
     // The board's name as the title, short where the long one would shrink far.
     void ShowTitle();
 
@@ -213,5 +215,6 @@ private:
     Engine::Color bigStarColor_ = Engine::Color::White();
     std::unique_ptr<PexiloMatchRecordKeeper> keeper_;
     std::unique_ptr<PexiloMatchSession> session_;
+    PexiloMatchAreas areas_;
     bool nextStepShown_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Widgets/PexiloToastView.h"
 
+#include <cmath>
+
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
 
@@ -23,6 +25,17 @@ void PexiloToastView::OnDisable() {
     }
 }
 
+namespace {
+
+// Canvas units per local unit of an object, 1 for one with no width.
+float ScaleOf(Engine::UiObject& object) {
+    const float local = object.LocalRect().width;
+    const float scale = local > 0.0f ? object.CanvasRect().width / local : 1.0f;
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+}  // namespace
+
 void PexiloToastView::Start() {
     Refresh();
 }
@@ -40,16 +53,22 @@ void PexiloToastView::FollowPlace() {
         return;
     }
     // The panel hangs from the bottom centre of its holder: the place's rectangle, measured
-    // from there.
+    // from there, and its scale, so that a place drawn larger shows a larger toast.
     const Engine::Rect place = linkPlace->CanvasRect();
     const Engine::Rect space = holder->CanvasRect();
-    const Engine::Vec2 size{place.width, place.height};
-    const Engine::Vec2 position{place.x + place.width / 2.0f - (space.x + space.width / 2.0f),
-                                place.y - space.y};
+    const float placeScale = ScaleOf(*linkPlace);
+    const float holderScale = ScaleOf(*holder);
+    const Engine::Vec2 size{place.width / placeScale, place.height / placeScale};
+    const Engine::Vec2 position{
+        (place.x + place.width / 2.0f - (space.x + space.width / 2.0f)) / holderScale,
+        (place.y - space.y) / holderScale};
+    const Engine::Vec2 scale{placeScale / holderScale, placeScale / holderScale};
     // Moved only when the place has: each move lays the screen out again.
-    if (linkPanel->SizeDelta() != size || linkPanel->AnchoredPosition() != position) {
+    if (linkPanel->SizeDelta() != size || linkPanel->AnchoredPosition() != position ||
+        linkPanel->LocalScale() != scale) {
         linkPanel->SetSizeDelta(size);
         linkPanel->SetAnchoredPosition(position);
+        linkPanel->SetLocalScale(scale);
     }
 }
 

@@ -62,8 +62,8 @@ using ColorContrast::Over;
 // A toast on the match screen lies over the combinations panel, wherever the layout puts it,
 // and hides none of the screen's other controls.
 TEST(MatchToast, LiesOverTheCombinationsPanelAndHidesNoOtherControl) {
-    for (const auto& [width, height] :
-         {std::pair{1080, 1920}, std::pair{1080, 2400}, std::pair{1536, 2048}}) {
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1080, 2400},
+                                        std::pair{1536, 2048}, std::pair{2745, 1236}}) {
         SCOPED_TRACE(testing::Message() << width << "x" << height);
         MatchFixture f;
         f.world->SetScreenSize(static_cast<float>(width), static_cast<float>(height));
@@ -79,6 +79,11 @@ TEST(MatchToast, LiesOverTheCombinationsPanelAndHidesNoOtherControl) {
         EXPECT_NEAR(toast.y, card.y, 1.0f);
         EXPECT_NEAR(toast.width, card.width, 1.0f);
         EXPECT_NEAR(toast.height, card.height, 1.0f);
+        // Drawn at the panel's scale: a panel drawn larger beside the board has a larger toast.
+        const auto scaleOf = [&](const char* name) {
+            return f.At(name).CanvasRect().width / f.At(name).LocalRect().width;
+        };
+        EXPECT_NEAR(scaleOf("ToastText"), scaleOf("HintsCard"), 0.01f);
         const auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
             return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
                    b.y < a.y + a.height;

@@ -207,12 +207,16 @@ TEST(MatchScreen, ContinuedMatchShowsItsSavedDigitsAndMarks) {
 }
 
 // Everything the player sees or touches lies inside the canvas, the four areas do not
-// overlap, and every button is a large enough touch target, on tall phones and 3:4 tablets.
+// overlap, and every button is a large enough touch target, on phones (in CSS pixels, and as
+// drawn), 3:4 tablets and windows wider than tall. Taller than wide, the areas are stacked
+// and a tall phone's height goes into taller keys; wider than tall, the keypad lies beside a
+// board that takes at least a third of the width.
 TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
     struct Case {
         float screenW, screenH;
     };
-    for (const Case c : {Case{1080, 1920}, Case{1080, 2400}, Case{1536, 2048}}) {
+    for (const Case c : {Case{1080, 1920}, Case{1080, 2400}, Case{360, 800}, Case{412, 915},
+                         Case{1536, 2048}, Case{915, 412}, Case{2048, 1536}, Case{1000, 960}}) {
         SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH));
         MatchFixture f;
         f.world->SetScreenSize(c.screenW, c.screenH);
@@ -224,13 +228,40 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
             return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= canvas.x + 0.5f &&
                    r.y + r.height <= canvas.y + 0.5f;
         };
+        const auto apart = [](const Engine::Rect& a, const Engine::Rect& b) {
+            return a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f ||
+                   a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
+        };
         const char* areas[] = {"TitleArea", "GridArea", "HintsArea", "ControlsArea"};
-        float below = canvas.y + 0.5f;
-        for (const char* area : areas) {
-            const Engine::Rect r = f.At(area).CanvasRect();
-            EXPECT_TRUE(inside(r)) << area;
-            EXPECT_LE(r.y + r.height, below) << area << " overlaps the area above it";
-            below = r.y;
+        float used = 0.0f;
+        for (std::size_t i = 0; i < std::size(areas); ++i) {
+            const Engine::Rect r = f.At(areas[i]).CanvasRect();
+            EXPECT_TRUE(inside(r)) << areas[i];
+            used += r.height;
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_TRUE(apart(r, f.At(areas[j]).CanvasRect())) << areas[i] << " " << areas[j];
+            }
+        }
+        const Engine::Rect board = f.At("GridArea").CanvasRect();
+        const Engine::Rect keypad = f.At("Keypad").CanvasRect();
+        const float keyHeight = f.At("Key1").CanvasRect().height;
+        if (c.screenW > c.screenH) {
+            EXPECT_TRUE(f.Screen().IsSideBySide());
+            EXPECT_GE(keypad.x, board.x + board.width);
+            EXPECT_GE(board.width, canvas.x / 3.0f);
+            EXPECT_GE(f.At("TitleArea").CanvasRect().x, board.x + board.width);
+        } else {
+            EXPECT_FALSE(f.Screen().IsSideBySide());
+            float below = canvas.y + 0.5f;
+            for (const char* area : areas) {
+                const Engine::Rect r = f.At(area).CanvasRect();
+                EXPECT_LE(r.y + r.height, below) << area << " lies above the area before it";
+                below = r.y;
+            }
+            if (canvas.y / canvas.x > 2.0f) {  // a tall phone: taller keys, no wide bands
+                EXPECT_GE(keyHeight, 1.2f * 140.0f);
+                EXPECT_GE(used, 0.85f * canvas.y);
+            }
         }
         // Inside the areas: the tools above the keypad, the title between the back and the
         // settings buttons, the settings button before the restart button.
@@ -244,9 +275,9 @@ TEST(MatchScreen, LayoutFitsPhoneAndTabletShapes) {
         EXPECT_LE(title.x + title.width, hint.x);
         EXPECT_LE(hint.x + hint.width, settings.x);
         EXPECT_LE(settings.x + settings.width, f.At("ButtonRestart").CanvasRect().x);
-        const Engine::Rect board = f.At("GridArea").CanvasRect();
         EXPECT_NEAR(board.width, board.height, 0.01f);
-        EXPECT_NEAR(f.Screen().boardView.CellSize() * 10.0f, board.width, 0.01f);
+        EXPECT_NEAR(f.Screen().boardView.CellSize() * 10.0f, f.At("GridBkg").LocalRect().width,
+                    0.01f);
 
         // The tools side by side, none over another.
         const char* tools[] = {"ButtonPenOn", "ButtonPencilOff", "ButtonEyeOn", "ButtonAuto",

@@ -277,18 +277,29 @@ TEST(MatchMarker, GlidesAtConstantSpeedAndPulsesInStrengthNotInSize) {
     EXPECT_NEAR(script->currentAlpha, PexiloMatchSquareSelectionScript::MIN_ALPHA, 0.02f);
 }
 
-// Split screen or a folding phone: the window changes size while the board is shown.
+// Split screen, a folding phone, a phone turned on its side and back: the window changes size
+// while the board is shown, the areas follow at once, and a drag still finds its cells.
 TEST(MatchTouch, ADragStillFindsItsCellsAfterTheWindowChangesSize) {
     MatchFixture f;
     f.Open();
-    f.world->SetScreenSize(1536, 2048);  // the canvas grows wider; the board moves right
-    f.Step();
-    Finger finger{f};
-    finger.Drag(f.CellCentre(4, 2), f.CellCentre(6, 2), 6);
-    EXPECT_EQ(SelectionOf(f), (Selected{6, 2}));
-    finger.Up(f.CellCentre(6, 2));
-    f.RunSeconds(0.5);
-    const Vec2 ring = f.Marker().gameObject().CanvasRect().Center();
-    EXPECT_NEAR(ring.x, f.CellCentre(6, 2).x, 0.01f);
-    EXPECT_NEAR(ring.y, f.CellCentre(6, 2).y, 0.01f);
+    struct Size {
+        float width, height;
+        bool sideBySide;
+    };
+    for (const Size size :
+         {Size{1536, 2048, false}, Size{2745, 1236, true}, Size{1080, 1920, false}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        f.world->SetScreenSize(size.width, size.height);
+        f.Step();
+        EXPECT_EQ(f.Screen().IsSideBySide(), size.sideBySide);
+        Finger finger{f};
+        finger.Drag(f.CellCentre(4, 2), f.CellCentre(6, 2), 6);
+        EXPECT_EQ(SelectionOf(f), (Selected{6, 2}));
+        finger.Up(f.CellCentre(6, 2));
+        f.RunSeconds(0.5);
+        const Vec2 ring = f.Marker().gameObject().CanvasRect().Center();
+        EXPECT_NEAR(ring.x, f.CellCentre(6, 2).x, 0.01f);
+        EXPECT_NEAR(ring.y, f.CellCentre(6, 2).y, 0.01f);
+        f.Screen().SetSelectedSquareInstantly(1, 1);
+    }
 }
