@@ -110,11 +110,12 @@ if [ $# -gt 0 ]; then
         shoot _dark "$size"
     done
 else
-    # 1080x1920 is the README's; the dark theme at a phone of each kind and a tablet.
-    for size in 540x960 1080x1920 1080x2400 1536x2048; do
+    # 1080x1920 is the README's; the dark theme at a phone of each kind and a tablet; a phone
+    # on its side (2400x1080) in both.
+    for size in 540x960 1080x1920 1080x2400 1536x2048 2400x1080; do
         shoot "" "$size"
     done
-    for size in 540x960 1080x2400 1536x2048; do
+    for size in 540x960 1080x2400 1536x2048 2400x1080; do
         shoot _dark "$size"
     done
 fi

@@ -114,8 +114,8 @@ bool App::InitSdl() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 #ifdef __ANDROID__
-    // The game is laid out for portrait: without the hint SDL's activity lets a resizable
-    // window turn with the device, whatever the manifest says.
+    // Upright unless the activity allows more (it lets a tablet turn): without the hint SDL's
+    // activity lets a resizable window turn with the device, whatever the manifest says.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -778,6 +778,9 @@ void PexiloMatchScreenScript::HandleClickNextStep() {
         return;
     }
     PlayButtonSound();
+    // The hint sentence shows where the auto tips do: the player has moved on from them.
+    gameManager->ClearNotice(AUTO_TIP_NOTICE);
+    gameManager->ClearNotice(AUTO_ALL_NOTICE);
     const PexiloMatchSession::NextStepPress press = session_->PressNextStep();
     if (press.applied) {
         ShowMoveResult(press.result);

@@ -60,7 +60,7 @@ using ColorContrast::Over;
 }  // namespace
 
 // A toast on the match screen lies over the combinations panel, wherever the layout puts it,
-// and hides none of the screen's other controls.
+// and hides none of the screen's other controls; a hint sentence, shown there, ends it.
 TEST(MatchToast, LiesOverTheCombinationsPanelAndHidesNoOtherControl) {
     for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1080, 2400},
                                         std::pair{1536, 2048}, std::pair{2745, 1236}}) {
@@ -107,6 +107,11 @@ TEST(MatchToast, LiesOverTheCombinationsPanelAndHidesNoOtherControl) {
             visit(*root, false);
         }
         EXPECT_GT(buttons, 20);
+        // The hint sentence shows where the toast lay: the hint ends the tip.
+        f.TapOn("ButtonHint");
+        f.Step();
+        EXPECT_FALSE(f.Shown("ToastPanel"));
+        EXPECT_TRUE(f.Shown("HintSentence"));
     }
 }
 
