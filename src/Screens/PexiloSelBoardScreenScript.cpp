@@ -142,11 +142,14 @@ void PexiloSelBoardScreenScript::Start() {
         Invoke([this] { ShowRateGamePanelWithAnim(); }, DEBUG_SHOW_RATING_DELAY_SECS);
     }
     RefreshSoundButton();
+    designBkgSize_ = linkBkgImageRT->SizeDelta();
+    laidOutFor_ = Engine::World::Current().CanvasSize();
     AdjustElementsToScreenSize();
 }
 
 void PexiloSelBoardScreenScript::Update() {
     gameManager->UpdateFrame();
+    FollowCanvas();
     UpdateKeyboard();
     UpdateCheckBackKey();
 }
@@ -259,6 +262,22 @@ void PexiloSelBoardScreenScript::AdjustElementsToScreenSize() {
     if (Engine::World* world = gameObject().GetWorld()) {
         world->MarkLayoutDirty();
     }
+}
+
+void PexiloSelBoardScreenScript::FollowCanvas() {
+    Engine::World& world = Engine::World::Current();
+    // The star flies to a tile: the page changes once it has landed.
+    if (world.CanvasSize() == laidOutFor_ || numVisibleBoards == 0 || IsBusyWithStar()) {
+        return;
+    }
+    laidOutFor_ = world.CanvasSize();
+    PexiloUtil::ReadCanvasWidthHeight();
+    linkBkgImageRT->SetSizeDelta(designBkgSize_);
+    world.LayoutNow();
+    AdjustElementsToScreenSize();
+    PexiloUtil::DestroyChildrenOfObject(*linkContainerForSquares);
+    world.LayoutNow();
+    PopulateWithEmptyBoards();
 }
 
 void PexiloSelBoardScreenScript::PopulateWithEmptyBoards() {

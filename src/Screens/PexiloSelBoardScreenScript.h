@@ -131,4 +131,10 @@ private:
     const std::string* SpriteOfDifficulty(PexiloDifficultyType difficulty) const;
     // Ends the star flight without a tile to land on.
     void AbandonStarFlight();
+    // A window resized or a phone turned: the page laid out again, with the tiles the new
+    // height holds.
+    void FollowCanvas();
+
+    Engine::Vec2 designBkgSize_{};
+    Engine::Vec2 laidOutFor_{};
 };

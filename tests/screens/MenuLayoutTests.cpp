@@ -19,7 +19,8 @@ struct ScreenSize {
     float width;
     float height;
 };
-constexpr ScreenSize SIZES[] = {{1080, 1920}, {1080, 2400}, {1440, 1920}};
+// Phones, a 3:4 tablet, a phone on its side (915 x 412 CSS px at three pixels each).
+constexpr ScreenSize SIZES[] = {{1080, 1920}, {1080, 2400}, {1440, 1920}, {2745, 1236}};
 
 bool Inside(const Engine::Rect& inner, const Engine::Rect& outer) {
     return inner.x >= outer.x - EPS && inner.y >= outer.y - EPS &&
@@ -85,7 +86,10 @@ TEST(MenuLayout, MainMenuFitsEveryAspect) {
             f.world->SetScreenSize(size.width, size.height);
             f.Open("SceneMainMenu");
             ASSERT_EQ(f.Shown("ButtonContinue"), withContinue);
-            ExpectLaidOut(f.At("Canvas"), {0, 0, size.width, size.height});
+            ExpectLaidOut(f.At("Canvas"), {0, 0, f.world->CanvasSize().x, f.world->CanvasSize().y});
+            // Centred, however wide the window.
+            const Engine::Rect easy = f.At("ButtonEasy").CanvasRect();
+            EXPECT_NEAR(easy.x + easy.width / 2.0f, f.world->CanvasSize().x / 2.0f, 1.0f);
             // The difficulty buttons, and Continue above them, lie between the title and how
             // to play.
             const Engine::Rect title = f.At("TitleGroup").CanvasRect();
@@ -109,7 +113,7 @@ TEST(MenuLayout, BoardSelectionFitsEveryAspectWithAsManyTilesAsRowsAllow) {
         int tiles;
     };
     // Four columns of 200-unit tiles; the rows are what the height allows.
-    const Case cases[] = {{SIZES[0], 24}, {SIZES[1], 32}, {SIZES[2], 24}};
+    const Case cases[] = {{SIZES[0], 24}, {SIZES[1], 32}, {SIZES[2], 24}, {SIZES[3], 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
         MenuScreenFixture f;
@@ -131,12 +135,12 @@ TEST(MenuLayout, BoardSelectionFitsEveryAspectWithAsManyTilesAsRowsAllow) {
         for (const auto& tile : tiles.Children()) {
             EXPECT_TRUE(Inside(tile->CanvasRect(), tiles.CanvasRect())) << tile->Name();
         }
-        ExpectLaidOut(f.At("Canvas"), {0, 0, c.size.width, c.size.height});
+        ExpectLaidOut(f.At("Canvas"), {0, 0, f.world->CanvasSize().x, f.world->CanvasSize().y});
 
         // Each panel, over the screen, holds its own parts.
         screen->ShowRateGamePanelWithAnim();
         Engine::UiObject& panel = f.At("PanelRateTheGame");
-        ExpectLaidOut(panel, {0, 0, c.size.width, c.size.height});
+        ExpectLaidOut(panel, {0, 0, f.world->CanvasSize().x, f.world->CanvasSize().y});
         ExpectLaidOut(panel, panel.CanvasRect());
         for (const char* name : {"PanelStats", "PanelGoTo"}) {
             SCOPED_TRACE(name);
@@ -149,7 +153,7 @@ TEST(MenuLayout, BoardSelectionFitsEveryAspectWithAsManyTilesAsRowsAllow) {
             f.Step();
             Engine::UiObject& shown = f.At(name);
             ASSERT_TRUE(shown.ActiveInHierarchy());
-            ExpectLaidOut(shown, {0, 0, c.size.width, c.size.height});
+            ExpectLaidOut(shown, {0, 0, f.world->CanvasSize().x, f.world->CanvasSize().y});
             ExpectLaidOut(shown, shown.CanvasRect());
         }
     }
@@ -190,6 +194,36 @@ TEST(MenuLayout, ToastsHideNoControl) {
             ASSERT_FALSE(buttons.empty());
             for (Engine::UiObject* button : buttons) {
                 EXPECT_FALSE(Overlap(toast, button->CanvasRect())) << button->Path();
+            }
+        }
+    }
+}
+
+// A phone turned on its side and back, a window resized: the menus follow at once, laid out
+// and centred as if they had started at the new size.
+TEST(MenuLayout, MenusFollowTheWindowAsItChanges) {
+    for (const char* scene : {"SceneMainMenu", "SceneSelectBoards"}) {
+        SCOPED_TRACE(scene);
+        MenuScreenFixture f;
+        f.world->SetScreenSize(SIZES[1].width, SIZES[1].height);
+        if (std::string(scene) == "SceneSelectBoards") {
+            f.OpenSelectBoards();
+        } else {
+            f.Open(scene);
+        }
+        for (const ScreenSize& size : {SIZES[3], SIZES[0], SIZES[1]}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+            f.world->SetScreenSize(size.width, size.height);
+            f.Step();
+            const Engine::Vec2 canvas = f.world->CanvasSize();
+            ExpectLaidOut(f.At("Canvas"), {0, 0, canvas.x, canvas.y});
+            const char* centred =
+                std::string(scene) == "SceneMainMenu" ? "ButtonEasy" : "Canvas/PageArea/Tiles";
+            const Engine::Rect r = f.At(centred).CanvasRect();
+            EXPECT_NEAR(r.x + r.width / 2.0f, canvas.x / 2.0f, 1.0f);
+            if (std::string(scene) == "SceneSelectBoards") {  // as many tiles as rows allow
+                EXPECT_EQ(f.At("Canvas/PageArea/Tiles").ChildCount(),
+                          size.height == SIZES[1].height ? 32u : 24u);
             }
         }
     }
