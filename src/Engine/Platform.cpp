@@ -10,6 +10,19 @@
 
 namespace Engine {
 
+std::vector<Locale> PreferredLocales() {
+    std::vector<Locale> out;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (locales == nullptr) {
+        return out;
+    }
+    for (const SDL_Locale* l = locales; l->language != nullptr; ++l) {
+        out.push_back({l->language, l->country != nullptr ? l->country : ""});
+    }
+    SDL_free(locales);
+    return out;
+}
+
 std::optional<std::string> MarketWebPage(std::string_view url) {
     constexpr std::string_view market = "market://details?id=";
     if (!url.starts_with(market) || url.size() == market.size()) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Engine/PlatformWeb.h"
 #include "Engine/Theme.h"
@@ -35,6 +36,17 @@ public:
     // free room, asks it to keep the folder until the player clears it.
     virtual void AskToKeepData() {}
 };
+
+// A locale the device prefers: a language code ("pt") and what follows it, the country
+// ("BR"), or a script and a country ("Hans_CN"), or nothing.
+struct Locale {
+    std::string language;
+    std::string country;
+};
+// The device's preferred locales, most preferred first (SDL_GetPreferredLocales: SDL's hint
+// SDL_HINT_PREFERRED_LOCALES if set, else LANG and LANGUAGE on desktop, the browser's list on
+// the web, the app's locale on Android); empty when the device names none.
+std::vector<Locale> PreferredLocales();
 
 // The store's web page for a market link ("market://details?id=ID"), none for other links.
 std::optional<std::string> MarketWebPage(std::string_view url);

@@ -94,6 +94,26 @@ std::string PexiloAnalyticsEventMethods::GetStringOfType(PexiloAnalyticsEvent ev
             return "SELBOARD_ACCEPT_RATE";
         case Event::SELBOARD_REJECT_RATE:
             return "SELBOARD_REJECT_RATE";
+        case Event::SELECT_LANGUAGE_DE:
+            return "SELECT_LANGUAGE_DE";
+        case Event::SELECT_LANGUAGE_FR:
+            return "SELECT_LANGUAGE_FR";
+        case Event::SELECT_LANGUAGE_IT:
+            return "SELECT_LANGUAGE_IT";
+        case Event::SELECT_LANGUAGE_NL:
+            return "SELECT_LANGUAGE_NL";
+        case Event::SELECT_LANGUAGE_PL:
+            return "SELECT_LANGUAGE_PL";
+        case Event::SELECT_LANGUAGE_RU:
+            return "SELECT_LANGUAGE_RU";
+        case Event::SELECT_LANGUAGE_TR:
+            return "SELECT_LANGUAGE_TR";
+        case Event::SELECT_LANGUAGE_JA:
+            return "SELECT_LANGUAGE_JA";
+        case Event::SELECT_LANGUAGE_ZH_HANS:
+            return "SELECT_LANGUAGE_ZH_HANS";
+        case Event::SELECT_LANGUAGE_KO:
+            return "SELECT_LANGUAGE_KO";
     }
     return std::to_string(static_cast<std::int32_t>(eventType));
 }
@@ -211,8 +231,34 @@ void PexiloAnalyticsManager::SendEventMatchesFinishedIfApplicable() {
 }
 
 void PexiloAnalyticsManager::SendEventDeviceLanguage(PexiloLanguageType refLang) {
-    if (refLang == PexiloLanguageType::EN) {
-        SendEvent(Event::SELECT_LANGUAGE_EN);
+    using L = PexiloLanguageType;
+    switch (refLang) {
+        case L::EN:
+            return SendEvent(Event::SELECT_LANGUAGE_EN);
+        case L::PT_BR:
+            return SendEvent(Event::SELECT_LANGUAGE_PT);
+        case L::ES:
+            return SendEvent(Event::SELECT_LANGUAGE_ES);
+        case L::DE:
+            return SendEvent(Event::SELECT_LANGUAGE_DE);
+        case L::FR:
+            return SendEvent(Event::SELECT_LANGUAGE_FR);
+        case L::IT:
+            return SendEvent(Event::SELECT_LANGUAGE_IT);
+        case L::NL:
+            return SendEvent(Event::SELECT_LANGUAGE_NL);
+        case L::PL:
+            return SendEvent(Event::SELECT_LANGUAGE_PL);
+        case L::RU:
+            return SendEvent(Event::SELECT_LANGUAGE_RU);
+        case L::TR:
+            return SendEvent(Event::SELECT_LANGUAGE_TR);
+        case L::JA:
+            return SendEvent(Event::SELECT_LANGUAGE_JA);
+        case L::ZH_HANS:
+            return SendEvent(Event::SELECT_LANGUAGE_ZH_HANS);
+        case L::KO:
+            return SendEvent(Event::SELECT_LANGUAGE_KO);
     }
 }
 

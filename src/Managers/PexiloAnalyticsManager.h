@@ -46,6 +46,18 @@ enum class PexiloAnalyticsEvent : std::int32_t {
     SELBOARD_SHOW_RATE = 24,
     SELBOARD_ACCEPT_RATE = 28,
     SELBOARD_REJECT_RATE = 29,
+    // The language of a run's first screen, for the languages the first three values left
+    // out (EN, PT_BR and ES have theirs above).
+    SELECT_LANGUAGE_DE = 30,
+    SELECT_LANGUAGE_FR = 31,
+    SELECT_LANGUAGE_IT = 32,
+    SELECT_LANGUAGE_NL = 33,
+    SELECT_LANGUAGE_PL = 34,
+    SELECT_LANGUAGE_RU = 35,
+    SELECT_LANGUAGE_TR = 36,
+    SELECT_LANGUAGE_JA = 37,
+    SELECT_LANGUAGE_ZH_HANS = 38,
+    SELECT_LANGUAGE_KO = 39,
 };
 
 class PexiloAnalyticsEventMethods {
@@ -93,7 +105,8 @@ public:
     void SendSelectBoardScreenEvent(PexiloDifficultyType diffType);
     // The MATCH_FINISHED_… event when the count of solved boards is one of the milestones.
     void SendEventMatchesFinishedIfApplicable();
-    // SELECT_LANGUAGE_EN for EN, nothing for any other language.
+    // The language's event: SELECT_LANGUAGE_EN for EN, SELECT_LANGUAGE_PT for PT_BR,
+    // SELECT_LANGUAGE_ES for ES, SELECT_LANGUAGE_<code> for the others.
     void SendEventDeviceLanguage(PexiloLanguageType refLang);
 
     // The first service's dependency check, for the main menu: onDone gets the status once,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "Engine/DataOwnership.h"
 #include "Engine/Log.h"
@@ -16,6 +17,7 @@
 #include "Managers/PexiloSoundManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloDebugOptions.h"
+#include "Model/PexiloLanguageMatch.h"
 #include "Model/PexiloUtil.h"
 #include "UiKit/PexiloUtilUi.h"
 
@@ -214,9 +216,7 @@ void PexiloGameManager::InitializeOnScreenStart() {
         language = *forced;
     }
     translationManager->SetLanguageAndLoad(language);
-    if (language == PexiloLanguageType::EN) {
-        analyticsManager->SendEvent(PexiloAnalyticsEvent::SELECT_LANGUAGE_EN);
-    }
+    analyticsManager->SendEventDeviceLanguage(language);
     if (prefsManager->IsFirstExecution()) {
         InitializeFirstExecution();
     }
@@ -436,5 +436,10 @@ void PexiloGameManager::ExecuteRateTheGame() {
 }
 
 std::string PexiloGameManager::GetDeviceLanguageString() {
-    return std::string(PexiloLanguageTypeMethods::GetStringOfType(PexiloLanguageType::EN));
+    std::vector<PexiloLanguageMatch::Locale> preferred;
+    for (Engine::Locale& locale : Engine::PreferredLocales()) {
+        preferred.push_back({std::move(locale.language), std::move(locale.country)});
+    }
+    return std::string(
+        PexiloLanguageTypeMethods::GetStringOfType(PexiloLanguageMatch::Pick(preferred)));
 }

@@ -110,7 +110,14 @@ void PexiloPrefsManager::SetSelectedLanguage(std::string_view selectedLanguage) 
 
 PexiloLanguageType PexiloPrefsManager::GetSelectedLanguage() const {
     const std::string code = prefs.GetString(PREF_SELECTED_LANGUAGE, deviceLanguage);
-    return PexiloLanguageTypeMethods::GetTypeFromCode(code);
+    if (const auto known = PexiloLanguageTypeMethods::FindTypeOfCode(code)) {
+        return *known;
+    }
+    // A code this game does not know (a newer version's, a damaged file's) is logged and read
+    // as the device's language.
+    PexiloLanguageTypeMethods::GetTypeFromCode(code);
+    return PexiloLanguageTypeMethods::FindTypeOfCode(deviceLanguage)
+        .value_or(PexiloLanguageType::EN);
 }
 
 bool PexiloPrefsManager::IsSoundEnabled() const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +19,10 @@ class Resources;
 class PexiloNotification;
 
 // Translated texts of the selected language, by element name. The language's file is the
-// text resource "lang_<language>" (lang_EN), one "elemName;;;text" entry a line; it is
-// loaded once per run, and texts have their escapes resolved when they are looked up.
+// text resource "lang_<language>" (lang_EN), one "elemName;;;text" entry a line; texts have
+// their escapes resolved when they are looked up. A name another language's file lacks gets
+// the English text (logged once). A text that depends on a count has one line per plural
+// form of its language ("TextStatsDays.one", "TextStatsDays.other"; PexiloPluralRules).
 //
 // Faulty translation data throws PexiloException: a malformed or repeated line while loading,
 // a lookup before any load, of a name the file lacks, or of a text with a bad escape.
@@ -35,6 +39,9 @@ public:
         "TextHintModeDisabledSecondLine";
     static constexpr const char* TEXT_BOARD_UNSOLVED = "TextTransBoardUnsolved";
     static constexpr const char* TEXT_TUTORIAL_STEP_PREFIX = "TextTutorialStep";
+    // The match screen's title and its short form: {difficulty} and {number}.
+    static constexpr const char* TEXT_MATCH_TITLE = "TextMatchTitle";
+    static constexpr const char* TEXT_MATCH_TITLE_SHORT = "TextMatchTitleShort";
     // With more entries than this loaded, loading the same language again does nothing.
     static constexpr std::size_t MIN_ENTRIES_TO_SKIP_RELOAD = 4;
 
@@ -55,11 +62,16 @@ public:
 
     // The text filed under the name, escapes resolved.
     std::string GetTranslatedElement(std::string_view elementName) const;
+    // Whether the name has a text, in the language's file or in English.
+    bool HasElement(std::string_view elementName) const;
+    // The form of the counted text for the count, "{n}" filled with it: the line named
+    // baseName + "." + the count's plural category in the language.
+    std::string GetCountedElement(std::string_view baseName, std::int64_t count) const;
     // Throws std::out_of_range naming "refDiffType" for a value outside the five.
     std::string GetDifficultyName(PexiloDifficultyType refDiffType) const;
-    // The match screen's title: "<difficulty name> Puzzle <boardNum>".
+    // The match screen's title, TEXT_MATCH_TITLE filled: "Hard Puzzle 12".
     std::string GetMatchBoardDiffAndNum(PexiloDifficultyType boardDiff, int boardNum) const;
-    // The same, short, for where that does not fit: "<difficulty name> <boardNum>".
+    // The same, short, for where that does not fit: "Hard 12".
     std::string GetMatchBoardDiffAndNumShort(PexiloDifficultyType boardDiff, int boardNum) const;
     // A line of the hints panel's notice while hint mode is off.
     std::string GetHintModeDisabled(bool isFirstLine) const;
@@ -76,6 +88,8 @@ public:
 
 private:
     static std::string GetTranslationFilename(PexiloLanguageType langType);
+    // The loaded language's line of the name, else the English one; none if neither has it.
+    const PexiloTranslationLine* FindLine(std::string_view elementName) const;
 
     PexiloNotification& onLanguageChanged;
     Engine::Resources& resources;
@@ -83,4 +97,7 @@ private:
     std::vector<std::shared_ptr<const PexiloTranslationLine>> loadedTranslationLinesList;
     std::map<std::string, std::shared_ptr<const PexiloTranslationLine>, std::less<>>
         loadedTranslationLinesMap;
+    std::vector<std::shared_ptr<const PexiloTranslationLine>> englishLines_;
+    std::map<std::string, std::shared_ptr<const PexiloTranslationLine>, std::less<>> englishMap_;
+    mutable std::set<std::string, std::less<>> reportedMissing_;
 };

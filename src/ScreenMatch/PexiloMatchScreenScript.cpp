@@ -828,12 +828,25 @@ void PexiloMatchScreenScript::ShowNextStep(const PexiloNextStep* step) {
 std::string PexiloMatchScreenScript::NextStepSentence(const PexiloNextStep& step) const {
     const PexiloTranslationManager& texts = *gameManager->translationManager;
     PexiloNextStepText::Words words;
+    words.language = texts.GetLoadedLanguage();
     for (std::size_t i = 0; i < std::size(PexiloNextStepText::WORD_NAMES); ++i) {
         try {
             *PexiloNextStepText::WordSlot(words, i) =
                 texts.GetTranslatedElement(PexiloNextStepText::WORD_NAMES[i]);
         } catch (const std::exception&) {
             // A language without the word keeps the English one.
+        }
+    }
+    for (std::size_t i = 0; i < std::size(PexiloNextStepText::COUNTED_WORD_NAMES); ++i) {
+        PexiloNextStepText::Counted& word = *PexiloNextStepText::CountedSlot(words, i);
+        const std::string base(PexiloNextStepText::COUNTED_WORD_NAMES[i]);
+        for (auto [form, category] :
+             {std::pair{&word.one, "one"}, std::pair{&word.few, "few"},
+              std::pair{&word.many, "many"}, std::pair{&word.other, "other"}}) {
+            const std::string name = base + "." + category;
+            if (texts.HasElement(name)) {
+                *form = texts.GetTranslatedElement(name);
+            }
         }
     }
     try {

@@ -15,10 +15,7 @@ std::string DaysText(int days, const PexiloTranslationManager* texts) {
         return number;
     }
     try {
-        std::string text = texts->GetTranslatedElement(
-            days == 1 ? PexiloSelBoardStatsPanel::TEXT_DAY : PexiloSelBoardStatsPanel::TEXT_DAYS);
-        const std::size_t at = text.find("{n}");
-        return at == std::string::npos ? number : text.replace(at, 3, number);
+        return texts->GetCountedElement(PexiloSelBoardStatsPanel::TEXT_DAYS, days);
     } catch (const std::exception& e) {
         Engine::LogError(std::string("Statistics days: ") + e.what());
         return number;

@@ -17,7 +17,7 @@ class PexiloTranslationManager;
 class PexiloSelBoardStatsPanel : public Engine::Component {
 public:
     static constexpr const char* TYPE_NAME = "PexiloSelBoardStatsPanel";
-    static constexpr const char* TEXT_DAY = "TextStatsDay";
+    // Counted: "TextStatsDays.one", "TextStatsDays.other", ...
     static constexpr const char* TEXT_DAYS = "TextStatsDays";
     // Shown for a time there is none of yet.
     static constexpr const char* NO_TIME = "\xE2\x80\x93";

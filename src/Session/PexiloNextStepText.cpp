@@ -4,6 +4,8 @@
 #include <exception>
 #include <vector>
 
+#include "Model/PexiloPluralRules.h"
+
 namespace PexiloNextStepText {
 
 namespace {
@@ -15,7 +17,20 @@ std::string WithNumber(std::string text, int number) {
 }
 
 std::string CountOf(const Words& words, int n) {
-    return WithNumber(n == 1 ? words.cell : words.cells, n);
+    return CountedText(words, words.cells, n);
+}
+
+// The template with {a} and {b} filled.
+std::string Join(std::string pattern, const std::string& a, const std::string& b) {
+    const std::size_t at = pattern.find("{a}");
+    if (at != std::string::npos) {
+        pattern.replace(at, 3, a);
+    }
+    const std::size_t bt = pattern.find("{b}");
+    if (bt != std::string::npos) {
+        pattern.replace(bt, 3, b);
+    }
+    return pattern;
 }
 
 std::vector<int> DigitsOf(Solver::DigitSet set) {
@@ -28,25 +43,23 @@ std::vector<int> DigitsOf(Solver::DigitSet set) {
     return digits;
 }
 
-// "a, b or c": commas between, the last word before the final one.
-std::string Joined(const std::vector<std::string>& items, const std::string& last) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) {
-            out += i + 1 == items.size() ? " " + last + " " : ", ";
-        }
-        out += items[i];
+// "a, b or c": `comma` joins the items, `last` the last one to those before.
+std::string Joined(const std::vector<std::string>& items, const std::string& comma,
+                   const std::string& last) {
+    std::string out = items.empty() ? std::string() : items.front();
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        out = Join(i + 1 == items.size() ? last : comma, out, items[i]);
     }
     return out;
 }
 
 // "1, 2 or 4".
-std::string ListOf(Solver::DigitSet set, const std::string& last) {
+std::string ListOf(Solver::DigitSet set, const Words& words, const std::string& last) {
     std::vector<std::string> digits;
     for (const int d : DigitsOf(set)) {
         digits.push_back(std::to_string(d));
     }
-    return Joined(digits, last);
+    return Joined(digits, words.comma, last);
 }
 
 // The text with "{list}" replaced by the list.
@@ -97,27 +110,37 @@ std::string TextName(const PexiloNextStep& step) {
 }
 
 std::string* WordSlot(Words& words, std::size_t index) {
-    std::string* slots[] = {&words.across,
-                            &words.down,
-                            &words.cell,
-                            &words.cells,
-                            &words.step,
-                            &words.steps,
-                            &words.listAnd,
-                            &words.listOr,
-                            &words.article,
-                            &words.articleAlt,
-                            &words.articleAltNumbers,
-                            &words.orderAcross,
-                            &words.orderDown,
-                            &words.then,
-                            &words.forcedDigit,
-                            &words.forcedDigits,
-                            &words.taken,
-                            &words.less,
-                            &words.lessDigits};
+    std::string* slots[] = {
+        &words.across,      &words.down,      &words.comma,      &words.listAnd,
+        &words.listOr,      &words.article,   &words.articleAlt, &words.articleAltNumbers,
+        &words.orderAcross, &words.orderDown, &words.then,       &words.taken,
+        &words.less,        &words.lessDigits};
     static_assert(std::size(slots) == std::size(WORD_NAMES));
     return index < std::size(slots) ? slots[index] : nullptr;
+}
+
+Counted* CountedSlot(Words& words, std::size_t index) {
+    Counted* slots[] = {&words.cells, &words.steps, &words.forcedDigits};
+    static_assert(std::size(slots) == std::size(COUNTED_WORD_NAMES));
+    return index < std::size(slots) ? slots[index] : nullptr;
+}
+
+std::string CountedText(const Words& words, const Counted& word, int n) {
+    const std::string* form = &word.other;
+    switch (PexiloPluralRules::CategoryOf(words.language, n)) {
+        case PexiloPluralCategory::ONE:
+            form = &word.one;
+            break;
+        case PexiloPluralCategory::FEW:
+            form = &word.few;
+            break;
+        case PexiloPluralCategory::MANY:
+            form = &word.many;
+            break;
+        case PexiloPluralCategory::OTHER:
+            break;
+    }
+    return WithNumber(form->empty() ? word.other : *form, n);
 }
 
 std::string WithArticle(const Words& words, int number) {
@@ -190,27 +213,26 @@ std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver
         } else if (name == "combo") {
             out = SumOf(d.digits);
         } else if (name == "digitsOr") {
-            out = ListOf(d.digits, words.listOr);
+            out = ListOf(d.digits, words, words.listOr);
         } else if (name == "digitsAnd") {
-            out = ListOf(d.digits, words.listAnd);
+            out = ListOf(d.digits, words, words.listAnd);
         } else if (name == "rest" && rest != 0) {
-            out = ListOf(rest, words.listOr);
+            out = ListOf(rest, words, words.listOr);
         } else if (name == "aDigit" && d.digits != 0) {
             out = WithArticle(words, DigitsOf(d.digits).front());
         } else if (name == "order" && run != nullptr && d.keeps.size() == run->cells.size()) {
             std::string list;
             for (const Solver::DigitSet keep : d.keeps) {
                 if (keep != 0) {
-                    list += list.empty() ? "" : ", " + words.then + " ";
-                    list += ListOf(keep, words.listOr);
+                    const std::string digits = ListOf(keep, words, words.listOr);
+                    list = list.empty() ? digits : Join(words.then, list, digits);
                 }
             }
             out = WithList(run->horizontal ? words.orderAcross : words.orderDown, list);
         } else if (name == "forced") {
-            out = WithNumber(d.forcedDigits == 1 ? words.forcedDigit : words.forcedDigits,
-                             d.forcedDigits);
+            out = CountedText(words, words.forcedDigits, d.forcedDigits);
         } else if (name == "taken") {
-            out = step.taken != 0 ? WithList(words.taken, ListOf(step.taken, words.listAnd))
+            out = step.taken != 0 ? WithList(words.taken, ListOf(step.taken, words, words.listAnd))
                                   : std::string();
         } else if ((name == "added" || name == "less") && puzzle != nullptr) {
             const std::vector<int>& runs = name == "added" ? d.addedRuns : d.subtractedRuns;
@@ -222,14 +244,14 @@ std::string Fill(std::string_view text, const PexiloNextStep& step, const Solver
                         WithNumber(named.horizontal ? words.across : words.down, named.sum));
                 }
             }
-            out = Joined(names, words.listAnd);
+            out = Joined(names, words.comma, words.listAnd);
             if (name == "less") {
                 out = out.empty() ? std::string() : WithList(words.less, out);
             }
         } else if (name == "lessDigits") {
             out = d.regionHasDigits ? words.lessDigits : std::string();
         } else if (name == "steps") {
-            out = WithNumber(d.chainLength == 1 ? words.step : words.steps, d.chainLength);
+            out = CountedText(words, words.steps, d.chainLength);
         } else {
             return false;
         }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "Model/PexiloLanguageType.h"
 #include "Session/PexiloNextStep.h"
 #include "Solver/Puzzle.h"
 
@@ -28,16 +29,27 @@
 //             ("from the left, its empty cells can only be 7 or 9, then 5")
 namespace PexiloNextStepText {
 
-// The small words a sentence is made of, each a translation text ("{n}" the number).
+// A word that takes the form of a count: one text per plural category ({n} the number).
+struct Counted {
+    std::string one;
+    std::string few;
+    std::string many;
+    std::string other;
+};
+
+// The small words a sentence is made of, each a translation text ("{n}" the number; "{a}" and
+// "{b}" what a joiner joins).
 struct Words {
+    // Whose plural rules pick the counted words' forms.
+    PexiloLanguageType language = PexiloLanguageType::EN;
     std::string across = "{n} across";
     std::string down = "{n} down";
-    std::string cell = "{n} cell";
-    std::string cells = "{n} cells";
-    std::string step = "{n} step";
-    std::string steps = "{n} steps";
-    std::string listAnd = "and";  // before the last of a list
-    std::string listOr = "or";
+    Counted cells{"{n} cell", "", "", "{n} cells"};
+    Counted steps{"{n} step", "", "", "{n} steps"};
+    // A list: `comma` joins its items, `listAnd` or `listOr` the last one to those before.
+    std::string comma = "{a}, {b}";
+    std::string listAnd = "{a} and {b}";
+    std::string listOr = "{a} or {b}";
     // A number with its article: `articleAlt` for the numbers `articleAltNumbers` lists (spaces
     // between, "80-89" a range), `article` for the others. Each language says its own.
     std::string article = "a {n}";
@@ -46,9 +58,9 @@ struct Words {
     // A run's empty cells in order ({list}: each cell's digits, joined by `then`).
     std::string orderAcross = "from the left, its empty cells can only be {list}";
     std::string orderDown = "from the top, its empty cells can only be {list}";
-    std::string then = "then";
-    std::string forcedDigit = "the forced digit that follows";
-    std::string forcedDigits = "the {n} forced digits that follow";
+    std::string then = "{a}, then {b}";
+    Counted forcedDigits{"the forced digit that follows", "", "",
+                         "the {n} forced digits that follow"};
     std::string taken = ", as {list} already stand in its runs";  // {list}: the digits
     std::string less = " less those of the {list}";               // {list}: the runs
     std::string lessDigits = " less the digits already written there";
@@ -58,22 +70,28 @@ struct Words {
 // "TextHintNone", or "TextHint" + the technique ("TextHintNakedSingle"); a chain or trial that
 // names the run it breaks has "Run" after it, and one that breaks with no forced digit "Now".
 std::string TextName(const PexiloNextStep& step);
-// The names of the words above, in their order: "TextHintWordAcross" ... "TextHintWordLessDigits".
+// The names of the words above that take no count, in their order: "TextHintWordAcross" ...
+// "TextHintWordLessDigits".
 inline constexpr std::string_view WORD_NAMES[] = {
-    "TextHintWordAcross",        "TextHintWordDown",
-    "TextHintWordCell",          "TextHintWordCells",
-    "TextHintWordStep",          "TextHintWordSteps",
-    "TextHintWordAnd",           "TextHintWordOr",
-    "TextHintWordArticle",       "TextHintWordArticleAlt",
-    "TextHintWordArticleAltFor", "TextHintWordOrderAcross",
-    "TextHintWordOrderDown",     "TextHintWordThen",
-    "TextHintWordForcedDigit",   "TextHintWordForcedDigits",
-    "TextHintWordTaken",         "TextHintWordLess",
-    "TextHintWordLessDigits"};
+    "TextHintWordAcross",      "TextHintWordDown",
+    "TextHintWordComma",       "TextHintWordAnd",
+    "TextHintWordOr",          "TextHintWordArticle",
+    "TextHintWordArticleAlt",  "TextHintWordArticleAltFor",
+    "TextHintWordOrderAcross", "TextHintWordOrderDown",
+    "TextHintWordThen",        "TextHintWordTaken",
+    "TextHintWordLess",        "TextHintWordLessDigits"};
+// The names of the counted words: each form's line is the name, "." and its plural category
+// ("TextHintWordCells.one").
+inline constexpr std::string_view COUNTED_WORD_NAMES[] = {"TextHintWordCells", "TextHintWordSteps",
+                                                          "TextHintWordForcedDigits"};
 // A number with the article its language gives it.
 std::string WithArticle(const Words& words, int number);
-// The word slots of Words in WORD_NAMES order.
+// The word slots of Words in WORD_NAMES order, and the counted ones in COUNTED_WORD_NAMES
+// order.
 std::string* WordSlot(Words& words, std::size_t index);
+Counted* CountedSlot(Words& words, std::size_t index);
+// The counted word's form for n in the words' language, {n} filled.
+std::string CountedText(const Words& words, const Counted& word, int n);
 
 // The sentence with its placeholders filled from the hint and the puzzle it reasons about
 // (none for a mistake or no hint). A placeholder the hint has nothing for stays as written.

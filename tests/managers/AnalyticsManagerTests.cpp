@@ -178,11 +178,21 @@ TEST(AnalyticsManager, MilestoneEventOnlyAtTheMilestoneCounts) {
     EXPECT_EQ(g.second->Names(), Names{"MATCH_FINISHED_20"});
 }
 
-TEST(AnalyticsManager, LanguageEventOnlyForEnglish) {
+// Each language has its event: the first three by their fixed names (Portuguese is Brazil's),
+// the others after the last fixed value; a value outside the languages sends nothing.
+TEST(AnalyticsManager, EveryLanguageHasItsEvent) {
     AnalyticsGame g;
-    g.Analytics().SendEventDeviceLanguage(PexiloLanguageType::EN);
-    g.Analytics().SendEventDeviceLanguage(static_cast<PexiloLanguageType>(1));
-    EXPECT_EQ(g.second->Names(), Names{"SELECT_LANGUAGE_EN"});
+    for (const PexiloLanguageType language :
+         {PexiloLanguageType::EN, PexiloLanguageType::PT_BR, PexiloLanguageType::ES,
+          PexiloLanguageType::DE, PexiloLanguageType::ZH_HANS, PexiloLanguageType::KO,
+          static_cast<PexiloLanguageType>(99)}) {
+        g.Analytics().SendEventDeviceLanguage(language);
+    }
+    EXPECT_EQ(g.second->Names(),
+              (Names{"SELECT_LANGUAGE_EN", "SELECT_LANGUAGE_PT", "SELECT_LANGUAGE_ES",
+                     "SELECT_LANGUAGE_DE", "SELECT_LANGUAGE_ZH_HANS", "SELECT_LANGUAGE_KO"}));
+    EXPECT_EQ(static_cast<int>(PexiloAnalyticsEvent::SELECT_LANGUAGE_DE), 30);
+    EXPECT_EQ(static_cast<int>(PexiloAnalyticsEvent::SELECT_LANGUAGE_KO), 39);
 }
 
 TEST(AnalyticsManager, IntegerParameterGoesOnlyToTheFirstService) {

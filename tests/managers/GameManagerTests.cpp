@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "Engine/Files.h"
@@ -28,6 +30,23 @@ TEST(GameManager, OneInstanceWithItsManagersLoadedOnce) {
     EXPECT_EQ(a.selectedBoardNum, -1);
     EXPECT_EQ(a.currentMatch, nullptr);
     EXPECT_FALSE(a.FIREBASE_INITIALIZED.load());
+}
+
+// The device's language, as SDL reports its preferred locales (set here through SDL's hint):
+// the first one the game speaks, else English.
+TEST(GameManager, TheDeviceLanguageIsTheFirstPreferredOneTheGameSpeaks) {
+    struct Case {
+        const char* locales;
+        const char* language;
+    };
+    for (const Case c :
+         {Case{"de_DE,fr", "DE"}, Case{"sv_SE,pt_PT,en", "PT_BR"}, Case{"zh_Hant_TW", "ZH_HANS"},
+          Case{"ja", "JA"}, Case{"sv,fi", "EN"}, Case{"", "EN"}}) {
+        SCOPED_TRACE(c.locales);
+        SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, c.locales);
+        EXPECT_EQ(PexiloGameManager::GetDeviceLanguageString(), c.language);
+    }
+    SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "");
 }
 
 TEST(GameManager, FirstScreenWorkRunsOncePerRun) {

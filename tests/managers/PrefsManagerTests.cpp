@@ -55,12 +55,33 @@ TEST(PrefsManager, WritesGoStraightToThePreferences) {
     EXPECT_EQ(next.GetMiddleElementBoardNumber(D::MEDIUM), 25);
 }
 
-TEST(PrefsManager, UnknownLanguageReadsAsEnglish) {
-    GameFixture f;
-    f.prefs->SetString(PexiloPrefsManager::PREF_SELECTED_LANGUAGE, "FR");
-    LogCapture log;
-    EXPECT_EQ(f.Game().prefsManager->GetSelectedLanguage(), PexiloLanguageType::EN);
-    EXPECT_EQ(log.lines.back().rfind("PexiloLanguageType Error enum: ", 0), 0u);
+// A stored language wins over the device's; a code this game does not know reads as the
+// device's language, and a device language it does not know as English.
+TEST(PrefsManager, UnknownLanguageReadsAsTheDevicesThenEnglish) {
+    struct Case {
+        const char* stored;  // nullptr: never chosen
+        const char* device;
+        PexiloLanguageType language;
+    };
+    const Case cases[] = {{nullptr, "DE", PexiloLanguageType::DE},
+                          {"JA", "DE", PexiloLanguageType::JA},
+                          {"XX", "DE", PexiloLanguageType::DE},
+                          {"XX", "XX", PexiloLanguageType::EN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored != nullptr ? c.stored : "-") + " " + c.device);
+        Engine::MemoryFiles files;
+        Engine::Prefs prefs(files);
+        if (c.stored != nullptr) {
+            prefs.SetString(PexiloPrefsManager::PREF_SELECTED_LANGUAGE, c.stored);
+        }
+        PexiloPrefsManager manager(prefs, c.device);
+        LogCapture log;
+        EXPECT_EQ(manager.GetSelectedLanguage(), c.language);
+        if (c.stored != nullptr && std::string(c.stored) == "XX") {
+            ASSERT_FALSE(log.lines.empty());
+            EXPECT_EQ(log.lines.front().rfind("PexiloLanguageType Error enum: ", 0), 0u);
+        }
+    }
 }
 
 // The stored theme, the device's theme and what the screens are drawn in, from the game's

@@ -79,7 +79,9 @@ const char* NAMED_FILE =
     "TextTransBoardUnsolved;;;Unsolved\n"
     "TextTutorialStep1;;;Step one\n"
     "TextTutorialStep3;;;Step three\n"
-    "TextTutorialStep8;;;Step eight\n";
+    "TextTutorialStep8;;;Step eight\n"
+    "TextMatchTitle;;;{difficulty} Puzzle {number}\n"
+    "TextMatchTitleShort;;;{difficulty} {number}\n";
 
 }  // namespace
 
@@ -121,6 +123,9 @@ TEST(TranslationManager, NamedLookups) {
          "Hard Puzzle 12"},
         {"title 0", [&] { return t.GetMatchBoardDiffAndNum(PexiloDifficultyType::EASY, 0); },
          "Easy Puzzle 0"},
+        {"short title",
+         [&] { return t.GetMatchBoardDiffAndNumShort(PexiloDifficultyType::EXTREME, 1484); },
+         "Extreme 1484"},
         {"hint first", [&] { return t.GetHintModeDisabled(true); }, "Hint mode is off"},
         {"hint second", [&] { return t.GetHintModeDisabled(false); }, "Turn it on\nwith the bulb"},
         {"unsolved", [&] { return t.GetSelBoardUnsolved(); }, "Unsolved"},
@@ -153,6 +158,41 @@ TEST(TranslationManager, LookupFailures) {
     EXPECT_THROW(t.GetDifficultyName(outside), std::out_of_range);
     EXPECT_NE(ErrorOf([&] { t.GetMatchBoardDiffAndNum(outside, 1); }).find("refDiffType"),
               std::string::npos);
+}
+
+// Another language's file: its own words in its own order, a count's form by that language's
+// plural rules, and English for a line or a form the file lacks, told once a name.
+TEST(TranslationManager, ALanguageHasItsOwnOrderAndFormsAndEnglishStandsInForWhatItLacks) {
+    TranslationFixture f;
+    f.resources.texts["lang_EN"] =
+        "TextTransDiffHard;;;Hard\nTextMatchTitle;;;{difficulty} Puzzle {number}\n"
+        "TextStatsDays.one;;;{n} day\nTextStatsDays.other;;;{n} days\nTextOnlyEnglish;;;Hello\n"
+        "TextHalf.one;;;{n} half\nTextHalf.other;;;{n} halves\n";
+    f.resources.texts["lang_PL"] =
+        "TextTransDiffHard;;;Trudna\nTextMatchTitle;;;Łamigłówka {number} ({difficulty})\n"
+        "TextStatsDays.one;;;{n} dzień\nTextStatsDays.few;;;{n} dni (few)\n"
+        "TextStatsDays.many;;;{n} dni\nTextHalf.one;;;{n} połowa\n";
+    PexiloTranslationManager& t = f.Translations();
+    t.SetLanguageAndLoad(PexiloLanguageType::PL);
+    EXPECT_EQ(t.GetMatchBoardDiffAndNum(PexiloDifficultyType::HARD, 12), "Łamigłówka 12 (Trudna)");
+    struct Case {
+        int n;
+        const char* days;
+    };
+    for (const Case c : {Case{1, "1 dzień"}, Case{2, "2 dni (few)"}, Case{5, "5 dni"},
+                         Case{12, "12 dni"}, Case{22, "22 dni (few)"}, Case{0, "0 dni"}}) {
+        EXPECT_EQ(t.GetCountedElement("TextStatsDays", c.n), c.days) << c.n;
+    }
+    EXPECT_EQ(t.GetTranslatedElement("TextOnlyEnglish"), "Hello");
+    EXPECT_EQ(t.GetTranslatedElement("TextOnlyEnglish"), "Hello");
+    EXPECT_EQ(f.log.Count("lang_PL lacks TextOnlyEnglish: the English text is shown"), 1L);
+    // Polish 3 is "few", which the file lacks: English's form of 3 stands in.
+    EXPECT_EQ(t.GetCountedElement("TextHalf", 3), "3 halves");
+    EXPECT_TRUE(f.log.Contains("lang_PL lacks TextHalf.other: the English text is shown"));
+    EXPECT_EQ(ErrorOf([&] { t.GetCountedElement("TextNone", 2); }),
+              "Translation not found: TextNone.other");
+    EXPECT_TRUE(t.HasElement("TextOnlyEnglish"));
+    EXPECT_FALSE(t.HasElement("TextNone"));
 }
 
 TEST(TranslationManager, SameLanguageReloadsOnlyWithFourEntriesOrFewer) {

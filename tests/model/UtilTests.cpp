@@ -48,22 +48,31 @@ TEST(DifficultyType, RejectsNumbersOutsideTheRange) {
 }
 
 TEST(LanguageType, ParsesNamesAndNumbersAndFallsBackToEnglish) {
+    using L = PexiloLanguageType;
     struct Case {
         const char* text;
+        L language;
         bool logs;
     };
-    const Case cases[] = {{"EN", false}, {"0", false}, {"7", false}, {"FR", true},
-                          {"en", true},  {"", true},   {"1x", true}};
+    // "XX" and "99" name no language, now or later.
+    const Case cases[] = {{"EN", L::EN, false},       {"0", L::EN, false},  {"DE", L::DE, false},
+                          {"PT_BR", L::PT_BR, false}, {"12", L::KO, false}, {"99", L::EN, false},
+                          {"XX", L::EN, true},        {"en", L::EN, true},  {"PT", L::EN, true},
+                          {"", L::EN, true},          {"1x", L::EN, true}};
     for (const Case& c : cases) {
         LogCapture log;
-        EXPECT_EQ(PexiloLanguageTypeMethods::GetTypeFromCode(c.text), PexiloLanguageType::EN)
-            << c.text;
+        EXPECT_EQ(PexiloLanguageTypeMethods::GetTypeFromCode(c.text), c.language) << c.text;
         EXPECT_EQ(log.lines.size(), c.logs ? 1u : 0u) << c.text;
         if (c.logs) {
             EXPECT_EQ(log.lines[0].rfind("PexiloLanguageType Error enum: ", 0), 0u);
         }
     }
-    EXPECT_EQ(PexiloLanguageTypeMethods::GetStringOfType(PexiloLanguageType::EN), "EN");
+    // Every language's code reads back as itself.
+    for (const L language : PexiloLanguageTypeMethods::AllLanguages()) {
+        const std::string_view code = PexiloLanguageTypeMethods::GetStringOfType(language);
+        EXPECT_EQ(PexiloLanguageTypeMethods::FindTypeOfCode(code), language) << code;
+    }
+    EXPECT_EQ(PexiloLanguageTypeMethods::GetStringOfType(L::ZH_HANS), "ZH_HANS");
 }
 
 TEST(PexiloUtil, BoardKeysAndTheTutorialBoard) {

@@ -20,6 +20,9 @@ public:
     bool Contains(std::string_view line) const {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
+    long Count(std::string_view line) const {
+        return static_cast<long>(std::count(lines.begin(), lines.end(), line));
+    }
 
     std::vector<std::string> lines;
 
