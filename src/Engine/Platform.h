@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,14 @@ public:
     // The player has progress worth keeping: where the browser may clear the data folder to
     // free room, asks it to keep the folder until the player clears it.
     virtual void AskToKeepData() {}
+    // Makes asset files (paths under the assets folder: "fonts/NotoSansJP-Regular.otf") ready
+    // to read, fetching those the app was shipped without, then calls `done` on the main
+    // thread with whether all of them are. Here every asset is shipped: `done` is called at
+    // once.
+    virtual void FetchAssets(std::vector<std::string> paths, std::function<void(bool ready)> done) {
+        (void)paths;
+        done(true);
+    }
 };
 
 // A locale the device prefers: a language code ("pt") and what follows it, the country
