@@ -27,6 +27,14 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> LoadFont(std::string_view name) = 0;
     // A palette of theme colours: themes/<name>.json.
     virtual std::optional<std::string> LoadPalette(std::string_view name) = 0;
+
+    // Counts the times asset files arrived after the start (fetched on the web): what failed
+    // to load for want of a file may be tried again once the count has moved.
+    static void NoteAssetsArrived() { ++arrivals_; }
+    static std::uint64_t AssetArrivals() { return arrivals_; }
+
+private:
+    static inline std::uint64_t arrivals_ = 0;
 };
 
 }  // namespace Engine
