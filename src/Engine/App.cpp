@@ -477,6 +477,10 @@ void App::RunFrame() {
     world_->input().BeginFrame();
     PollEvents();
     PollDataOwnership();
+#ifdef __EMSCRIPTEN__
+    // Asset files fetched since the last frame: their requests are answered before Update.
+    DeliverFetchedWebAssets();
+#endif
     if (script_) {
         script_->BeforeFrame(*world_);
     }

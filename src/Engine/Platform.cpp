@@ -75,6 +75,10 @@ std::optional<BrowserStorageReport> SdlPlatform::BrowserStorage() const {
 void SdlPlatform::AskToKeepData() {
     AskPersistentStorage();
 }
+
+void SdlPlatform::FetchAssets(std::vector<std::string> paths, std::function<void(bool)> done) {
+    FetchWebAssets(std::move(paths), std::move(done));
+}
 #endif
 
 #ifndef __ANDROID__

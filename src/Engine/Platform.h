@@ -76,6 +76,8 @@ public:
 #ifdef __EMSCRIPTEN__
     std::optional<BrowserStorageReport> BrowserStorage() const override;
     void AskToKeepData() override;
+    // Fetches the files from the page's folder (FetchWebAssets).
+    void FetchAssets(std::vector<std::string> paths, std::function<void(bool ready)> done) override;
 #endif
 
 private:

@@ -2,8 +2,12 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
+
+#include "Engine/AssetFetches.h"
 #include "Engine/Log.h"
 
 // The storage's side in JavaScript: src/Engine/PlatformWeb.js.
@@ -16,6 +20,7 @@ void pexilo_web_storage_persist(int ask);
 void pexilo_web_tab_start();
 void pexilo_web_tab_ask();
 void pexilo_web_tab_release();
+void pexilo_web_fetch_asset(int id, const char* path, const char* target);
 }
 
 // The browser's colour scheme: its answer now, and every change after through
@@ -239,6 +244,39 @@ void AskPersistentStorage() {
     pexilo_web_storage_persist(1);
 }
 
+namespace {
+
+// Where the preloaded package puts the assets (--preload-file assets@/assets).
+constexpr const char* ASSETS_FOLDER = "/assets/";
+
+std::map<int, std::string> assetFetchIds;  // fetches on their way, by the id JS answers with
+int lastAssetFetchId = 0;
+
+AssetFetches& WebAssetFetches() {
+    static AssetFetches fetches(
+        [](const std::string& path) {
+            struct stat info {};
+            return stat((ASSETS_FOLDER + path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        },
+        [](const std::string& path) {
+            const int id = ++lastAssetFetchId;
+            assetFetchIds[id] = path;
+            LogInfo("Fetching " + path);
+            pexilo_web_fetch_asset(id, path.c_str(), (ASSETS_FOLDER + path).c_str());
+        });
+    return fetches;
+}
+
+}  // namespace
+
+void FetchWebAssets(std::vector<std::string> paths, std::function<void(bool)> done) {
+    WebAssetFetches().Request(std::move(paths), std::move(done));
+}
+
+void DeliverFetchedWebAssets() {
+    WebAssetFetches().Deliver();
+}
+
 bool WebPrefersDarkColorScheme() {
     if (!colorSchemeWatched) {
         colorSchemeWatched = true;
@@ -252,6 +290,21 @@ bool WebPrefersDarkColorScheme() {
 // The browser's colour scheme changed (1: dark).
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_color_scheme(int dark) {
     Engine::prefersDarkColorScheme = dark != 0;
+}
+
+// A fetch of FetchWebAssets has ended (1: its file is in the assets folder); answered from the
+// main loop.
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_asset_fetched(int id, int ok) {
+    using namespace Engine;
+    const auto it = assetFetchIds.find(id);
+    if (it == assetFetchIds.end()) {
+        return;
+    }
+    if (ok == 0) {
+        LogWarning("Could not fetch " + it->second);
+    }
+    WebAssetFetches().Arrived(it->second, ok != 0);
+    assetFetchIds.erase(it);
 }
 
 // The first load is over: 1 when the storage was read, 0 when there is none to read.

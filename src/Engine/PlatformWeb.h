@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Engine/AppIdentity.h"
 #include "Engine/DataOwnership.h"
@@ -80,6 +81,14 @@ void StartTabAndMount(const AppIdentity& identity, std::function<void()> ready);
 // Who saves what this tab holds when another tab asks for the folder (the app: the game saves
 // as on going to the background). The folder is let go once what it saved is in the storage.
 void SetTabHandOverHandler(std::function<void()> handler);
+
+// Asset files the build was shipped without (paths under the assets folder), fetched from the
+// page's folder under the same path and written into the assets folder (/assets); files in
+// place already are ready at once. `done` runs from DeliverFetchedWebAssets, with whether all
+// of them are in place. A file on its way is fetched once for all who ask for it.
+void FetchWebAssets(std::vector<std::string> paths, std::function<void(bool ready)> done);
+// From the main loop, once a frame: answers the fetches that have ended since the last call.
+void DeliverFetchedWebAssets();
 
 // Whether the browser asks pages for dark colours (prefers-color-scheme: dark). The first call
 // starts listening for changes of the setting, so that every later answer is current and cheap.

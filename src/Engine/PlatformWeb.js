@@ -18,6 +18,9 @@
 // Answers go to C through the exported pexilo_web_storage_loaded(ok),
 // pexilo_web_storage_copied(result: 0 complete, 1 storage full, 2 failed, 3 no storage) and
 // pexilo_web_storage_persisted(answer).
+//
+// Asset files the build was shipped without are fetched from the page's folder and written
+// into the file system; pexilo_web_asset_fetched(id, ok) answers.
 mergeInto(LibraryManager.library, {
     // What the app gives before anything else: the title its console lines begin with and the
     // name of the tabs' lock and channel.
@@ -435,6 +438,41 @@ mergeInto(LibraryManager.library, {
                 console.error(PexiloApp.tell(
                     'the browser does not tell whether it keeps the storage: ' + e));
                 answer(-1);
+            });
+    },
+
+    // Fetches the asset at path (relative to the page: the build puts the files it was shipped
+    // without beside it under their paths in the assets folder) and writes it at target. The
+    // service worker keeps what it serves; a page it does not control yet (the first moments
+    // of a first visit) fetches past it, and hands it the file afterwards.
+    pexilo_web_fetch_asset__deps: ['$FS', '$PexiloApp'],
+    pexilo_web_fetch_asset: function(id, path, target) {
+        var name = UTF8ToString(path);
+        var file = UTF8ToString(target);
+        var workers = navigator.serviceWorker;
+        var pastWorker = !workers || !workers.controller;
+        fetch(name)
+            .then(function(response) {
+                if (!response.ok) {
+                    throw new Error('HTTP ' + response.status);
+                }
+                return response.arrayBuffer();
+            })
+            .then(function(buffer) {
+                FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+                FS.writeFile(file, new Uint8Array(buffer));
+                if (pastWorker && workers) {
+                    workers.ready.then(function(registration) {
+                        if (registration.active) {
+                            registration.active.postMessage({keep: name, bytes: buffer});
+                        }
+                    });
+                }
+                Module['_pexilo_web_asset_fetched'](id, 1);
+            })
+            .catch(function(e) {
+                console.warn(PexiloApp.tell('fetching ' + name + ' failed: ' + e));
+                Module['_pexilo_web_asset_fetched'](id, 0);
             });
     }
 });
