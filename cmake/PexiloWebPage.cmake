@@ -1,5 +1,9 @@
 # Puts the page, the manifest and the service worker beside a web build (-DSOURCE=web/
-# -DOUTPUT=build/web), the worker's cache named after the build's files.
+# -DOUTPUT=build/web), the worker's cache named after the build's files; and the assets the
+# packed ones leave out (-DFETCHED=fonts/a.otf,fonts/b.otf under -DASSETS=assets/) beside the
+# page under the same paths, each named to the worker with its SHA-256. One missing from the
+# assets is left out (and gone from beside the page).
+cmake_policy(VERSION 3.25)
 file(COPY ${SOURCE}/index.html ${SOURCE}/manifest.webmanifest ${SOURCE}/icon-192.png
      ${SOURCE}/icon-512.png DESTINATION ${OUTPUT})
 set(hashes "")
@@ -11,6 +15,26 @@ foreach(name pexilo.js pexilo.wasm pexilo.data index.html manifest.webmanifest)
 endforeach()
 string(SHA256 buildId "${hashes}")
 string(SUBSTRING ${buildId} 0 16 buildId)
+
+string(REPLACE "," ";" fetched "${FETCHED}")
+set(manifest "")
+foreach(path ${fetched})
+    if(EXISTS ${ASSETS}/${path})
+        get_filename_component(folder ${OUTPUT}/${path} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        file(COPY_FILE ${ASSETS}/${path} ${OUTPUT}/${path} ONLY_IF_DIFFERENT)
+        file(SHA256 ${ASSETS}/${path} hash)
+        if(manifest)
+            string(APPEND manifest ",")
+        endif()
+        string(APPEND manifest "\n  '${path}': '${hash}'")
+    else()
+        file(REMOVE ${OUTPUT}/${path})
+    endif()
+endforeach()
+set(manifest "{${manifest}}")
+
 file(READ ${SOURCE}/sw.js worker)
 string(REPLACE "@BUILD_ID@" ${buildId} worker "${worker}")
+string(REPLACE "@FETCHED@" "${manifest}" worker "${worker}")
 file(WRITE ${OUTPUT}/sw.js "${worker}")
