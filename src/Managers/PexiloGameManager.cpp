@@ -370,7 +370,7 @@ void PexiloGameManager::ShowBoardNotice(const std::string& elementName,
     try {
         text = translationManager->GetTranslatedElement(elementName);
         const std::string name =
-            translationManager->GetDifficultyName(diffType) + " " + std::to_string(boardNum);
+            translationManager->GetMatchBoardDiffAndNumShort(diffType, boardNum);
         for (std::size_t at = 0; (at = text.find(BOARD_PLACEHOLDER, at)) != std::string::npos;
              at += name.size()) {
             text.replace(at, BOARD_PLACEHOLDER.size(), name);
