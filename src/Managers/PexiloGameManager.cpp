@@ -1,17 +1,20 @@
 #include "Managers/PexiloGameManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "Engine/DataOwnership.h"
+#include "Engine/FontFaces.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloLanguageFaces.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
 #include "Managers/PexiloSoundManager.h"
@@ -215,7 +218,11 @@ void PexiloGameManager::InitializeOnScreenStart() {
     if (const auto forced = PexiloDebugOptions::GetDebugForceLanguage()) {
         language = *forced;
     }
-    translationManager->SetLanguageAndLoad(language);
+    SwitchLanguage(language, false);
+    if (!translationManager->IsTranslationInitialized()) {
+        // The language's faces are on their way: English until they are there.
+        translationManager->SetLanguageAndLoad(PexiloLanguageType::EN);
+    }
     analyticsManager->SendEventDeviceLanguage(language);
     if (prefsManager->IsFirstExecution()) {
         InitializeFirstExecution();
@@ -223,6 +230,69 @@ void PexiloGameManager::InitializeOnScreenStart() {
     prefsManager->IncrementNumberOfExecutions();
     ShowPendingNotices();
     RefreshFolderBannerText();
+}
+
+void PexiloGameManager::SwitchLanguage(PexiloLanguageType language, bool chosen) {
+    const std::uint64_t request = ++languageSwitches_;
+    // An answer given at once lets a faulty language file fail the caller, as loading it
+    // would; a later one comes from the main loop, which only logs it.
+    auto answeredAtOnce = std::make_shared<bool>(true);
+    const auto answer = [language, chosen, request, answeredAtOnce](bool ready) {
+        PexiloGameManager* game = INSTANCE;
+        if (game == nullptr || request != languageSwitches_) {
+            return;  // the game ended, or a later switch replaced this one
+        }
+        game->pendingLanguage_.reset();
+        if (ready) {
+            try {
+                game->ApplyLanguage(language, chosen);
+            } catch (const std::exception& e) {
+                if (*answeredAtOnce) {
+                    throw;
+                }
+                game->ReportError("LANGUAGE_LOAD", e);
+            }
+            return;
+        }
+        Engine::LogWarning("The faces of " +
+                           std::string(PexiloLanguageTypeMethods::GetStringOfType(language)) +
+                           " could not be fetched");
+        try {
+            std::string text =
+                game->translationManager->GetTranslatedElement(TEXT_LANGUAGE_NEEDS_NETWORK);
+            const std::string token = "{language}";
+            if (const std::size_t at = text.find(token); at != std::string::npos) {
+                text.replace(at, token.size(), PexiloLanguageTypeMethods::NativeName(language));
+            }
+            game->ShowToast(text);
+        } catch (const std::exception& e) {
+            Engine::LogError(std::string("Language notice: ") + e.what());
+        }
+    };
+    const std::vector<std::string> files = PexiloLanguageFaces::FilesOf(language);
+    Engine::Platform* platform = CurrentWorld().services.platform;
+    if (files.empty() || platform == nullptr) {
+        answer(true);
+        return;
+    }
+    pendingLanguage_ = language;
+    platform->FetchAssets(files, answer);
+    *answeredAtOnce = false;
+}
+
+void PexiloGameManager::ApplyLanguage(PexiloLanguageType language, bool chosen) {
+    if (translationManager->IsTranslationInitialized() &&
+        !translationManager->HasLanguageFile(language)) {
+        // A build without the language's texts keeps speaking the one it speaks.
+        Engine::LogError("Translation file missing: lang_" +
+                         std::string(PexiloLanguageTypeMethods::GetStringOfType(language)));
+        return;
+    }
+    Engine::FontFaces::Shared().SetSubstitutes(PexiloLanguageFaces::SubstitutesOf(language));
+    translationManager->SetLanguageAndLoad(language);
+    if (chosen) {
+        prefsManager->SetSelectedLanguage(PexiloLanguageTypeMethods::GetStringOfType(language));
+    }
 }
 
 void PexiloGameManager::InitializeFirstExecution() {
@@ -300,7 +370,7 @@ void PexiloGameManager::ShowBoardNotice(const std::string& elementName,
     try {
         text = translationManager->GetTranslatedElement(elementName);
         const std::string name =
-            translationManager->GetDifficultyName(diffType) + " " + std::to_string(boardNum);
+            translationManager->GetMatchBoardDiffAndNumShort(diffType, boardNum);
         for (std::size_t at = 0; (at = text.find(BOARD_PLACEHOLDER, at)) != std::string::npos;
              at += name.size()) {
             text.replace(at, BOARD_PLACEHOLDER.size(), name);

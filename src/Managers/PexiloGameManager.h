@@ -87,6 +87,15 @@ public:
 
     // Keeps the player's theme in the preferences; the screens draw in it from the next frame.
     void SetThemeChoice(Engine::ThemeChoice choice);
+    // Speaks the language on every screen from now on: its faces first (fetched where the
+    // build was shipped without them), then its texts. `chosen`: the player chose it, and
+    // the preferences keep it. A language whose faces cannot be had leaves everything as it
+    // is and tells the player (TEXT_LANGUAGE_NEEDS_NETWORK). A later switch replaces one
+    // whose faces are still on their way.
+    void SwitchLanguage(PexiloLanguageType language, bool chosen);
+    // The language being switched to while its faces are on their way.
+    std::optional<PexiloLanguageType> PendingLanguage() const { return pendingLanguage_; }
+    static constexpr const char* TEXT_LANGUAGE_NEEDS_NETWORK = "TextNoticeLanguageNeedsNetwork";
 
     bool IsPendingRateTheGame();
     void ExecuteRateTheGame();
@@ -121,7 +130,13 @@ private:
     void RefreshFolderBannerText();
     void ShowFolderBanner();
     void HandleClickPlayHere();
+    // The language's faces and texts, now; kept in the preferences when chosen.
+    void ApplyLanguage(PexiloLanguageType language, bool chosen);
 
+    std::optional<PexiloLanguageType> pendingLanguage_;
+    // Numbers each switch, across instances, so that an answer meant for an earlier one is
+    // dropped.
+    static inline std::uint64_t languageSwitches_ = 0;
     std::vector<std::string> shownNotices_;    // element names, in the order shown
     std::vector<std::string> pendingNotices_;  // asked for before the texts were loaded
     struct BoardNotice {

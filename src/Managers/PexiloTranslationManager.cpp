@@ -58,6 +58,10 @@ std::string Filled(std::string text, std::string_view name, std::string_view val
 
 }  // namespace
 
+bool PexiloTranslationManager::HasLanguageFile(PexiloLanguageType langType) const {
+    return resources.LoadText(GetTranslationFilename(langType)).has_value();
+}
+
 void PexiloTranslationManager::SetLanguageAndLoad(PexiloLanguageType newLangType) {
     if (newLangType == loadedLanguage &&
         loadedTranslationLinesList.size() > MIN_ENTRIES_TO_SKIP_RELOAD) {

@@ -60,6 +60,8 @@ public:
     // loaded and notifies nobody.
     void SetLanguageAndLoad(PexiloLanguageType newLangType);
 
+    // Whether the language's file is there to load.
+    bool HasLanguageFile(PexiloLanguageType langType) const;
     // The text filed under the name, escapes resolved.
     std::string GetTranslatedElement(std::string_view elementName) const;
     // Whether the name has a text, in the language's file or in English.

@@ -113,14 +113,14 @@ void PexiloMainMenuScreenScript::RefreshContinueButton() {
             linkContinueBadge->SetSprite(*sprites[i]);
         }
     }
-    std::string name;
     try {
-        name = gameManager->translationManager->GetDifficultyName(board->diffType);
+        linkContinueText->text = gameManager->translationManager->GetMatchBoardDiffAndNumShort(
+            board->diffType, board->boardNum);
     } catch (const std::exception& e) {
         // Faulty translation data: the board's number alone still names it.
         Engine::LogError(std::string("Continue button: ") + e.what());
+        linkContinueText->text = std::to_string(board->boardNum);
     }
-    linkContinueText->text = (name.empty() ? "" : name + " ") + std::to_string(board->boardNum);
 }
 
 bool PexiloMainMenuScreenScript::HasBoards(PexiloDifficultyType difficulty) const {

@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
+#include "Managers/PexiloLanguageFaces.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Widgets/PexiloButtonSound.h"
@@ -39,11 +40,13 @@ void PexiloSettingsPanel::Describe(Engine::ClassTable<PexiloSettingsPanel>& tabl
     table.OptionalLink("linkClearMarksOff", &S::linkClearMarksOff);
     table.OptionalLink("linkThemeSelected", &S::linkThemeSelected);
     table.OptionalLink("linkStorageLine", &S::linkStorageLine);
+    table.OptionalLink("linkLanguageName", &S::linkLanguageName);
     table.Handler("HandleClickOpenSettings", &S::HandleClickOpenSettings);
     table.Handler("HandleClickCloseSettings", &S::HandleClickCloseSettings);
     table.Handler("HandleClickToggleSound", &S::HandleClickToggleSound);
     table.Handler("HandleClickToggleClearMarks", &S::HandleClickToggleClearMarks);
     table.Handler("HandleClickSetTheme", &S::HandleClickSetTheme);
+    table.Handler("HandleClickStepLanguage", &S::HandleClickStepLanguage);
 }
 
 PexiloGameManager* PexiloSettingsPanel::Game() const {
@@ -60,6 +63,7 @@ void PexiloSettingsPanel::OnDisable() {
 
 void PexiloSettingsPanel::Update() {
     RefreshStorageLine();
+    RefreshLanguageName();  // a language whose faces were on their way, there or given up
 }
 
 bool PexiloSettingsPanel::IsOpen() const {
@@ -102,6 +106,47 @@ void PexiloSettingsPanel::Refresh() {
         linkThemeSelected[i]->SetActive(THEME_CHOICES[i] == theme);
     }
     RefreshStorageLine();
+    RefreshLanguageName();
+}
+
+PexiloLanguageType PexiloSettingsPanel::ShownLanguage() const {
+    const PexiloGameManager* game = Game();
+    if (game == nullptr) {
+        return PexiloLanguageType::EN;
+    }
+    return game->PendingLanguage().value_or(game->translationManager->GetLoadedLanguage());
+}
+
+void PexiloSettingsPanel::HandleClickStepLanguage(int step) {
+    PexiloGameManager* game = Game();
+    if (game == nullptr) {
+        return;
+    }
+    PlayButtonSound();
+    const auto& all = PexiloLanguageTypeMethods::AllLanguages();
+    const auto count = static_cast<int>(all.size());
+    const int at = static_cast<int>(ShownLanguage());
+    const int next = ((at + step) % count + count) % count;
+    try {
+        game->SwitchLanguage(all[static_cast<std::size_t>(next)], true);
+    } catch (const std::exception& e) {
+        // A faulty language file: what it loaded stays, the rest in English.
+        game->ReportError("LANGUAGE_LOAD", e);
+    }
+    RefreshLanguageName();
+}
+
+void PexiloSettingsPanel::RefreshLanguageName() {
+    if (linkLanguageName == nullptr || Game() == nullptr) {
+        return;
+    }
+    // Each language is named in itself, in its own script's face.
+    const PexiloLanguageType shown = ShownLanguage();
+    const std::string name(PexiloLanguageTypeMethods::NativeName(shown));
+    if (linkLanguageName->text != name) {
+        linkLanguageName->text = name;
+        linkLanguageName->font = PexiloLanguageFaces::NameFaceOf(shown);
+    }
 }
 
 void PexiloSettingsPanel::RefreshStorageLine() {

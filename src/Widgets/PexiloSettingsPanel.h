@@ -6,11 +6,13 @@
 #include "Engine/Component.h"
 #include "Engine/Components.h"
 #include "Engine/Design.h"
+#include "Model/PexiloLanguageType.h"
 
 class PexiloGameManager;
 
 // The settings panel of the main menu and the match screen: sound on or off, the theme
-// (system, light or dark, applied at once) and whether placing a digit clears the cell's
+// (system, light or dark, applied at once), the language (each named in itself, spoken at once
+// on every screen) and whether placing a digit clears the cell's
 // pencil marks. Every switch shows and writes the preference itself, so the panel agrees with
 // the board selection's sound button. It sits in linkContainer (the screen's panels, with the
 // dimmed backdrop), shown with it; the container hidden by the screen (the back key) closes
@@ -36,6 +38,9 @@ public:
     void HandleClickToggleClearMarks();
     // 0: the system's theme, 1: light, 2: dark.
     void HandleClickSetTheme(int choice);
+    // The language row's arrows: the next (1) or the previous (-1) language, spoken at once on
+    // every screen (once its faces are there).
+    void HandleClickStepLanguage(int step);
 
     Engine::UiObject* linkContainer = nullptr;
     // Each switch's two looks, one of them shown.
@@ -48,6 +53,8 @@ public:
     // Where the data folder lives in a browser's storage: whether this device keeps the
     // progress. Hidden elsewhere; the panel grows by its height while it shows.
     Engine::Text* linkStorageLine = nullptr;
+    // The language row's name of the language spoken (or on its way).
+    Engine::Text* linkLanguageName = nullptr;
 
     // The texts of the storage line (translation element names).
     static constexpr const char* STORAGE_KEPT = "TextSettingsStorageKept";
@@ -59,6 +66,8 @@ private:
     PexiloGameManager* Game() const;
     void Refresh();
     void RefreshStorageLine();
+    void RefreshLanguageName();
+    PexiloLanguageType ShownLanguage() const;
 
     std::string storageLineElement_;  // the storage line's text; empty while it is hidden
     float designHeight_ = -1.0f;      // the panel's height without the storage line

@@ -241,6 +241,7 @@ TEST(SaveSafety, ADroppedUnfinishedBoardIsToldByName) {
     NoticeFixture f;
     f.resources.texts["lang_EN"] +=
         "TextTransDiffEasy;;;Easy\nTextTransDiffMedium;;;Medium\n"
+        "TextMatchTitleShort;;;{difficulty} {number}\n"
         "TextNoticeBoardDropped;;;{board} was dropped ({board})\n";
     for (int board = 1; board <= 19; ++board) {
         f.Saves().SaveOngoingMatch(Ongoing(D::EASY, board));

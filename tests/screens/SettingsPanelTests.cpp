@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Engine/FontFaces.h"
 #include "Engine/Palette.h"
 #include "screens/MatchFixture.h"
 #include "screens/MenuScreenFixture.h"
@@ -71,7 +72,7 @@ TEST(SettingsPanel, TheMenusGearOpensItAndEverySwitchShowsAndWritesItsPreference
         }
     };
     visit(f.At(PANEL));
-    EXPECT_EQ(controls, 2 + 3 + 1);  // two switches, three themes, done
+    EXPECT_EQ(controls, 2 + 3 + 2 + 1);  // two switches, three themes, the language's arrows, done
 
     PexiloPrefsManager& prefs = *f.game->prefsManager;
     const struct {
@@ -127,6 +128,58 @@ TEST(SettingsPanel, TheMenusGearOpensItAndEverySwitchShowsAndWritesItsPreference
     f.TapOn("Canvas/UsefulArea/ButtonSettings");
     EXPECT_TRUE(f.Shown(Panel("SwitchSound/On")));
     EXPECT_EQ(SelectedTheme(f), "Light");
+}
+
+// The language row names each language in itself and speaks it at once on the screen behind
+// it; a language drawn in faces the build was shipped without waits for them, and one whose
+// faces cannot be had leaves everything as it was and says so.
+TEST(SettingsPanel, TheLanguageRowSpeaksTheLanguageAtOnceOnceItsFacesAreThere) {
+    MenuScreenFixture f;
+    f.resources.texts["lang_DE"] = "TextMenuHowToPlay;;;So wird gespielt\n";
+    f.resources.texts["lang_KO"] = "TextMenuHowToPlay;;;게임 방법\n";
+    f.platform.fetchesAnswerAtOnce = false;
+    f.Open("SceneMainMenu");
+    f.RunSeconds(0.3);
+    f.TapOn("Canvas/UsefulArea/ButtonSettings");
+    PexiloPrefsManager& prefs = *f.game->prefsManager;
+    const std::string name = Panel("LanguageBox/TextLanguageName");
+    EXPECT_EQ(f.TextOf(name), "English");
+
+    f.TapOn(Panel("ButtonLanguageNext"));
+    EXPECT_EQ(f.TextOf(name), "Deutsch");
+    EXPECT_EQ(f.TextOf("TextMenuHowToPlay"), "So wird gespielt");
+    EXPECT_EQ(f.TextOf(Panel("TextSettingsSound")), "Sound");  // the German file lacks it
+    EXPECT_EQ(prefs.GetSelectedLanguage(), PexiloLanguageType::DE);
+    EXPECT_TRUE(f.platform.fetchedPaths.empty());  // Roboto draws German
+
+    // Back past English to the last language, Korean, whose faces are fetched first.
+    f.TapOn(Panel("ButtonLanguagePrevious"));
+    f.TapOn(Panel("ButtonLanguagePrevious"));
+    EXPECT_EQ(f.TextOf(name), "한국어");
+    EXPECT_EQ(f.TextOf("TextMenuHowToPlay"), "How to play");
+    ASSERT_EQ(f.platform.fetchedPaths.size(), 1u);
+    EXPECT_EQ(
+        f.platform.fetchedPaths[0],
+        (std::vector<std::string>{"fonts/NotoSansKR-Bold.otf", "fonts/NotoSansKR-Regular.otf"}));
+    f.platform.AnswerFetches(true);
+    f.Step();
+    EXPECT_EQ(f.TextOf("TextMenuHowToPlay"), "게임 방법");
+    EXPECT_EQ(prefs.GetSelectedLanguage(), PexiloLanguageType::KO);
+    EXPECT_EQ(Engine::FontFaces::Shared().Resolve("Roboto-Bold"), "NotoSansKR-Bold");
+    EXPECT_EQ(f.At(name).GetComponent<Engine::Text>()->font, "NotoSansKR-Regular");
+
+    // Japanese cannot be fetched: Korean stays, and the player is told.
+    f.TapOn(Panel("ButtonLanguagePrevious"));
+    f.TapOn(Panel("ButtonLanguagePrevious"));
+    EXPECT_EQ(f.TextOf(name), "日本語");
+    f.platform.AnswerFetches(false);
+    f.Step();
+    EXPECT_EQ(f.TextOf(name), "한국어");
+    EXPECT_EQ(f.TextOf("TextMenuHowToPlay"), "게임 방법");
+    EXPECT_EQ(prefs.GetSelectedLanguage(), PexiloLanguageType::KO);
+    ASSERT_TRUE(f.game->currentShowingToastText.has_value());
+    EXPECT_EQ(f.game->currentShowingToastText->rfind("日本語 must be downloaded once", 0), 0u);
+    Engine::FontFaces::Shared().SetSubstitutes({});
 }
 
 TEST(SettingsPanel, OnTheMenuTheBackKeyClosesItAndOtherKeysLeaveTheMenuAlone) {

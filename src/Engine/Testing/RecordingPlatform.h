@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,28 @@ public:
     }
     std::optional<BrowserStorageReport> BrowserStorage() const override { return browserStorage; }
     void AskToKeepData() override { ++keepDataAsks; }
+
+    // Asset fetches: answered at once while `fetchesAnswerAtOnce`, else kept until the test
+    // answers them (AnswerFetches).
+    bool fetchesAnswerAtOnce = true;
+    bool fetchesSucceed = true;
+    std::vector<std::vector<std::string>> fetchedPaths;
+    std::vector<std::function<void(bool)>> pendingFetches;
+    void FetchAssets(std::vector<std::string> paths, std::function<void(bool)> done) override {
+        fetchedPaths.push_back(paths);
+        if (fetchesAnswerAtOnce) {
+            done(fetchesSucceed);
+        } else {
+            pendingFetches.push_back(std::move(done));
+        }
+    }
+    void AnswerFetches(bool ready) {
+        std::vector<std::function<void(bool)>> answers = std::move(pendingFetches);
+        pendingFetches.clear();
+        for (auto& answer : answers) {
+            answer(ready);
+        }
+    }
 };
 
 }  // namespace Engine
