@@ -28,7 +28,7 @@ play-web: web
 	tools/serve-web.py --port 8080
 
 # The web build in headless Chromium: play, reload, solve, offline; a full, a blocked and a
-# private browser storage; kills right after a move.
+# private browser storage; kills right after a move; a language's faces fetched, kept offline.
 test-web: web
 	/usr/bin/python3 tests/web/browser_test.py
 

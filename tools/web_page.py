@@ -43,22 +43,33 @@ def find_program(setting, names):
 
 
 class Server:
-    """tools/serve-web.py on a free port, as a child process."""
+    """tools/serve-web.py on a free port, as a child process; MBITS: its answers at that
+    speed."""
 
-    def __init__(self, directory=WEB_BUILD, port=0):
+    def __init__(self, directory=WEB_BUILD, port=0, mbits=None):
+        self.directory = directory
+        self.mbits = mbits
         for name in ("index.html", "pexilo.js", "pexilo.wasm", "pexilo.data", "sw.js"):
             if not os.path.isfile(os.path.join(directory, name)):
                 raise PageError(f"{directory}/{name} is missing: build the web build first "
                                 "(tools/web-deps.sh, cmake --preset web, "
                                 "cmake --build --preset web)")
+        self.start(port)
+
+    def start(self, port):
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "tools", "serve-web.py"), "--port", str(port),
-             "--dir", directory], stdout=subprocess.PIPE, text=True)
+             "--dir", self.directory, *(["--mbits", str(self.mbits)] if self.mbits else [])],
+            stdout=subprocess.PIPE, text=True)
         self.url = self.process.stdout.readline().strip()
         if not self.url.startswith("http://"):
             self.stop()
             raise PageError(f"the server did not print its address (got {self.url!r})")
         self.port = int(self.url.rstrip("/").rsplit(":", 1)[1])
+
+    def start_again(self):
+        """After stop(): the server again on the same port, so that the origin stays."""
+        self.start(self.port)
 
     def answers(self):
         try:
@@ -200,6 +211,50 @@ class Game:
             "var n = arguments[0], done = arguments[arguments.length - 1];"
             "function step() { if (--n <= 0) { done(); } else { requestAnimationFrame(step); } }"
             "requestAnimationFrame(step);", count)
+
+    def record_fetches(self):
+        """From the next page on, every page of this browser logs its fetch() calls in
+        window.pexiloFetches: {url, outcome} (the HTTP status, or the error), in order."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "window.pexiloFetches = []; var pexiloFetch = window.fetch;"
+            "window.fetch = function (input) {"
+            "  var entry = {url: new URL(String(input && input.url || input), location.href).href,"
+            "               outcome: 'pending'};"
+            "  window.pexiloFetches.push(entry);"
+            "  return pexiloFetch.apply(this, arguments).then("
+            "      (r) => { entry.outcome = r.status; return r; },"
+            "      (e) => { entry.outcome = 'error: ' + e; throw e; }); };")})
+
+    def fetches(self, part=""):
+        """The fetches this page made (record_fetches) whose address contains PART."""
+        found = self.js("return window.pexiloFetches || null;")
+        if found is None:
+            raise PageError("the page logs no fetches: record_fetches() before it was opened")
+        return [f for f in found if part in f["url"]]
+
+    def cached(self, cache_name, part=""):
+        """The addresses a cache of the page's origin holds that contain PART."""
+        return self.driver.execute_async_script(
+            "var name = arguments[0], part = arguments[1], done = arguments[2];"
+            "caches.has(name).then((has) => has ? caches.open(name).then((c) => c.keys())"
+            "                                   : []).then("
+            "  (keys) => done(keys.map((r) => r.url).filter((u) => u.includes(part))),"
+            "  (e) => done(['error: ' + e]));", cache_name, part)
+
+    def screenshot(self):
+        """The page as drawn now, as a PIL image in the device's pixels."""
+        from PIL import Image
+        import io
+        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+
+    def pixels_of(self, tree, name, image=None):
+        """The part of the page's screenshot (IMAGE, or one taken now) that NAME covers."""
+        image = image or self.screenshot()
+        x, y, w, h = find(tree, name)["rect"]
+        canvas_w, canvas_h = tree["canvas"]
+        sx, sy = image.width / canvas_w, image.height / canvas_h
+        return image.crop((round(x * sx), round((canvas_h - y - h) * sy),
+                           round((x + w) * sx), round((canvas_h - y) * sy)))
 
     def stored_file(self, name):
         """A file of the game's data folder as the browser's storage holds it: its text, or

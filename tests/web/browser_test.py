@@ -18,6 +18,14 @@ The browser's storage when it does not simply work, each on a browser of its own
 - killed: the browser ended with SIGKILL one animation frame after a digit's key and after the
   board's solving digit, and started again on its profile; the move must be there.
 
+Japanese, whose faces the first load goes without, each on a browser of its own:
+- japanese: 日本語 chosen in the settings fetches its two faces then, and no other; the menu
+  speaks and draws Japanese; offline, a reload starts in Japanese with the faces the service
+  worker kept;
+- japanese offline: chosen with no network before its faces were ever fetched, the game stays
+  in its language and says so; back online, a page the worker does not control fetches them
+  past it and hands them to it.
+
 tests/web/browser_test.py [--build build/web] [--out build/web-test] [--only SCENARIO ...]
 Exits 0 when every check holds; otherwise 1 with what failed, and a screenshot, the UI tree
 and the page's console under OUT/failure-*.
@@ -33,19 +41,20 @@ import web_page  # noqa: E402
 from web_page import PageError, find, text_of  # noqa: E402
 
 BOARD = 1
-LANG_FILE = os.path.join(web_page.ROOT, "assets", "lang", "lang_EN.txt")
+LANG_FOLDER = os.path.join(web_page.ROOT, "assets", "lang")
 TOAST = "Canvas/Toast/ToastPanel/ToastText"
 STORAGE_LINE = "Canvas/Panels/PanelSettings/TextSettingsStorage"
 
 
-def lang(element):
-    """The English text of a translation element."""
-    with open(LANG_FILE, encoding="utf-8") as f:
+def lang(element, language="EN"):
+    """A translation element's text in LANGUAGE (its code: EN, JA, ...)."""
+    path = os.path.join(LANG_FOLDER, f"lang_{language}.txt")
+    with open(path, encoding="utf-8") as f:
         for line in f:
             name, _, text = line.rstrip("\n").partition(";;;")
             if name == element:
                 return text
-    raise PageError(f"{element} is not in {LANG_FILE}")
+    raise PageError(f"{element} is not in {path}")
 
 
 def check(condition, message):
@@ -266,7 +275,11 @@ def check_storage_line(game, button):
 
 
 def wait_toast(game, element, timeout=10):
-    return game.wait_text(TOAST, lang(element), timeout)
+    return wait_toast_text(game, lang(element), timeout)
+
+
+def wait_toast_text(game, text, timeout=10):
+    return game.wait_text(TOAST, text, timeout)
 
 
 def origin(server):
@@ -436,6 +449,166 @@ def run_two_tabs(game, server, log):
     log("a reload keeps the digits of both tabs")
 
 
+SETTINGS_BUTTON = "Canvas/UsefulArea/ButtonSettings"
+SETTINGS_PANEL = "Canvas/Panels/PanelSettings"
+LANGUAGE_NAME = "Canvas/Panels/PanelSettings/LanguageBox/TextLanguageName"
+HOW_TO_PLAY = "Canvas/UsefulArea/ButtonHowToPlay/TextMenuHowToPlay"
+# The settings' language row in its order, each language named in itself.
+LANGUAGE_ROW = [("EN", "English"), ("DE", "Deutsch"), ("FR", "Français"), ("ES", "Español"),
+                ("IT", "Italiano"), ("PT_BR", "Português (Brasil)"), ("NL", "Nederlands"),
+                ("PL", "Polski"), ("RU", "Русский"), ("TR", "Türkçe"), ("JA", "日本語"),
+                ("ZH_HANS", "简体中文"), ("KO", "한국어")]
+JAPANESE = "日本語"
+JAPANESE_FACES = ["fonts/NotoSansJP-Bold.otf", "fonts/NotoSansJP-Regular.otf"]
+FETCHED_CACHE = "pexilo-fetched"  # web/sw.js: where the service worker keeps fetched files
+
+
+def wait_for_worker(game):
+    """Until the service worker controls the page, as it does a moment into a first visit."""
+    game.wait("the page under the service worker",
+              lambda _: game.js("return !!navigator.serviceWorker.controller;"), timeout=15)
+
+
+def step_to_language(game, name):
+    """Opens the settings and taps the language row's next arrow up to the language NAME; the
+    last tap's outcome is the caller's to wait for. Returns the code and name of the language
+    spoken before it. (Forward from English the row passes only languages that the bundled
+    Roboto draws: no face is fetched on the way.)"""
+    game.tap(SETTINGS_BUTTON)
+    tree = game.wait_active(LANGUAGE_NAME)
+    names = [n for _, n in LANGUAGE_ROW]
+    at = names.index(text_of(find(tree, LANGUAGE_NAME)))
+    steps = (names.index(name) - at) % len(names)
+    check(steps > 0, f"the settings name {name!r} already")
+    for step in range(1, steps):
+        game.tap("ButtonLanguageNext", tree)
+        tree = game.wait_text(LANGUAGE_NAME, names[(at + step) % len(names)], timeout=5)
+    game.tap("ButtonLanguageNext", tree)
+    return LANGUAGE_ROW[(at + steps - 1) % len(names)]
+
+
+def japanese_face_story(game):
+    """What became of the Japanese faces on this page, for a failure's message."""
+    tried = [f"{f['url'].rsplit('/', 1)[-1]} -> {f['outcome']}"
+             for f in game.fetches("NotoSansJP")]
+    came = [f for f in game.fetches("NotoSansJP") if f["outcome"] == 200]
+    kept = [url.split("?")[0].rsplit("/", 1)[-1] for url in game.cached(FETCHED_CACHE, "JP")]
+    if came:
+        story = "the Japanese faces were fetched: " + ", ".join(tried)
+    elif tried:
+        story = "the Japanese face was never fetched (its fetches failed: " + \
+            ", ".join(tried) + ")"
+    else:
+        story = "the Japanese face was never fetched (nothing asked for it)"
+    return f"{story}; the service worker keeps {kept or 'none of them'}"
+
+
+def wait_japanese(game, how, timeout=15):
+    expected = lang("TextMenuHowToPlay", "JA")
+    try:
+        return game.wait_text(HOW_TO_PLAY, expected, timeout)
+    except PageError:
+        shown = text_of(find(game.dump(), HOW_TO_PLAY))
+        raise PageError(f"{how} the menu says {shown!r}, not {expected!r}: "
+                        f"{japanese_face_story(game)}") from None
+
+
+def check_drawn_cjk(game, tree, name, how):
+    """NAME's CJK text must be drawn in a face that has its characters: ink (pixels far from
+    the commonest colour of its rectangle) spread as wide as its full-width characters, each
+    about as wide as tall; Roboto's boxes for characters it lacks are about 0.6 as wide.
+    Returns the rectangle's pixels."""
+    from PIL import Image, ImageChops
+    text = text_of(find(tree, name))
+    pixels = game.pixels_of(tree, name)
+    ground = max(pixels.getcolors(pixels.width * pixels.height))[1]
+    ink = ImageChops.difference(pixels, Image.new("RGB", pixels.size, ground)).convert("L")
+    box = ink.point(lambda v: 255 if v > 60 else 0).getbbox()
+    check(box is not None, f"{how} nothing is drawn where {name} says {text!r} "
+          f"({japanese_face_story(game)})")
+    width, height = box[2] - box[0], box[3] - box[1]
+    check(width >= 0.8 * len(text) * height,
+          f"{how} {text!r} is drawn {width}x{height} px, narrower than {len(text)} full-width "
+          f"characters: not in a face that has them ({japanese_face_story(game)})")
+    return pixels
+
+
+def run_japanese(game, server, log):
+    """Japanese chosen on a first visit: its two faces, and no other, are fetched then; the
+    menu speaks and draws Japanese. The service worker keeps them: offline, a reload starts
+    in Japanese, drawn as before."""
+    from PIL import ImageChops, ImageStat
+    game.record_fetches()
+    game.open(server.url)
+    wait_for_worker(game)
+    check(not game.fetches("fonts/"), f"the first load fetched {game.fetches('fonts/')}")
+    step_to_language(game, JAPANESE)
+    wait_japanese(game, "after choosing 日本語")
+    fetched = sorted((f["url"][len(server.url):], f["outcome"]) for f in game.fetches("fonts/"))
+    check(fetched == [(face, 200) for face in JAPANESE_FACES],
+          f"choosing Japanese fetched {fetched}, not the two Japanese faces once each")
+    game.tap("Canvas/Panels/PanelSettings/ButtonSettingsDone")
+    tree = game.wait_active(SETTINGS_PANEL, False)
+    online = check_drawn_cjk(game, tree, HOW_TO_PLAY, "after choosing 日本語")
+    size = sum(os.path.getsize(os.path.join(server.directory, face)) for face in JAPANESE_FACES)
+    log(f"日本語 chosen: its two faces fetched ({size / 1e6:.2f} MB), the menu in Japanese")
+
+    game.wait("the service worker keeping both Japanese faces",
+              lambda _: len(game.cached(FETCHED_CACHE, "NotoSansJP")) == 2)
+    server.stop()
+    tree = game.reload()
+    tree = wait_japanese(game, "offline, after a reload,")
+    offline = check_drawn_cjk(game, tree, HOW_TO_PLAY, "offline, after a reload,")
+    fetched = sorted((f["url"][len(server.url):], f["outcome"]) for f in game.fetches("fonts/"))
+    check(fetched == [(face, 200) for face in JAPANESE_FACES],
+          f"offline, the reloaded page fetched {fetched}")
+    change = ImageStat.Stat(ImageChops.difference(online, offline)).mean
+    check(max(change) < 4, f"offline, 遊び方 is drawn otherwise than online (mean RGB "
+          f"difference {[round(c, 1) for c in change]})")
+    log("offline, a reload starts in Japanese, its faces from the service worker")
+
+
+def run_japanese_offline(game, server, log):
+    """Japanese chosen offline before its faces were ever fetched: the game stays in its
+    language and tells the player that the language needs the network once. Back online, a
+    page the service worker does not control (a hard reload, as a first visit's first moments)
+    fetches the faces past it, and hands them to it."""
+    game.record_fetches()
+    game.open(server.url)
+    wait_for_worker(game)
+    server.stop()
+    code, name = step_to_language(game, JAPANESE)
+    notice = lang("TextNoticeLanguageNeedsNetwork", code).replace("{language}", JAPANESE)
+    try:
+        wait_toast_text(game, notice)
+    except PageError:
+        raise PageError(f"offline, choosing 日本語 did not say {notice!r}: "
+                        f"{japanese_face_story(game)}") from None
+    tried = game.fetches("NotoSansJP")
+    check(tried and not any(f["outcome"] == 200 for f in tried),
+          f"offline, choosing 日本語 said it needs the network, yet {japanese_face_story(game)}")
+    tree = game.wait_text(LANGUAGE_NAME, name, timeout=5)
+    game.tap("Canvas/Panels/PanelSettings/ButtonSettingsDone", tree)
+    tree = game.wait_active(SETTINGS_PANEL, False)
+    shown = text_of(find(tree, HOW_TO_PLAY))
+    check(shown == lang("TextMenuHowToPlay", code),
+          f"offline, after 日本語 failed, the menu says {shown!r}, not {name}'s words")
+    log(f"offline, 日本語 chosen before its faces were fetched: the game stays in {name} and "
+        "says the language needs the network")
+
+    server.start_again()
+    game.driver.execute_cdp_cmd("Page.reload", {"ignoreCache": True})
+    game.box = None
+    game.wait_scene("SceneMainMenu", timeout=30)
+    check(not game.js("return !!navigator.serviceWorker.controller;"),
+          "a hard reload left the page under the service worker")
+    step_to_language(game, JAPANESE)
+    wait_japanese(game, "back online, choosing 日本語 again,")
+    game.wait("the page handing both Japanese faces to the service worker",
+              lambda _: len(game.cached(FETCHED_CACHE, "NotoSansJP")) == 2)
+    log("back online, a page past the service worker fetched them and handed them to it")
+
+
 def run_kills(_game, server, log):
     """The browser killed one animation frame after a digit's key, and after the solving
     digit's: once started again on its profile, the move is there."""
@@ -524,6 +697,8 @@ def main():
         ("private window", {"extra_flags": ["--incognito"]},
          lambda game, server: run_private(game, server, log)),
         ("two tabs", {}, lambda game, server: run_two_tabs(game, server, log)),
+        ("japanese", {}, lambda game, server: run_japanese(game, server, log)),
+        ("japanese offline", {}, lambda game, server: run_japanese_offline(game, server, log)),
         ("kills", None, lambda game, server: run_kills(game, server, log)),
     ]
     unknown = set(args.only or []) - {name for name, _, _ in scenarios}
