@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Figures of the web build, next to the desktop build's where they compare.
 
-tools/web-bench.py [--loads 5] [--seconds 10]
-- transfer size: every file of build/web gzip -9 compressed, summed (target 3 MB at most);
+tools/web-bench.py [--loads 5] [--seconds 10] [--build build/web] [--mbits M]
+- transfer size: every file of build/web gzip -9 compressed, summed (target 3 MB at most): the
+  first load; and the files in its folders (fonts/), fetched only when their language is
+  chosen, summed by language;
 - first frame: ms from navigation to the first drawn frame in headless Chromium from the local
   server, median of --loads fresh profiles (target 1.5 s at most), and of a reload of each
-  (the service worker's cache, the browser's compiled code);
+  (the service worker's cache, the browser's compiled code); --mbits: from a server that
+  sends at that speed (tools/serve-web.py --mbits);
 - frame time: mean and 99th percentile of update, layout and render per frame, in the browser
   (an emulated phone, WebGL on Chromium's software GPU under --disable-gpu) and in the desktop
   build headless (the software renderer) at the same pixel size, on the same road: main menu,
@@ -33,14 +36,23 @@ MIB = 1024 * 1024
 
 
 def transfer_sizes(folder):
-    rows = []
-    for name in sorted(os.listdir(folder)):
-        path = os.path.join(folder, name)
-        if os.path.isfile(path):
+    """(first load, fetched later): (name, bytes, gzip bytes) of the files at the top of
+    FOLDER, and of those in its folders by their paths."""
+    first, later = [], []
+    for top, _, names in os.walk(folder):
+        for name in sorted(names):
+            path = os.path.join(top, name)
             with open(path, "rb") as f:
                 data = f.read()
-            rows.append((name, len(data), len(gzip.compress(data, compresslevel=9, mtime=0))))
-    return rows
+            row = (os.path.relpath(path, folder), len(data),
+                   len(gzip.compress(data, compresslevel=9, mtime=0)))
+            (first if top == folder else later).append(row)
+    return sorted(first), sorted(later)
+
+
+def language_of(path):
+    """The family a fetched face belongs to: fonts/NotoSansJP-Bold.otf -> NotoSansJP."""
+    return os.path.basename(path).split("-")[0]
 
 
 def first_frames(url, loads):
@@ -50,7 +62,7 @@ def first_frames(url, loads):
         browser = web_page.Browser()
         try:
             game = web_page.Game(browser)
-            game.open(url + "?stats")
+            game.open(url + "?stats", timeout=120)
             cold.append(game.stats()["firstFrameMs"])
             game.driver.execute_async_script(
                 "var done = arguments[arguments.length - 1];"
@@ -126,26 +138,33 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--loads", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--build", default=web_page.WEB_BUILD, help="the web build to measure")
+    parser.add_argument("--mbits", type=float,
+                        help="first loads from a server of this many Mbit/s (it sends the "
+                        "files uncompressed)")
     args = parser.parse_args()
     if not os.access(GAME, os.X_OK):
         print(f"{GAME} is missing: cmake --preset release && cmake --build --preset release",
               file=sys.stderr)
         return 1
 
-    rows = transfer_sizes(web_page.WEB_BUILD)
-    server = web_page.Server()
+    rows, fetched = transfer_sizes(args.build)
+    server = web_page.Server(args.build)
+    slow = web_page.Server(args.build, mbits=args.mbits) if args.mbits else None
     try:
-        cold, warm = first_frames(server.url, args.loads)
+        cold, warm = first_frames(slow.url if slow else server.url, args.loads)
         web, intervals, memory = browser_match(server.url, args.seconds)
     except web_page.PageError as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1
     finally:
         server.stop()
+        if slow:
+            slow.stop()
     width, height = memory["canvas"]
     desktop = desktop_match(width, height, args.seconds)
 
-    print("transfer size (gzip -9 per file)")
+    print("transfer size of the first load (gzip -9 per file)")
     print(f"  {'file':<22} {'bytes':>10} {'gzip':>10}")
     for name, raw, packed in rows:
         print(f"  {name:<22} {raw:>10} {packed:>10}")
@@ -153,9 +172,19 @@ def main():
     print(f"  {'total':<22} {total_raw:>10} {total_gz:>10}  = {total_gz / MB:.2f} MB ("
           f"{total_gz / MIB:.2f} MiB) "
           f"(target <= 3 MB: {'met' if total_gz <= 3 * MB else 'NOT met'})")
+    if fetched:
+        print("fetched when a language is chosen, kept by the service worker")
+        families = sorted({language_of(row[0]) for row in fetched})
+        for family in families:
+            of = [row for row in fetched if language_of(row[0]) == family]
+            for name, raw, packed in of:
+                print(f"  {name:<30} {raw:>10} {packed:>10}")
+            print(f"  {family + ' in all':<30} {sum(r[1] for r in of):>10} "
+                  f"{sum(r[2] for r in of):>10}  = {sum(r[2] for r in of) / MB:.2f} MB gzip")
     print()
     median = statistics.median(cold)
-    print(f"first drawn frame after navigation, {len(cold)} fresh profiles")
+    network = f", {args.mbits:g} Mbit/s" if args.mbits else ""
+    print(f"first drawn frame after navigation, {len(cold)} fresh profiles{network}")
     print(f"  first load  median {median:7.0f} ms  ({', '.join(f'{v:.0f}' for v in cold)})"
           f"  (target <= 1500 ms: {'met' if median <= 1500 else 'NOT met'})")
     print(f"  reload      median {statistics.median(warm):7.0f} ms  "
