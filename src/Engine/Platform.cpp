@@ -75,6 +75,11 @@ std::optional<BrowserStorageReport> SdlPlatform::BrowserStorage() const {
 void SdlPlatform::AskToKeepData() {
     AskPersistentStorage();
 }
+
+void SdlPlatform::ShowAppLanguage(std::string_view bcp47Tag, std::string_view appName,
+                                  std::string_view description) {
+    ShowWebAppLanguage(std::string(bcp47Tag), std::string(appName), std::string(description));
+}
 #endif
 
 #ifndef __ANDROID__

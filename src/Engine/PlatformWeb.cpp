@@ -16,6 +16,7 @@ void pexilo_web_storage_persist(int ask);
 void pexilo_web_tab_start();
 void pexilo_web_tab_ask();
 void pexilo_web_tab_release();
+void pexilo_web_app_language(const char* tag, const char* name, const char* description);
 }
 
 // The browser's colour scheme: its answer now, and every change after through
@@ -237,6 +238,11 @@ void AskPersistentStorage() {
     }
     persistAsked = true;
     pexilo_web_storage_persist(1);
+}
+
+void ShowWebAppLanguage(const std::string& bcp47Tag, const std::string& appName,
+                        const std::string& description) {
+    pexilo_web_app_language(bcp47Tag.c_str(), appName.c_str(), description.c_str());
 }
 
 bool WebPrefersDarkColorScheme() {
