@@ -1,8 +1,10 @@
 // Keeps the whole game in the browser's cache, so that it starts with no network after the
 // first visit. Each build has its own cache name: a new build replaces the old one whole.
 const CACHE = 'pexilo-@BUILD_ID@';
+// The manifest of each language, which the page links once the game speaks it, comes in place
+// of the marker.
 const FILES = ['./', 'index.html', 'pexilo.js', 'pexilo.wasm', 'pexilo.data',
-               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+               'manifest.webmanifest', '@LANGUAGE_MANIFESTS@', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   // Past the browser's HTTP cache, so that a new build is never cached with old files.
