@@ -46,6 +46,7 @@ class Server:
     """tools/serve-web.py on a free port, as a child process."""
 
     def __init__(self, directory=WEB_BUILD, port=0):
+        self.directory = directory
         for name in ("index.html", "pexilo.js", "pexilo.wasm", "pexilo.data", "sw.js"):
             if not os.path.isfile(os.path.join(directory, name)):
                 raise PageError(f"{directory}/{name} is missing: build the web build first "
@@ -190,6 +191,19 @@ class Game:
         text = self.js("return (window.Module && Module.pexiloRunning && Module._pexilo_web_dump)"
                        " ? Module.UTF8ToString(Module._pexilo_web_dump()) : '{}';")
         return json.loads(text)
+
+    def page_names(self):
+        """How the page names itself: {'lang', 'title', 'manifest' (the manifest link's href),
+        'manifestFields' (that manifest as the page fetches it, or {'error': ...})}."""
+        return self.driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "var link = document.querySelector('link[rel=\"manifest\"]');"
+            "var names = {lang: document.documentElement.lang, title: document.title,"
+            "             manifest: link ? link.getAttribute('href') : null};"
+            "if (!link) { names.manifestFields = {error: 'no manifest link'}; return done(names); }"
+            "fetch(link.href).then((r) => r.ok ? r.json() : {error: 'HTTP ' + r.status})"
+            "  .catch((e) => ({error: '' + e}))"
+            "  .then((fields) => { names.manifestFields = fields; done(names); });")
 
     def stats(self):
         return json.loads(self.js("return Module.UTF8ToString(Module._pexilo_web_stats());"))
