@@ -4,19 +4,22 @@
 # the same files through CPack (`cpack` or the `package` target in the build folder).
 include(GNUInstallDirs)
 
-# The game's name and tagline as its main menu shows them.
-set(_lang_file ${PROJECT_SOURCE_DIR}/assets/lang/lang_EN.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_lang_file})
-file(READ ${_lang_file} _lang)
-foreach(entry TITLE:TextMenuTitle SUBTITLE:TextMenuSubtitle)
-    string(REPLACE ":" ";" entry ${entry})
-    list(GET entry 0 var)
-    list(GET entry 1 key)
-    if(NOT _lang MATCHES "(^|\n)${key};;;([^\r\n]+)")
-        message(FATAL_ERROR "${_lang_file} has no line ${key};;;TEXT")
-    endif()
-    set(PEXILO_${var} "${CMAKE_MATCH_2}")
-endforeach()
+# The game's name and tagline as its main menu shows them, in every language with a lang
+# file: tools/app_names.py writes them as CMake variables (PEXILO_TITLE, PEXILO_SUBTITLE in
+# English; the desktop entry's and the metainfo's lines of the other languages). A changed or
+# new lang file configures again.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB _lang_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/lang/lang_*.txt)
+set(_app_names ${CMAKE_CURRENT_BINARY_DIR}/desktop/app-names.cmake)
+execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/app_names.py cmake
+                        ${PROJECT_SOURCE_DIR}/assets/lang ${_app_names}
+                RESULT_VARIABLE _app_names_status)
+if(NOT _app_names_status EQUAL 0)
+    message(FATAL_ERROR "tools/app_names.py could not read the app's name from assets/lang/")
+endif()
+include(${_app_names})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_lang_files}
+             ${PROJECT_SOURCE_DIR}/tools/app_names.py)
 # One paragraph, in lines short enough for the package's control file.
 string(JOIN "\n" PEXILO_DESCRIPTION
     "A cross sums (Kakuro) number puzzle. Every white cell takes a digit 1 to 9;"

@@ -1,5 +1,5 @@
 # The web build of the game: a .js, a .wasm and the packed assets in build/web/, with the
-# page, the web app manifest, the icons and the service worker beside them.
+# page, the web app manifests, the icons and the service worker beside them.
 set(PEXILO_WEB_OUTPUT ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "Where the web build goes")
 # Assets the packed ones leave out (paths under assets/): the faces of the languages whose
 # scripts Roboto lacks, a few MB that only their players need. They lie beside the page under
@@ -44,16 +44,22 @@ function(pexilo_web_executable target)
     endforeach()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets}
                  ${PROJECT_SOURCE_DIR}/src/Engine/PlatformWeb.js)
-    # The page and its companions, the fetched assets, and a cache name that changes with
-    # every build.
+    # The page and its companions: a manifest per language with the app's name and
+    # description in it (manifest_<tag>.webmanifest, from the lang files), the fetched assets,
+    # and a cache name that changes with every build.
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     file(GLOB page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+    file(GLOB lang_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/lang/lang_*.txt)
     string(REPLACE ";" "," fetchedPaths "${PEXILO_WEB_FETCHED_ASSETS}")
     add_custom_command(OUTPUT ${PEXILO_WEB_OUTPUT}/sw.js
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/app_names.py web
+                ${PROJECT_SOURCE_DIR}/assets/lang ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest
+                ${PEXILO_WEB_OUTPUT}
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/web -DOUTPUT=${PEXILO_WEB_OUTPUT}
                 -DASSETS=${PROJECT_SOURCE_DIR}/assets -DFETCHED=${fetchedPaths}
                 -P ${PROJECT_SOURCE_DIR}/cmake/PexiloWebPage.cmake
-        DEPENDS ${page} ${fetched} ${PROJECT_SOURCE_DIR}/cmake/PexiloWebPage.cmake
-                $<TARGET_FILE:${target}>
+        DEPENDS ${page} ${lang_files} ${fetched} ${PROJECT_SOURCE_DIR}/tools/app_names.py
+                ${PROJECT_SOURCE_DIR}/cmake/PexiloWebPage.cmake $<TARGET_FILE:${target}>
         VERBATIM)
     add_custom_target(${target}_page ALL DEPENDS ${PEXILO_WEB_OUTPUT}/sw.js)
     add_dependencies(${target}_page ${target})

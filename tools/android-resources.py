@@ -5,7 +5,10 @@
   ic_launcher.png (the square icon), ic_launcher_round.png (the same, cut to a circle) and, for
   API 26+, an adaptive icon: the logo without its background as ic_launcher_foreground.png,
   sized to stay inside the launcher masks' safe circle, on the background's colour.
-- values*/strings.xml: app_name, the TextMenuTitle text of each assets/lang/lang_XX.txt.
+- values*/strings.xml: app_name, the TextMenuTitle text of each assets/lang/lang_XX.txt, in the
+  language's folder (values for English; values-de, values-pt-rBR; Simplified Chinese in
+  values-b+zh+Hans for Android 7.0 and later and values-zh-rCN for the earlier ones, which
+  match a script only by its country): tools/app_names.py reads and names them.
 - values/colors.xml and values-night/colors.xml: the icon's background and the window's
   background while the game starts (the palette's screen background, light and dark).
 
@@ -25,6 +28,8 @@ from pathlib import Path
 
 from PIL import Image
 
+import app_names
+
 ROOT = Path(__file__).resolve().parent.parent
 RES = ROOT / "android/app/src/main/res"
 LOGO = ROOT / "web/icon.svg"
@@ -40,9 +45,6 @@ ICON_DP = 48
 # An adaptive icon's layers are 108 dp; every launcher mask keeps a centred 66 dp circle.
 ADAPTIVE_DP = 108
 SAFE_CIRCLE_DP = 66
-
-TITLE_KEY = "TextMenuTitle"
-SEPARATOR = ";;;"
 
 
 class ResourceError(Exception):
@@ -145,31 +147,6 @@ def android_string(text: str) -> str:
     return text
 
 
-def menu_title(lang_file: Path) -> str:
-    """The TextMenuTitle text of a lang file, read as the game reads it (Key;;;Text lines)."""
-    text = lang_file.read_text(encoding="utf-8-sig")
-    for number, line in enumerate(text.split("\n"), start=1):
-        line = line.rstrip("\r")
-        if not line.startswith(TITLE_KEY + SEPARATOR):
-            continue
-        fields = line.split(SEPARATOR)
-        if len(fields) != 2 or not fields[1].strip():
-            raise ResourceError(f"{lang_file}:{number}: expected {TITLE_KEY};;;<name>")
-        return fields[1]
-    raise ResourceError(f"{lang_file} has no {TITLE_KEY} line")
-
-
-def values_folder(lang_file: Path) -> str:
-    """values for English, the game's default; values-xx or values-xx-rYY for the others."""
-    match = re.fullmatch(r"lang_([A-Za-z]{2})(?:[-_]([A-Za-z]{2}))?\.txt", lang_file.name)
-    if match is None:
-        raise ResourceError(f"{lang_file}: expected lang_XX.txt or lang_XX-YY.txt")
-    language, region = match.group(1).lower(), match.group(2)
-    if language == "en" and region is None:
-        return "values"
-    return f"values-{language}" + (f"-r{region.upper()}" if region else "")
-
-
 def android_color(value: str, source: Path) -> str:
     if re.fullmatch(r"#(?:[0-9A-Fa-f]{3,4}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})", value) is None:
         raise ResourceError(f"{source}: colour {value!r} is not #RGB, #ARGB, #RRGGBB or #AARRGGBB")
@@ -208,19 +185,18 @@ def main() -> int:
         for name in ("ic_launcher", "ic_launcher_round"):
             write(RES / "mipmap-anydpi-v26" / f"{name}.xml", adaptive_icon_xml())
 
-        lang_files = sorted(LANG_DIR.glob("lang_*.txt"))
-        if not any(values_folder(f) == "values" for f in lang_files):
-            raise ResourceError(f"{LANG_DIR} has no lang_EN.txt")
-        for lang_file in lang_files:
-            write(RES / values_folder(lang_file) / "strings.xml",
-                  resources([("string", "app_name", android_string(menu_title(lang_file)))]))
+        for name in app_names.app_names(LANG_DIR):
+            for folder in name.language.android_folders:
+                write(RES / folder / "strings.xml",
+                      resources([("string", "app_name", android_string(name.title))]))
 
         light, dark = screen_background()
         write(RES / "values/colors.xml",
               resources([("color", "ic_launcher_background", android_color(background, LOGO)),
                          ("color", "window_background", light)]))
         write(RES / "values-night/colors.xml", resources([("color", "window_background", dark)]))
-    except (ResourceError, OSError, ET.ParseError, json.JSONDecodeError) as error:
+    except (ResourceError, app_names.AppNamesError, OSError, ET.ParseError,
+            json.JSONDecodeError) as error:
         print(f"android-resources: {error}", file=sys.stderr)
         return 1
     return 0

@@ -3,7 +3,8 @@
 # fresh data folder with the real game data: docs/screenshots/<screen>_<size>.png in the light
 # theme and <screen>_dark_<size>.png in the dark one (chosen in the preferences beforehand, so
 # that both themes play the same script). Other sizes may be given (tools/screenshots.sh
-# 540x960: both themes at each); PEXILO_SHOTS_OUT picks another folder.
+# 540x960: both themes at each); PEXILO_SHOTS_OUT picks another folder, and
+# PEXILO_SHOTS_LANGUAGES="DE JA RU" takes the main menu and the match screen in those languages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/release/src/pexilo
@@ -104,7 +105,37 @@ SCRIPT
     "$game" --headless --window "$size" --data-dir "$data" --script "$script"
     rm -rf "$data" "$script"
 }
-if [ $# -gt 0 ]; then
+# The main menu and the match screen with a hint, in another language: <screen>_<code>_<size>.png.
+shoot_language() {  # language code, size
+    local code=$1 size=$2
+    local data script
+    data=$(mktemp -d)
+    script=$(mktemp)
+    echo "{\"PREF_SELECTED_LANGUAGE\": \"$code\"}" >"$data/prefs.json"
+    cat >"$script" <<SCRIPT
+frames 5
+screenshot $out/main_menu_${code}_$size.png
+tap ButtonEasy
+frames 5
+tap BoardElem_1
+frames 10
+tap PSq_1_4
+tap Key9
+key n
+frames 3
+screenshot $out/match_${code}_$size.png
+SCRIPT
+    "$game" --headless --window "$size" --data-dir "$data" --script "$script"
+    rm -rf "$data" "$script"
+}
+if [ -n "${PEXILO_SHOTS_LANGUAGES:-}" ]; then
+    # PEXILO_SHOTS_LANGUAGES="DE JA RU" tools/screenshots.sh [sizes]: those screens only.
+    for code in $PEXILO_SHOTS_LANGUAGES; do
+        for size in "${@:-1080x1920}"; do
+            shoot_language "$code" "$size"
+        done
+    done
+elif [ $# -gt 0 ]; then
     for size in "$@"; do
         shoot "" "$size"
         shoot _dark "$size"

@@ -202,6 +202,19 @@ class Game:
                        " ? Module.UTF8ToString(Module._pexilo_web_dump()) : '{}';")
         return json.loads(text)
 
+    def page_names(self):
+        """How the page names itself: {'lang', 'title', 'manifest' (the manifest link's href),
+        'manifestFields' (that manifest as the page fetches it, or {'error': ...})}."""
+        return self.driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "var link = document.querySelector('link[rel=\"manifest\"]');"
+            "var names = {lang: document.documentElement.lang, title: document.title,"
+            "             manifest: link ? link.getAttribute('href') : null};"
+            "if (!link) { names.manifestFields = {error: 'no manifest link'}; return done(names); }"
+            "fetch(link.href).then((r) => r.ok ? r.json() : {error: 'HTTP ' + r.status})"
+            "  .catch((e) => ({error: '' + e}))"
+            "  .then((fields) => { names.manifestFields = fields; done(names); });")
+
     def stats(self):
         return json.loads(self.js("return Module.UTF8ToString(Module._pexilo_web_stats());"))
 

@@ -1,8 +1,10 @@
 // Keeps the whole game in the browser's cache, so that it starts with no network after the
 // first visit. Each build has its own cache name: a new build replaces the old one whole.
 const CACHE = 'pexilo-@BUILD_ID@';
+// The manifest of each language, which the page links once the game speaks it, comes in place
+// of the marker.
 const FILES = ['./', 'index.html', 'pexilo.js', 'pexilo.wasm', 'pexilo.data',
-               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+               'manifest.webmanifest', '@LANGUAGE_MANIFESTS@', 'icon-192.png', 'icon-512.png'];
 // The files the game fetches only when it needs them (a language's faces), with the SHA-256
 // of this build's copy. They are kept once fetched, in a cache of their own under that hash:
 // a new build keeps those that it did not change and drops the others.

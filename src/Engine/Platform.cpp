@@ -79,6 +79,11 @@ void SdlPlatform::AskToKeepData() {
 void SdlPlatform::FetchAssets(std::vector<std::string> paths, std::function<void(bool)> done) {
     FetchWebAssets(std::move(paths), std::move(done));
 }
+
+void SdlPlatform::ShowAppLanguage(std::string_view bcp47Tag, std::string_view appName,
+                                  std::string_view description) {
+    ShowWebAppLanguage(std::string(bcp47Tag), std::string(appName), std::string(description));
+}
 #endif
 
 #ifndef __ANDROID__

@@ -44,6 +44,16 @@ public:
         (void)paths;
         done(true);
     }
+    // The language the app speaks now (a BCP 47 tag: "de", "pt-BR") and the app's name and
+    // one-line description in it, for where the system shows them while the app runs: a web
+    // page's language and title, and the installable app's manifest. Elsewhere the system
+    // takes them from the package, in every language at once: nothing to do.
+    virtual void ShowAppLanguage(std::string_view bcp47Tag, std::string_view appName,
+                                 std::string_view description) {
+        (void)bcp47Tag;
+        (void)appName;
+        (void)description;
+    }
 };
 
 // A locale the device prefers: a language code ("pt") and what follows it, the country
@@ -78,6 +88,10 @@ public:
     void AskToKeepData() override;
     // Fetches the files from the page's folder (FetchWebAssets).
     void FetchAssets(std::vector<std::string> paths, std::function<void(bool ready)> done) override;
+    // The page's lang, its title ("name – description") and description, and its manifest
+    // link, to manifest_<tag>.webmanifest beside the page.
+    void ShowAppLanguage(std::string_view bcp47Tag, std::string_view appName,
+                         std::string_view description) override;
 #endif
 
 private:

@@ -21,6 +21,7 @@ void pexilo_web_tab_start();
 void pexilo_web_tab_ask();
 void pexilo_web_tab_release();
 void pexilo_web_fetch_asset(int id, const char* path, const char* target);
+void pexilo_web_app_language(const char* tag, const char* name, const char* description);
 }
 
 // The browser's colour scheme: its answer now, and every change after through
@@ -275,6 +276,11 @@ void FetchWebAssets(std::vector<std::string> paths, std::function<void(bool)> do
 
 void DeliverFetchedWebAssets() {
     WebAssetFetches().Deliver();
+}
+
+void ShowWebAppLanguage(const std::string& bcp47Tag, const std::string& appName,
+                        const std::string& description) {
+    pexilo_web_app_language(bcp47Tag.c_str(), appName.c_str(), description.c_str());
 }
 
 bool WebPrefersDarkColorScheme() {

@@ -90,6 +90,13 @@ void FetchWebAssets(std::vector<std::string> paths, std::function<void(bool read
 // From the main loop, once a frame: answers the fetches that have ended since the last call.
 void DeliverFetchedWebAssets();
 
+// Names the page in the language the app speaks: its lang attribute, its title and
+// description, and the link to the web app manifest of that language,
+// manifest_<bcp47Tag>.webmanifest beside the page (the web build writes one per language), so
+// that the browser installs the app under its name in that language.
+void ShowWebAppLanguage(const std::string& bcp47Tag, const std::string& appName,
+                        const std::string& description);
+
 // Whether the browser asks pages for dark colours (prefers-color-scheme: dark). The first call
 // starts listening for changes of the setting, so that every later answer is current and cheap.
 bool WebPrefersDarkColorScheme();

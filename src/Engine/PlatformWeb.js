@@ -1,4 +1,5 @@
-// The browser's storage behind the web build's data folder, linked with --js-library.
+// The browser's storage behind the web build's data folder, linked with --js-library; and
+// the page named in the app's language.
 //
 // The folder is a MEMFS tree mounted as IDBFS, and the storage keeps it in IDBFS's layout: the
 // database named after the folder (the app's web data folder; version 21), the store
@@ -36,6 +37,24 @@ mergeInto(LibraryManager.library, {
     pexilo_web_identity: function(title, tabLock) {
         PexiloApp.title = UTF8ToString(title);
         PexiloApp.tabLock = UTF8ToString(tabLock);
+    },
+
+    // The page in the language the app speaks: its lang, its title and description, and the
+    // manifest of that language, which the build writes beside the page.
+    pexilo_web_app_language: function(tag, name, description) {
+        tag = UTF8ToString(tag);
+        name = UTF8ToString(name);
+        description = UTF8ToString(description);
+        document.documentElement.lang = tag;
+        document.title = description ? name + ' \u2013 ' + description : name;
+        var meta = document.querySelector('meta[name="description"]');
+        if (meta) {
+            meta.setAttribute('content', description);
+        }
+        var manifest = document.querySelector('link[rel="manifest"]');
+        if (manifest) {
+            manifest.setAttribute('href', 'manifest_' + tag + '.webmanifest');
+        }
     },
 
     $PexiloStorage__deps: ['$FS', '$IDBFS', '$PexiloApp'],

@@ -202,6 +202,23 @@ void PexiloGameManager::RefreshFolderBannerText() {
     }
 }
 
+void PexiloGameManager::ShowAppLanguage() {
+    Engine::Platform* platform = CurrentWorld().services.platform;
+    if (platform == nullptr || !translationManager->IsTranslationInitialized()) {
+        return;  // nothing loaded: the page keeps the name it has
+    }
+    try {
+        const std::string name = translationManager->GetTranslatedElement(TEXT_APP_NAME);
+        const std::string description =
+            translationManager->GetTranslatedElement(TEXT_APP_DESCRIPTION);
+        platform->ShowAppLanguage(
+            PexiloLanguageTypeMethods::Bcp47Tag(translationManager->GetLoadedLanguage()), name,
+            description);
+    } catch (const std::exception& e) {
+        Engine::LogError(std::string("The app's name has no text: ") + e.what());
+    }
+}
+
 void PexiloGameManager::SetThemeChoice(Engine::ThemeChoice choice) {
     prefsManager->SetThemeChoice(choice);
     CurrentWorld().SetThemeChoice(choice);
@@ -222,6 +239,7 @@ void PexiloGameManager::InitializeOnScreenStart() {
     if (!translationManager->IsTranslationInitialized()) {
         // The language's faces are on their way: English until they are there.
         translationManager->SetLanguageAndLoad(PexiloLanguageType::EN);
+        ShowAppLanguage();
     }
     analyticsManager->SendEventDeviceLanguage(language);
     if (prefsManager->IsFirstExecution()) {
@@ -290,6 +308,7 @@ void PexiloGameManager::ApplyLanguage(PexiloLanguageType language, bool chosen) 
     }
     Engine::FontFaces::Shared().SetSubstitutes(PexiloLanguageFaces::SubstitutesOf(language));
     translationManager->SetLanguageAndLoad(language);
+    ShowAppLanguage();
     if (chosen) {
         prefsManager->SetSelectedLanguage(PexiloLanguageTypeMethods::GetStringOfType(language));
     }

@@ -40,6 +40,9 @@ public:
     static constexpr const char* TEXT_FOLDER_IN_OTHER_TAB = "TextFolderInOtherTab";
     static constexpr const char* TEXT_PLAY_HERE = "TextFolderPlayHere";
     static constexpr const char* TEXT_FOLDER_WAITING = "TextFolderWaiting";
+    // The app's name and one-line description: the main menu's title and tagline.
+    static constexpr const char* TEXT_APP_NAME = "TextMenuTitle";
+    static constexpr const char* TEXT_APP_DESCRIPTION = "TextMenuSubtitle";
 
     // The single instance, created on first use on the engine's current world and services.
     static PexiloGameManager& GetInstanceOrInitialize();
@@ -132,6 +135,9 @@ private:
     void HandleClickPlayHere();
     // The language's faces and texts, now; kept in the preferences when chosen.
     void ApplyLanguage(PexiloLanguageType language, bool chosen);
+    // Tells the platform the language of the loaded texts and the app's name and description
+    // in it (a web page's language, title and manifest); after every load of the texts.
+    void ShowAppLanguage();
 
     std::optional<PexiloLanguageType> pendingLanguage_;
     // Numbers each switch, across instances, so that an answer meant for an earlier one is

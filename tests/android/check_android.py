@@ -34,6 +34,8 @@ REQUIRED_CMAKE_ARGUMENTS = ["-DPEXILO_BUILD_TESTS=OFF", "-DPEXILO_BUILD_BENCHMAR
 # Resource types kept in values*/ files, by the element that declares them.
 VALUE_TYPES = {"string": "string", "color": "color", "style": "style", "dimen": "dimen",
                "bool": "bool", "integer": "integer"}
+# The folders a language with a script also needs for Android before 7.0, by lang file code.
+OLDER_ANDROID_FOLDERS = {"ZH_HANS": ["values-zh-rCN"]}
 RESOURCE_REF = re.compile(r"^@(?!android:)(?:\+)?([a-z]+)/([A-Za-z0-9_.]+)$")
 
 
@@ -393,31 +395,51 @@ def check_icons(p: Project, manifest: ET.Element | None) -> None:
             check_once(drawable.group(2), ADAPTIVE_DP)
 
 
+def values_folders(code: str) -> list[str] | None:
+    """The resource folders of a lang file's code (DE, PT_BR, ZH_HANS); none for a code that is
+    not a language, a region or a script."""
+    match = re.fullmatch(r"([A-Z]{2,3})(?:_([A-Z]{4}))?(?:_([A-Z]{2}))?", code)
+    if match is None:
+        return None
+    language, script, region = match.group(1).lower(), match.group(2), match.group(3)
+    # English is the default language, the others have their own folder.
+    if code == "EN":
+        return ["values"]
+    if script is None:
+        return [f"values-{language}" + (f"-r{region}" if region else "")]
+    # Android 7.0 and later match a script in the BCP 47 form; the earlier ones know the
+    # language by its country only.
+    folders = ["values-b+" + "+".join(filter(None, (language, script.title(), region)))]
+    return folders + OLDER_ANDROID_FOLDERS.get(code, [])
+
+
 def check_app_name(p: Project) -> None:
     lang_files = sorted((p.root / "assets/lang").glob("lang_*.txt"))
     if not any(f.name == "lang_EN.txt" for f in lang_files):
         p.problem("assets/lang/lang_EN.txt is missing")
     for lang_file in lang_files:
-        code = lang_file.stem[len("lang_"):]
-        language, _, region = code.replace("_", "-").partition("-")
-        # English is the default language, the others have their own folder.
-        folder = "values" if language.lower() == "en" and not region else (
-            f"values-{language.lower()}" + (f"-r{region.upper()}" if region else ""))
+        folders = values_folders(lang_file.stem[len("lang_"):])
+        if folders is None:
+            p.problem(f"{p.rel(lang_file)}: expected lang_<code>.txt with a code like DE, PT_BR "
+                      "or ZH_HANS")
+            continue
         text = p.read(lang_file)
         title = menu_title(text) if text is not None else None
         if title is None:
             if text is not None:
                 p.problem(f"{p.rel(lang_file)} has no TextMenuTitle;;;<name> line")
             continue
-        strings = p.res / folder / "strings.xml"
-        root = p.xml(strings)
-        if root is None:
-            continue
-        found = [e for e in root.iter("string") if e.get("name") == "app_name"]
-        app_name = android_string_value(found[0].text or "") if found else None
-        if app_name != title:
-            p.problem(f"{p.rel(strings)}: app_name is {app_name!r}, but TextMenuTitle in "
-                      f"{p.rel(lang_file)} is {title!r} (tools/android-resources.py writes it)")
+        for folder in folders:
+            strings = p.res / folder / "strings.xml"
+            root = p.xml(strings)
+            if root is None:
+                continue
+            found = [e for e in root.iter("string") if e.get("name") == "app_name"]
+            app_name = android_string_value(found[0].text or "") if found else None
+            if app_name != title:
+                p.problem(f"{p.rel(strings)}: app_name is {app_name!r}, but TextMenuTitle in "
+                          f"{p.rel(lang_file)} is {title!r} (tools/android-resources.py "
+                          "writes it)")
 
 
 def check_sdl_java(p: Project) -> None:

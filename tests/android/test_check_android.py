@@ -57,6 +57,17 @@ def copy_file(source: str, path: str):
     return lambda root: shutil.copy(root / source, root / path)
 
 
+def language_without(code: str, folder: str):
+    """The language has a lang file (English's, when it has none of its own yet) and the
+    folder has no strings.xml."""
+    def edit(root: Path) -> None:
+        lang_file = root / f"assets/lang/lang_{code}.txt"
+        if not lang_file.exists():
+            shutil.copy(root / "assets/lang/lang_EN.txt", lang_file)
+        (root / RES / folder / "strings.xml").unlink(missing_ok=True)
+    return edit
+
+
 def write(path: str, text: str):
     return lambda root: (root / path).write_text(text, encoding="utf-8")
 
@@ -99,9 +110,17 @@ CASES = [
      "mipmap-mdpi/ic_launcher.png is not a PNG file"),
     ("app name unlike the game's title", replace(">Pexilo<", ">Game<", f"{RES}/values/strings.xml"),
      "app_name is 'Game', but TextMenuTitle in assets/lang/lang_EN.txt is 'Pexilo'"),
-    ("a language without its strings",
-     copy_file("assets/lang/lang_EN.txt", "assets/lang/lang_DE.txt"),
+    ("a language without its strings", language_without("DE", "values-de"),
      "values-de/strings.xml is missing"),
+    ("a language's region", language_without("PT_BR", "values-pt-rBR"),
+     "values-pt-rBR/strings.xml is missing"),
+    ("a language's script", language_without("ZH_HANS", "values-b+zh+Hans"),
+     "values-b+zh+Hans/strings.xml is missing"),
+    ("a script's country for Android before 7.0", language_without("ZH_HANS", "values-zh-rCN"),
+     "values-zh-rCN/strings.xml is missing"),
+    ("a lang file that names no language", copy_file("assets/lang/lang_EN.txt",
+                                                     "assets/lang/lang_German.txt"),
+     "lang_German.txt: expected lang_<code>.txt"),
     ("minSdk", replace("minSdk 21", "minSdk 19", GRADLE), "minSdk is 19, expected 21"),
     ("targetSdk", replace("targetSdk 34", "targetSdk 33", GRADLE), "targetSdk is 33, expected 34"),
     ("CMake path", replace("path '../../CMakeLists.txt'", "path '../CMakeLists.txt'", GRADLE),

@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "Engine/Files.h"
+#include "Engine/FontFaces.h"
 #include "Engine/Testing/RecordingPlatform.h"
 #include "Managers/PexiloAnalyticsManager.h"
 #include "Managers/PexiloSoundManager.h"
@@ -71,6 +74,87 @@ TEST(GameManager, FirstScreenWorkRunsOncePerRun) {
     next.InitializeOnScreenStart();
     EXPECT_EQ(next.prefsManager->GetNumberOfExecutions(), 2);
     EXPECT_FALSE(next.prefsManager->IsFirstExecution());
+}
+
+namespace {
+
+constexpr const char* ENGLISH_APP_TEXTS =
+    "TextMenuTitle;;;Pexilo\nTextMenuSubtitle;;;Cross sums puzzles\n";
+
+// The game manager on a screen that has started, with these lang files.
+PexiloGameManager& GameWithTexts(GameFixture& f, const std::map<std::string, std::string>& texts) {
+    f.resources.scenes["S"] = R"({"objects": [{"name": "Canvas"}]})";
+    for (const auto& [name, text] : texts) {
+        f.resources.texts[name] = text;
+    }
+    f.world->LoadScene("S");
+    f.Step();
+    return f.Game();
+}
+
+}  // namespace
+
+// Once the first screen has loaded the texts, the platform hears their language and the app's
+// name and description in it: a line the language lacks is English, as the game shows it, and
+// a language without its file is English.
+TEST(GameManager, TheFirstScreenNamesTheAppInTheLanguageOfItsTexts) {
+    using AppLanguage = Engine::RecordingPlatform::AppLanguage;
+    struct Case {
+        const char* selected;
+        std::map<std::string, std::string> texts;
+        std::vector<AppLanguage> heard;
+    };
+    for (const Case& c : {
+             Case{"JA",
+                  {{"lang_EN", ENGLISH_APP_TEXTS},
+                   {"lang_JA", "TextMenuTitle;;;ペキシロ\nTextMenuSubtitle;;;カックロ\n"}},
+                  {{"ja", "ペキシロ", "カックロ"}}},
+             Case{"PT_BR",
+                  {{"lang_EN", ENGLISH_APP_TEXTS}, {"lang_PT_BR", "TextMenuTitle;;;Pexilo BR\n"}},
+                  {{"pt-BR", "Pexilo BR", "Cross sums puzzles"}}},
+             Case{"ZH_HANS",
+                  {{"lang_EN", ENGLISH_APP_TEXTS}},
+                  {{"en", "Pexilo", "Cross sums puzzles"}}},
+             // Neither file names the app: it keeps the name it has, and the log says why.
+             Case{"DE",
+                  {{"lang_EN", "TextTitle;;;Pexilo\n"}, {"lang_DE", "TextMenuTitle;;;P\n"}},
+                  {}},
+         }) {
+        SCOPED_TRACE(c.selected);
+        GameFixture f;
+        PexiloGameManager& game = GameWithTexts(f, c.texts);
+        game.prefsManager->SetSelectedLanguage(c.selected);
+        LogCapture log;
+        game.InitializeOnScreenStart();
+        EXPECT_EQ(f.platform.appLanguages, c.heard);
+        if (c.heard.empty()) {
+            EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+                return l.starts_with("The app's name has no text: ");
+            }));
+        }
+        Engine::FontFaces::Shared().SetSubstitutes({});
+    }
+}
+
+// English while the language's faces are fetched, the language once they are there, then each
+// language the settings switch to.
+TEST(GameManager, ThePlatformHearsEveryLanguageTheGameSwitchesTo) {
+    GameFixture f;
+    PexiloGameManager& game =
+        GameWithTexts(f, {{"lang_EN", ENGLISH_APP_TEXTS},
+                          {"lang_JA", "TextMenuTitle;;;ペキシロ\nTextMenuSubtitle;;;カックロ\n"},
+                          {"lang_DE", "TextMenuSubtitle;;;Kreuzsummenrätsel\n"}});
+    game.prefsManager->SetSelectedLanguage("JA");
+    f.platform.fetchesAnswerAtOnce = false;
+    game.InitializeOnScreenStart();
+    f.platform.AnswerFetches(true);
+    game.SwitchLanguage(PexiloLanguageType::DE, true);
+    using AppLanguage = Engine::RecordingPlatform::AppLanguage;
+    EXPECT_EQ(f.platform.appLanguages,
+              (std::vector<AppLanguage>{{"en", "Pexilo", "Cross sums puzzles"},
+                                        {"ja", "ペキシロ", "カックロ"},
+                                        {"de", "Pexilo", "Kreuzsummenrätsel"}}));
+    Engine::FontFaces::Shared().SetSubstitutes({});
 }
 
 TEST(GameManager, ToastsLastThreeSecondsPlusTheirLength) {

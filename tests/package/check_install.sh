@@ -100,6 +100,24 @@ grep -qx 'Exec=pexilo' "$prefix/$desktop" && grep -qx "Icon=$id" "$prefix/$deskt
     fail "$desktop does not start bin/pexilo with the installed icon"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$tmp/appstream.log" ||
     fail "the metainfo file is not valid: $(cat "$tmp/appstream.log")"
+# The name and tagline in every language with a lang file, English the one without a locale.
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+others=$(($(find assets/lang -name 'lang_*.txt' | wc -l) - 1))
+for pattern in '^Name\[' '^Comment\['; do
+    [ "$(grep -c "$pattern" "$prefix/$desktop")" -eq "$others" ] ||
+        fail "$desktop has not $others lines $pattern, one per language besides English"
+done
+for pattern in '<name xml:lang=' '<summary xml:lang='; do
+    [ "$(grep -c "$pattern" "$metainfo")" -eq "$others" ] ||
+        fail "the metainfo has not $others $pattern, one per language besides English"
+done
+# (A tagline with escapes is left to tools/app_names.py's own test.)
+comments=$(sed -n 's/^Comment\(\[[A-Za-z_]*\]\)\{0,1\}=//p' "$prefix/$desktop")
+for lang_file in assets/lang/lang_*.txt; do
+    subtitle=$(sed -n 's/^TextMenuSubtitle;;;\([^\\]*\)$/\1/p' "$lang_file")
+    [ -z "$subtitle" ] || grep -qxF -- "$subtitle" <<<"$comments" ||
+        fail "$desktop does not hold the tagline of $lang_file, '$subtitle'"
+done
 
 # 2. The installed game finds its assets from bin/ and plays.
 check_played "$prefix/bin/pexilo" installed

@@ -15,6 +15,8 @@ The browser's storage when it does not simply work, each on a browser of its own
   where the progress is kept and that a private window's ends with it; the game plays as usual;
 - two tabs: the second covered until its "Play here" takes the saves over from the first, and
   back; the digits of both are kept;
+- German: a browser that accepts German first; the game speaks it, and the page's lang, title
+  and manifest link (to manifest_de.webmanifest, which names the app in German) follow it;
 - killed: the browser ended with SIGKILL one animation frame after a digit's key and after the
   board's solving digit, and started again on its profile; the move must be there.
 
@@ -41,15 +43,17 @@ import web_page  # noqa: E402
 from web_page import PageError, find, text_of  # noqa: E402
 
 BOARD = 1
-LANG_FOLDER = os.path.join(web_page.ROOT, "assets", "lang")
+LANG_DIR = os.path.join(web_page.ROOT, "assets", "lang")
 TOAST = "Canvas/Toast/ToastPanel/ToastText"
 STORAGE_LINE = "Canvas/Panels/PanelSettings/TextSettingsStorage"
 
 
-def lang(element, language="EN"):
-    """A translation element's text in LANGUAGE (its code: EN, JA, ...)."""
-    path = os.path.join(LANG_FOLDER, f"lang_{language}.txt")
-    with open(path, encoding="utf-8") as f:
+def lang(element, code="EN"):
+    """The text of a translation element in a language (its lang file's line as written)."""
+    path = os.path.join(LANG_DIR, f"lang_{code}.txt")
+    if not os.path.isfile(path):
+        raise PageError(f"{path} is missing")
+    with open(path, encoding="utf-8-sig") as f:
         for line in f:
             name, _, text = line.rstrip("\n").partition(";;;")
             if name == element:
@@ -216,16 +220,20 @@ def run(game, server, log, soft_fail):
     game.wait_active(tile("SolvedStar"), True, timeout=10)
     log("star on the tile")
 
-    # Offline: the service worker holds the whole build after the first visit.
+    # Offline: the service worker holds the whole build after the first visit, the manifest of
+    # every language with it.
+    manifests = sorted(name for name in os.listdir(server.directory)
+                       if name.startswith("manifest_") and name.endswith(".webmanifest"))
+    check(manifests, f"{server.directory} holds no manifest_<tag>.webmanifest")
     missing = game.driver.execute_async_script(
-        "var done = arguments[arguments.length - 1];"
+        "var wanted = arguments[0], done = arguments[arguments.length - 1];"
         "navigator.serviceWorker.ready"
         ".then(() => caches.keys())"
         ".then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))"
         ".then((lists) => { var urls = [].concat(...lists).map((r) => r.url);"
-        "  done(['index.html', 'pexilo.js', 'pexilo.wasm', 'pexilo.data']"
-        "       .filter((f) => !urls.some((u) => u.endsWith('/' + f)))); })"
-        ".catch((e) => done(['error: ' + e]));")
+        "  done(wanted.filter((f) => !urls.some((u) => u.endsWith('/' + f)))); })"
+        ".catch((e) => done(['error: ' + e]));",
+        ["index.html", "pexilo.js", "pexilo.wasm", "pexilo.data", *manifests])
     check(not missing, f"the service worker's cache lacks {missing}")
     game.wait(f"board {BOARD}'s best time stored in the browser's storage",
               lambda _: stored_file(game, "save_finished.txt").startswith(f"1;{BOARD};"))
@@ -383,6 +391,33 @@ def run_private(game, server, log):
     check_in_progress(game, open_board(game), [(cell, digit)], "a reload in a private window")
     log("private window: told that a private window's progress ends with it, the settings say "
         "the browser may clear the progress, and a reload keeps the digit")
+
+
+def run_german(game, server, log):
+    """A new player whose browser accepts German: the game speaks German, and the page says so
+    too: its lang, its title (the name and the tagline), and the manifest it links, which names
+    the installable app in German."""
+    title, tagline = lang("TextMenuTitle", "DE"), lang("TextMenuSubtitle", "DE")
+    tree = game.open(server.url)
+    check(game.js("return navigator.languages[0];") == "de-DE",
+          "the browser does not accept German first: the test's flag did not take")
+    subtitle = text_of(find(tree, "TextMenuSubtitle"))
+    check(subtitle == tagline, f"the main menu's tagline is {subtitle!r}, not German's {tagline!r}")
+    expected = {"lang": "de", "title": f"{title} \u2013 {tagline}",
+                "manifest": "manifest_de.webmanifest"}
+    deadline = time.monotonic() + 5
+    while True:
+        names = game.page_names()
+        if {key: names[key] for key in expected} == expected:
+            break
+        check(time.monotonic() < deadline, f"the page names itself {names}, not {expected}")
+        time.sleep(0.1)
+    manifest = names["manifestFields"]
+    check({key: manifest.get(key) for key in ("name", "short_name", "description", "lang")} ==
+          {"name": title, "short_name": title, "description": tagline, "lang": "de"},
+          f"{expected['manifest']} holds {manifest}")
+    log(f"a German browser: the page's lang is de, its title {expected['title']!r}, and its "
+        f"manifest {expected['manifest']} names the app {title!r}, {tagline!r}")
 
 
 COVER_TEXT = "FolderBanner/FolderBannerPanel/FolderBannerText"
@@ -697,6 +732,8 @@ def main():
         ("private window", {"extra_flags": ["--incognito"]},
          lambda game, server: run_private(game, server, log)),
         ("two tabs", {}, lambda game, server: run_two_tabs(game, server, log)),
+        ("german", {"extra_flags": ["--accept-lang=de-DE"]},
+         lambda game, server: run_german(game, server, log)),
         ("japanese", {}, lambda game, server: run_japanese(game, server, log)),
         ("japanese offline", {}, lambda game, server: run_japanese_offline(game, server, log)),
         ("kills", None, lambda game, server: run_kills(game, server, log)),

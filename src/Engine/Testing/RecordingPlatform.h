@@ -21,6 +21,13 @@ public:
     // None: the data folder is the app's own, as on desktop.
     std::optional<BrowserStorageReport> browserStorage;
     int keepDataAsks = 0;
+    struct AppLanguage {
+        std::string bcp47Tag;
+        std::string appName;
+        std::string description;
+        bool operator==(const AppLanguage&) const = default;
+    };
+    std::vector<AppLanguage> appLanguages;  // every ShowAppLanguage, in order
 
     bool OpenUrl(std::string_view url) override;
     void MoveToBackground() override;
@@ -53,6 +60,11 @@ public:
         for (auto& answer : answers) {
             answer(ready);
         }
+    }
+    void ShowAppLanguage(std::string_view bcp47Tag, std::string_view appName,
+                         std::string_view description) override {
+        appLanguages.push_back(
+            {std::string(bcp47Tag), std::string(appName), std::string(description)});
     }
 };
 
