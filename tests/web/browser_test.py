@@ -23,7 +23,7 @@ The browser's storage when it does not simply work, each on a browser of its own
 Japanese, whose faces the first load goes without, each on a browser of its own:
 - japanese: 日本語 chosen in the settings fetches its two faces then, and no other; the menu
   speaks and draws Japanese; offline, a reload starts in Japanese with the faces the service
-  worker kept;
+  worker kept; a new build that changed one face keeps the other and fetches that one again;
 - japanese offline: chosen with no network before its faces were ever fetched, the game stays
   in its language and says so; back online, a page the worker does not control fetches them
   past it and hands them to it.
@@ -571,7 +571,7 @@ def check_drawn_cjk(game, tree, name, how):
 def run_japanese(game, server, log):
     """Japanese chosen on a first visit: its two faces, and no other, are fetched then; the
     menu speaks and draws Japanese. The service worker keeps them: offline, a reload starts
-    in Japanese, drawn as before."""
+    in Japanese, drawn as before. A new build's worker keeps the face it did not change."""
     from PIL import ImageChops, ImageStat
     game.record_fetches()
     game.open(server.url)
@@ -601,6 +601,67 @@ def run_japanese(game, server, log):
     check(max(change) < 4, f"offline, 遊び方 is drawn otherwise than online (mean RGB "
           f"difference {[round(c, 1) for c in change]})")
     log("offline, a reload starts in Japanese, its faces from the service worker")
+
+    # A new build that changed the bold face only: its worker keeps the regular face it has,
+    # drops the old bold one, and keeps the new one once the game fetched it.
+    old_keys = game.cached(FETCHED_CACHE, "NotoSansJP")
+    server.directory, cache = next_build(server.directory, "fonts/NotoSansJP-Bold.otf")
+    server.start_again()
+    # The check for a new worker that a browser makes by itself, now; from a page of the origin
+    # other than the game's, as update() never answers on the game's page in headless Chromium.
+    game.driver.get(server.url + "icon-192.png")
+    game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "navigator.serviceWorker.getRegistration().then((r) => r.update()).then(done, done);")
+    deadline = time.monotonic() + 10
+    while sorted(cache_names(game)) != sorted([cache, FETCHED_CACHE]):
+        check(time.monotonic() < deadline, f"after 10 s the caches are {cache_names(game)}, "
+              f"not the new build's {cache} and {FETCHED_CACHE}")
+        time.sleep(0.1)
+    keys = game.cached(FETCHED_CACHE, "NotoSansJP")
+    check(keys == [k for k in old_keys if "Regular" in k],
+          f"a new build with a new bold face keeps {keys} of {old_keys}")
+    game.open(server.url)
+    wait_japanese(game, "after a new build,")
+    game.wait("the new bold face kept", lambda _: len(game.cached(FETCHED_CACHE, "JP")) == 2)
+    keys = game.cached(FETCHED_CACHE, "NotoSansJP")
+    check(sorted(k for k in keys if k not in old_keys) == [k for k in keys if "Bold" in k],
+          f"after a new build the worker keeps {keys}")
+    log("a new build: the unchanged face stays kept, the changed one is fetched again")
+
+
+def cache_names(game):
+    return game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "caches.keys().then(done, (e) => done(['error: ' + e]));")
+
+
+def next_build(directory, changed):
+    """A copy of the build in DIRECTORY as the next build would be if only the fetched file
+    CHANGED differed: the file with a byte more (fonts ignore what follows their tables), its
+    hash in the worker's list, the worker's cache name new. Returns the copy's folder and that
+    cache name."""
+    import hashlib
+    import re
+    import shutil
+    out = os.path.join(web_page.ROOT, "build", "web-test", "next-build")
+    shutil.rmtree(out, ignore_errors=True)
+    shutil.copytree(directory, out)
+    path = os.path.join(out, changed)
+    with open(path, "ab") as f:
+        f.write(b"\0")
+    with open(path, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(os.path.join(out, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    cache = "pexilo-next-build"
+    worker, names = re.subn(r"const CACHE = '[^']*';", f"const CACHE = '{cache}';", worker)
+    worker, hashes = re.subn(rf"'{re.escape(changed)}': '[0-9a-f]+'", f"'{changed}': '{digest}'",
+                             worker)
+    check(names == 1 and hashes == 1, "sw.js has no cache name or no hash of " + changed)
+    with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
+    return out, cache
 
 
 def run_japanese_offline(game, server, log):
