@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -64,9 +64,8 @@ std::multiset<std::string> PlaceholdersOf(const std::string& text) {
             break;
         }
         const std::string name = text.substr(open + 1, close - open - 1);
-        if (!name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-                return std::isalpha(c) != 0;
-            })) {
+        if (!name.empty() && std::all_of(name.begin(), name.end(),
+                                         [](unsigned char c) { return std::isalpha(c) != 0; })) {
             names.insert(name);
         }
     }
@@ -103,8 +102,8 @@ TEST(ContentTexts, EveryLineIsOneUntrimmedEntryWithAUniqueName) {
     for (const PexiloLanguageType language : PexiloLanguageTypeMethods::AllLanguages()) {
         SCOPED_TRACE(CodeOf(language));
         const std::string text = LangFileText(language);
-        ASSERT_FALSE(text.empty()) << "lang_" << CodeOf(language) << " not found under "
-                                   << AssetsFolder();
+        ASSERT_FALSE(text.empty())
+            << "lang_" << CodeOf(language) << " not found under " << AssetsFolder();
         // A carriage return would end up inside every text.
         EXPECT_EQ(text.find('\r'), std::string::npos);
 
@@ -169,8 +168,8 @@ TEST(ContentTexts, EveryLanguageHasEveryLineWithItsPlaceholdersAndPluralForms) {
             forms[base].insert(form);
             std::set<std::string> expected = Unique(PlaceholdersOf(it->second));
             std::set<std::string> got = Unique(PlaceholdersOf(text));
-            const bool onlyOne = form == "one" && PexiloPluralRules::IsOnlyOne(
-                                                      language, PexiloPluralCategory::ONE);
+            const bool onlyOne =
+                form == "one" && PexiloPluralRules::IsOnlyOne(language, PexiloPluralCategory::ONE);
             if (onlyOne) {
                 expected.erase("n");
                 got.erase("n");
