@@ -86,7 +86,6 @@ void Text::AppendDrawItems(DrawList& out, float x, float y, float width, float h
     item.fontSize = fontSize * uniformScale;
     item.alignment = alignment;
     item.wrap = wrap;
-    item.shrinkToFit = shrinkToFit;
     out.push_back(item);
 }
 

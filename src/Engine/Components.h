@@ -31,7 +31,8 @@ private:
 };
 
 // A string drawn in a font at a size (canvas units), aligned inside the object's
-// rectangle, optionally wrapped at its width.
+// rectangle, optionally wrapped at its width; drawn smaller when it does not fit the rectangle:
+// one line to its width, wrapped lines (or lines of their own) to its width and height.
 class Text : public Component {
 public:
     const char* TypeName() const override { return "Text"; }
@@ -42,10 +43,6 @@ public:
     Color color = Color::Black();
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
-    // A line wider than the rectangle is drawn at a smaller size that fits (never larger); wrapped
-    // lines taller than the rectangle, at a smaller size whose lines fit its height (down to half
-    // the size).
-    bool shrinkToFit = false;
     bool raycastTarget = false;
 
     bool IsRaycastTarget() const override { return raycastTarget; }

@@ -276,6 +276,7 @@ std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
                 }
                 image->raycastTarget = c.value("raycast", true);
             } else if (type == "Text") {
+                // Every text shrinks to fit; "fit" is accepted so that designs that say it load.
                 CheckKeys(
                     c, {"type", "text", "font", "size", "color", "align", "wrap", "fit", "raycast"},
                     cwhere);
@@ -290,7 +291,6 @@ std::unique_ptr<UiObject> Design::BuildObjectOrThrow(const json& desc,
                     text->alignment = ReadAlignment(c["align"], cwhere);
                 }
                 text->wrap = c.value("wrap", false);
-                text->shrinkToFit = c.value("fit", false);
                 text->raycastTarget = c.value("raycast", false);
             } else if (type == "GridLayout") {
                 CheckKeys(c,

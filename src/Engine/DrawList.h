@@ -39,15 +39,14 @@ struct DrawItem {
     float shade = 1.0f;
     // Sprite: the sprite's name, a file under sprites/ without ".svg".
     const std::string* sprite = nullptr;
-    // Text: the UTF-8 string, the font's name (a file under fonts/ without ".ttf"), the
-    // font size in pixels, the alignment inside the rectangle and whether to wrap at its width.
+    // Text: the UTF-8 string, the font's name (a file under fonts/ without ".ttf" or ".otf"),
+    // the font size in pixels, the alignment inside the rectangle and whether to wrap at its
+    // width. A text too large for its rectangle is drawn smaller, to fit.
     const std::string* text = nullptr;
     const std::string* font = nullptr;
     float fontSize = 0.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
-    // Text: a line wider than the rectangle is drawn at the smaller size that fits it.
-    bool shrinkToFit = false;
 };
 
 using DrawList = std::vector<DrawItem>;

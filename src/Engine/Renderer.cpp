@@ -314,33 +314,16 @@ bool Renderer::DrawText(const DrawItem& item) {
     const LineAlignment lines = column == 0   ? LineAlignment::Left
                                 : column == 1 ? LineAlignment::Center
                                               : LineAlignment::Right;
-    const Picture* text =
-        texts_.Get(*item.text, font, pixelSize, item.wrap ? rect.w : 0, lines, frame_);
-    if (text == nullptr) {
+    const TextCache::Fitted fitted =
+        texts_.Fit(*item.text, font, pixelSize, rect.w, rect.h, item.wrap, lines, frame_);
+    if (fitted.picture == nullptr) {
         return false;
     }
-    if (item.shrinkToFit && item.wrap && text->Height() > rect.h && rect.h > 0) {
-        // Wrapped lines: a tenth smaller at a time, down to half the size, until they fit.
-        const int smallest = std::max(1, pixelSize / 2);
-        for (int size = pixelSize * 9 / 10; size >= smallest && text->Height() > rect.h;
-             size = size * 9 / 10) {
-            const Picture* smaller = texts_.Get(*item.text, font, size, rect.w, lines, frame_);
-            if (smaller == nullptr) {
-                break;
-            }
-            text = smaller;
-        }
-    } else if (item.shrinkToFit && text->Width() > rect.w && rect.w > 0) {
-        // The size whose line fits: widths grow about in step with the size.
-        const int fitted = std::max(1, pixelSize * rect.w / text->Width());
-        if (const Picture* smaller = texts_.Get(*item.text, font, fitted, 0, lines, frame_)) {
-            text = smaller;
-        }
-    }
-    const PixelRect target{Place(rect.x, rect.w, text->Width(), column),
-                           Place(rect.y, rect.h, text->Height(), Row(item.alignment)),
-                           text->Width(), text->Height()};
-    return DrawPicture(*text, target, item.color);
+    const Picture& text = *fitted.picture;
+    const PixelRect target{Place(rect.x, rect.w, text.Width(), column),
+                           Place(rect.y, rect.h, text.Height(), Row(item.alignment)), text.Width(),
+                           text.Height()};
+    return DrawPicture(text, target, item.color);
 }
 
 bool Renderer::DrawPicture(const Picture& picture, PixelRect rect, Color tint) {

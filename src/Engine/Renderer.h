@@ -57,7 +57,8 @@ ImageDifference ComparePngs(const std::string& pathA, const std::string& pathB,
 
 // Draws a frame's draw list on an SDL renderer: clears to the background, then fills, sprites
 // and texts back to front with straight-alpha blending. Sprites are rasterised at the pixel
-// size they cover and texts rendered white, both cached and tinted when drawn.
+// size they cover and texts rendered white, both cached and tinted when drawn. A text is drawn
+// at a smaller size when it does not fit its rectangle.
 // On the renderer of an OffscreenTarget it draws straight into the target's pixels with our
 // compositor, many times faster than SDL's software blitters, and ignores that renderer's
 // render target, viewport and scale. Must be destroyed before the SDL renderer (which owns

@@ -496,10 +496,11 @@ INSTANTIATE_TEST_SUITE_P(All, TextAlignmentTest, ::testing::Range(0, 9), Alignme
 
 TEST_F(RendererTest, WrappedTextBreaksIntoAlignedLinesWithinTheRectangleWidth) {
     const std::string text = "one two three four five";
-    const DrawItem single = Text(text, font, 16, 20, 0, 80, 128, TextAlignment::UpperLeft);
+    // A rectangle of no width bounds nothing: the line as it is.
+    const DrawItem single = Text(text, font, 16, 20, 0, 0, 128, TextAlignment::UpperLeft);
     const std::vector<InkBox> unwrapped = FindInkLines(DrawAndRead({single}));
     ASSERT_EQ(unwrapped.size(), 1u);
-    EXPECT_GT(unwrapped[0].right - unwrapped[0].left, 80) << "wider than its rectangle";
+    EXPECT_GT(unwrapped[0].right - unwrapped[0].left, 80) << "wider than the rectangle below";
 
     for (const TextAlignment alignment :
          {TextAlignment::UpperLeft, TextAlignment::UpperCenter, TextAlignment::UpperRight}) {
@@ -526,32 +527,33 @@ TEST_F(RendererTest, WrappedTextBreaksIntoAlignedLinesWithinTheRectangleWidth) {
     }
 }
 
-TEST_F(RendererTest, ATextThatShrinksToFitStaysInsideItsRectangleAndAShortOneKeepsItsSize) {
+// Every text fits its rectangle: a line too wide is drawn at the size that fits its width, one
+// that fits as it is.
+TEST_F(RendererTest, ALineTooWideForItsRectangleShrinksToItsWidthAndAShortOneKeepsItsSize) {
     const std::string text = "one two three four five";
     DrawItem fitted = Text(text, font, 16, 20, 0, 80, 128);
-    fitted.shrinkToFit = true;
     const InkBox shrunk = FindInk(DrawAndRead({fitted}));
     EXPECT_GE(shrunk.left, 20);
     EXPECT_LE(shrunk.right, 100);
     EXPECT_GE(shrunk.right - shrunk.left, 70) << "about as wide as the rectangle";
 
     const std::string word = "one";
-    DrawItem plain = Text(word, font, 16, 20, 0, 80, 128);
-    const InkBox asIs = FindInk(DrawAndRead({plain}));
-    plain.shrinkToFit = true;
-    const InkBox alsoAsIs = FindInk(DrawAndRead({plain}));
-    EXPECT_EQ(alsoAsIs.right - alsoAsIs.left, asIs.right - asIs.left);
-    EXPECT_EQ(alsoAsIs.bottom - alsoAsIs.top, asIs.bottom - asIs.top);
+    const InkBox roomy = FindInk(DrawAndRead({Text(word, font, 16, 0, 0, 250, 128)}));
+    const InkBox asIs = FindInk(DrawAndRead({Text(word, font, 16, 20, 0, 80, 128)}));
+    EXPECT_EQ(asIs.right - asIs.left, roomy.right - roomy.left);
+    EXPECT_EQ(asIs.bottom - asIs.top, roomy.bottom - roomy.top);
 }
 
 // Wrapped lines that would overflow their rectangle's height are drawn smaller, inside it.
-TEST_F(RendererTest, WrappedLinesThatShrinkToFitStayInsideTheHeight) {
+TEST_F(RendererTest, WrappedLinesTooTallForTheirRectangleShrinkToFitIt) {
     const std::string text = "one two three four five six seven eight nine ten eleven twelve";
+    DrawItem tall = Text(text, font, 16, 20, 0, 80, 128);
+    tall.wrap = true;
+    const InkBox asIs = FindInk(DrawAndRead({tall}));
+    ASSERT_GT(asIs.bottom - asIs.top, 40) << "at its size the text is taller than 40 pixels";
+
     DrawItem wrapped = Text(text, font, 16, 20, 40, 80, 40);
     wrapped.wrap = true;
-    const InkBox overflowing = FindInk(DrawAndRead({wrapped}));
-    ASSERT_LT(overflowing.top, 40) << "at its size the text is taller than its rectangle";
-    wrapped.shrinkToFit = true;
     const InkBox shrunk = FindInk(DrawAndRead({wrapped}));
     EXPECT_GE(shrunk.top, 40);
     EXPECT_LE(shrunk.bottom, 80);
