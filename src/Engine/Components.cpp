@@ -86,6 +86,7 @@ void Text::AppendDrawItems(DrawList& out, float x, float y, float width, float h
     item.fontSize = fontSize * uniformScale;
     item.alignment = alignment;
     item.wrap = wrap;
+    item.keepFont = keepFont;
     out.push_back(item);
 }
 

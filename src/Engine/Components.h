@@ -43,6 +43,9 @@ public:
     Color color = Color::Black();
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
+    // Drawn in the font it names, whatever face the game puts in that font's place
+    // (FontFaces): a text in a script of its own, as a language's name in the settings.
+    bool keepFont = false;
     bool raycastTarget = false;
 
     bool IsRaycastTarget() const override { return raycastTarget; }

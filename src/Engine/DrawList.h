@@ -47,6 +47,8 @@ struct DrawItem {
     float fontSize = 0.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
+    // Text: drawn in the font it names, not in the face FontFaces puts in its place.
+    bool keepFont = false;
 };
 
 using DrawList = std::vector<DrawItem>;

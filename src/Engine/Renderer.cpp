@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/FontFaces.h"
 #include "Engine/Log.h"
 
 namespace Engine {
@@ -293,9 +294,18 @@ bool Renderer::DrawSprite(const DrawItem& item) {
            DrawPicture(*picture, {rect.x, rect.y, rect.w, rect.h}, item.color);
 }
 
-std::optional<float> Renderer::LineWidth(std::string_view text, std::string_view font, float size) {
-    const std::optional<int> width = texts_.LineWidth(
-        text, font.empty() ? std::string_view(defaultFont_) : font, RoundPixel(size), frame_);
+std::string_view Renderer::FaceOf(const std::string* font, bool keepFont) const {
+    const std::string_view named = font != nullptr && !font->empty()
+                                       ? std::string_view(*font)
+                                       : std::string_view(defaultFont_);
+    return keepFont || named.empty() ? named : FontFaces::Shared().Resolve(named);
+}
+
+std::optional<float> Renderer::LineWidth(std::string_view text, std::string_view font, float size,
+                                         bool keepFont) {
+    const std::string named(font);
+    const std::optional<int> width =
+        texts_.LineWidth(text, FaceOf(&named, keepFont), RoundPixel(size), frame_);
     return width ? std::optional<float>(static_cast<float>(*width)) : std::nullopt;
 }
 
@@ -303,11 +313,10 @@ bool Renderer::DrawText(const DrawItem& item) {
     if (item.text == nullptr || item.text->empty()) {
         return false;
     }
-    const std::string& font =
-        item.font != nullptr && !item.font->empty() ? *item.font : defaultFont_;
+    const std::string_view face = FaceOf(item.font, item.keepFont);
     const SDL_Rect rect = ToPixels(item);
     const int pixelSize = RoundPixel(item.fontSize);
-    if (font.empty() || pixelSize <= 0 || rect.w < 0 || rect.h < 0 || (item.wrap && rect.w == 0)) {
+    if (face.empty() || pixelSize <= 0 || rect.w < 0 || rect.h < 0 || (item.wrap && rect.w == 0)) {
         return false;
     }
     const int column = Column(item.alignment);
@@ -315,7 +324,7 @@ bool Renderer::DrawText(const DrawItem& item) {
                                 : column == 1 ? LineAlignment::Center
                                               : LineAlignment::Right;
     const TextCache::Fitted fitted =
-        texts_.Fit(*item.text, font, pixelSize, rect.w, rect.h, item.wrap, lines, frame_);
+        texts_.Fit(*item.text, face, pixelSize, rect.w, rect.h, item.wrap, lines, frame_);
     if (fitted.picture == nullptr) {
         return false;
     }

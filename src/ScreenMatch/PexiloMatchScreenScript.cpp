@@ -391,7 +391,8 @@ void PexiloMatchScreenScript::ShowTitle() {
         const float room = linkTitleBoardName->gameObject().LocalRect().width;
         if (measure != nullptr && room > 0.0f) {
             const std::optional<float> width =
-                measure->LineWidth(title, linkTitleBoardName->font, linkTitleBoardName->fontSize);
+                measure->LineWidth(title, linkTitleBoardName->font, linkTitleBoardName->fontSize,
+                                   linkTitleBoardName->keepFont);
             if (width && *width * TITLE_LEAST_SCALE > room) {
                 title = texts.GetMatchBoardDiffAndNumShort(board.diffType, board.boardNum);
             }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Engine/Compositor.h"
+#include "Engine/FontFaces.h"
 #include "Engine/Resources.h"
 #include "support/LogCapture.h"
 
@@ -559,6 +560,33 @@ TEST_F(RendererTest, WrappedLinesTooTallForTheirRectangleShrinkToFitIt) {
     EXPECT_LE(shrunk.bottom, 80);
     EXPECT_GE(shrunk.left, 20);
     EXPECT_LE(shrunk.right, 100);
+}
+
+// The face FontFaces puts in a font's place draws and measures the texts that name the font; a
+// text that keeps its font is drawn in it. A new table is drawn from the next frame on.
+TEST_F(RendererTest, TextsAreDrawnInTheFaceInTheirFontsPlaceUnlessTheyKeepTheirFont) {
+    const std::string bold = "Roboto-Bold";
+    resources.fonts[bold] = ReadBytes(DATA_DIR / "../../assets/fonts/Roboto-Bold.ttf");
+    const std::string word = "Substitute";
+    const auto draw = [&](const std::string& named, bool keepFont) {
+        DrawItem item = Text(word, named, 24, 0, 0, 256, 128);
+        item.keepFont = keepFont;
+        return DrawAndRead({item});
+    };
+    const PixelBuffer regular = draw(font, false);
+    const PixelBuffer boldPixels = draw(bold, false);
+    ASSERT_FALSE(Engine::CompareImages(regular, boldPixels, 0).Matches());
+
+    Engine::FontFaces::Shared().SetSubstitutes({{font, bold}});
+    EXPECT_TRUE(Engine::CompareImages(draw(font, false), boldPixels, 0).Matches())
+        << "drawn in the face in its font's place";
+    EXPECT_TRUE(Engine::CompareImages(draw(font, true), regular, 0).Matches()) << "kept its font";
+    EXPECT_EQ(renderer.LineWidth(word, font, 24, false), renderer.LineWidth(word, bold, 24, true));
+    EXPECT_NE(renderer.LineWidth(word, font, 24, false), renderer.LineWidth(word, font, 24, true));
+
+    Engine::FontFaces::Shared().SetSubstitutes({});
+    EXPECT_TRUE(Engine::CompareImages(draw(font, false), regular, 0).Matches())
+        << "drawn in its own font again";
 }
 
 // ---- Drawing directly on the off-screen target ----

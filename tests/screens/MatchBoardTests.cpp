@@ -20,8 +20,8 @@ TEST(MatchTitle, ShortenedWhereTheLongOneWouldShrinkFar) {
     // Widths as a font of `perChar` canvas units a character at the title's size.
     struct CharWidths final : Engine::TextMeasure {
         float perChar = 0.0f;
-        std::optional<float> LineWidth(std::string_view text, std::string_view,
-                                       float size) override {
+        std::optional<float> LineWidth(std::string_view text, std::string_view, float size,
+                                       bool) override {
             return static_cast<float>(text.size()) * perChar * size / 60.0f;
         }
     };
