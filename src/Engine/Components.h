@@ -47,6 +47,11 @@ public:
     // (FontFaces): a text in a script of its own, as a language's name in the settings.
     bool keepFont = false;
     bool raycastTarget = false;
+    // What the renderer last drew, in canvas units: the size of the drawn lines after wrapping
+    // and shrinking, and the font size they ended at. Zero until drawn, and while the face
+    // cannot be read.
+    mutable Vec2 drawnSize{};
+    mutable float drawnFontSize = 0.0f;
 
     bool IsRaycastTarget() const override { return raycastTarget; }
     void AppendDrawItems(DrawList& out, float x, float y, float width, float height,

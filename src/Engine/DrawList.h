@@ -49,6 +49,12 @@ struct DrawItem {
     bool wrap = false;
     // Text: drawn in the font it names, not in the face FontFaces puts in its place.
     bool keepFont = false;
+    // Text: where the renderer writes what it drew, in canvas units (pixels times
+    // unitsPerPixel): the size of the drawn lines and the font size they ended at; zero when it
+    // could not be drawn. Nowhere when none.
+    Vec2* drawnSize = nullptr;
+    float* drawnFontSize = nullptr;
+    float unitsPerPixel = 1.0f;
 };
 
 using DrawList = std::vector<DrawItem>;

@@ -310,6 +310,15 @@ std::optional<float> Renderer::LineWidth(std::string_view text, std::string_view
 }
 
 bool Renderer::DrawText(const DrawItem& item) {
+    const auto record = [&item](Vec2 size, float fontSize) {
+        if (item.drawnSize != nullptr) {
+            *item.drawnSize = size * item.unitsPerPixel;
+        }
+        if (item.drawnFontSize != nullptr) {
+            *item.drawnFontSize = fontSize * item.unitsPerPixel;
+        }
+    };
+    record({}, 0.0f);
     if (item.text == nullptr || item.text->empty()) {
         return false;
     }
@@ -329,6 +338,8 @@ bool Renderer::DrawText(const DrawItem& item) {
         return false;
     }
     const Picture& text = *fitted.picture;
+    record({static_cast<float>(text.Width()), static_cast<float>(text.Height())},
+           static_cast<float>(fitted.pixelSize));
     const PixelRect target{Place(rect.x, rect.w, text.Width(), column),
                            Place(rect.y, rect.h, text.Height(), Row(item.alignment)), text.Width(),
                            text.Height()};

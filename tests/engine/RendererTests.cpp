@@ -529,20 +529,32 @@ TEST_F(RendererTest, WrappedTextBreaksIntoAlignedLinesWithinTheRectangleWidth) {
 }
 
 // Every text fits its rectangle: a line too wide is drawn at the size that fits its width, one
-// that fits as it is.
+// that fits as it is; what was drawn is recorded in canvas units.
 TEST_F(RendererTest, ALineTooWideForItsRectangleShrinksToItsWidthAndAShortOneKeepsItsSize) {
     const std::string text = "one two three four five";
+    Engine::Vec2 drawnSize;
+    float drawnFontSize = 0.0f;
     DrawItem fitted = Text(text, font, 16, 20, 0, 80, 128);
+    fitted.drawnSize = &drawnSize;
+    fitted.drawnFontSize = &drawnFontSize;
+    fitted.unitsPerPixel = 0.5f;
     const InkBox shrunk = FindInk(DrawAndRead({fitted}));
     EXPECT_GE(shrunk.left, 20);
     EXPECT_LE(shrunk.right, 100);
     EXPECT_GE(shrunk.right - shrunk.left, 70) << "about as wide as the rectangle";
+    EXPECT_LE(drawnSize.x, 40.0f);
+    EXPECT_GE(drawnSize.x, 35.0f);
+    EXPECT_GT(drawnFontSize, 0.0f);
+    EXPECT_LT(drawnFontSize, 8.0f);
 
     const std::string word = "one";
     const InkBox roomy = FindInk(DrawAndRead({Text(word, font, 16, 0, 0, 250, 128)}));
-    const InkBox asIs = FindInk(DrawAndRead({Text(word, font, 16, 20, 0, 80, 128)}));
+    DrawItem plain = Text(word, font, 16, 20, 0, 80, 128);
+    plain.drawnFontSize = &drawnFontSize;
+    const InkBox asIs = FindInk(DrawAndRead({plain}));
     EXPECT_EQ(asIs.right - asIs.left, roomy.right - roomy.left);
     EXPECT_EQ(asIs.bottom - asIs.top, roomy.bottom - roomy.top);
+    EXPECT_EQ(drawnFontSize, 16.0f);
 }
 
 // Wrapped lines that would overflow their rectangle's height are drawn smaller, inside it.
@@ -553,13 +565,17 @@ TEST_F(RendererTest, WrappedLinesTooTallForTheirRectangleShrinkToFitIt) {
     const InkBox asIs = FindInk(DrawAndRead({tall}));
     ASSERT_GT(asIs.bottom - asIs.top, 40) << "at its size the text is taller than 40 pixels";
 
+    Engine::Vec2 drawnSize;
     DrawItem wrapped = Text(text, font, 16, 20, 40, 80, 40);
     wrapped.wrap = true;
+    wrapped.drawnSize = &drawnSize;
     const InkBox shrunk = FindInk(DrawAndRead({wrapped}));
     EXPECT_GE(shrunk.top, 40);
     EXPECT_LE(shrunk.bottom, 80);
     EXPECT_GE(shrunk.left, 20);
     EXPECT_LE(shrunk.right, 100);
+    EXPECT_LE(drawnSize.y, 40.0f);
+    EXPECT_LE(drawnSize.x, 80.0f);
 }
 
 // The face FontFaces puts in a font's place draws and measures the texts that name the font; a
