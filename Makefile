@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play web play-web android test test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored test-android soak bench fuzz boards screenshots format format-check clean
+.PHONY: all deps play web play-web android test test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored test-android soak bench fuzz boards fonts screenshots format format-check clean
 
 all: test
 
@@ -105,6 +105,13 @@ fuzz: deps
 # Regenerates the shipped boards from their fixed seed (they must come out unchanged).
 boards: test-release
 	tools/make-boards.sh
+
+# Cuts the Japanese, Chinese and Korean faces in assets/fonts/ down to the characters the game
+# draws in them, from Debian's Noto Sans CJK; again after a language file changes.
+# FONTS_ARGS="--lang-dir DIR" reads the language files from elsewhere.
+fonts:
+	@tools/deps.sh fonts-noto-cjk python3-fonttools
+	/usr/bin/python3 tools/subset-fonts.py $(FONTS_ARGS)
 
 # Screenshots of every screen in both themes at phone and tablet sizes into docs/screenshots/.
 screenshots: test-release

@@ -60,6 +60,8 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc/pexilo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/third_party/licenses/ DESTINATION ${_doc}/licenses)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/fonts/LICENSE-Roboto.txt
         DESTINATION ${_doc}/licenses/Roboto)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/fonts/LICENSE-NotoSansCJK.txt
+        DESTINATION ${_doc}/licenses/NotoSansCJK)
 
 # The Debian package: /usr as prefix, the libraries it needs found by dpkg-shlibdeps.
 set(PEXILO_PACKAGE_MAINTAINER "Pexilo developers <maintainers@pexilo.invalid>" CACHE STRING

@@ -154,7 +154,8 @@ std::optional<std::string> AssetResources::LoadSprite(std::string_view name) {
 }
 
 std::optional<std::vector<std::uint8_t>> AssetResources::LoadFont(std::string_view name) {
-    return ReadFirst(name, {"fonts/" + std::string(name) + ".ttf"});
+    return ReadFirst(
+        name, {"fonts/" + std::string(name) + ".ttf", "fonts/" + std::string(name) + ".otf"});
 }
 
 std::optional<std::string> AssetResources::LoadPalette(std::string_view name) {

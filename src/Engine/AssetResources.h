@@ -13,7 +13,8 @@ namespace Engine {
 
 // Resources read from an assets folder through SDL's file layer. File names follow the
 // resource names: a text "group_rest" is group/group_rest.txt (or group_rest.txt at the
-// top, or "dir/name" as dir/name.txt), a sound "Sounds/x" is Sounds/x.wav or Sounds/x.ogg.
+// top, or "dir/name" as dir/name.txt), a sound "Sounds/x" is Sounds/x.wav or Sounds/x.ogg, a
+// font fonts/x.ttf or fonts/x.otf.
 // Names that would leave the folder (absolute, "..", '\\', NUL) are not found.
 class AssetResources final : public Resources {
 public:

@@ -86,7 +86,13 @@ void Text::AppendDrawItems(DrawList& out, float x, float y, float width, float h
     item.fontSize = fontSize * uniformScale;
     item.alignment = alignment;
     item.wrap = wrap;
-    item.shrinkToFit = shrinkToFit;
+    item.keepFont = keepFont;
+    item.drawnSize = &drawnSize;
+    item.drawnFontSize = &drawnFontSize;
+    if (const World* world = gameObject().GetWorld();
+        world != nullptr && world->CanvasScale() > 0.0f) {
+        item.unitsPerPixel = 1.0f / world->CanvasScale();
+    }
     out.push_back(item);
 }
 
@@ -98,6 +104,8 @@ void Text::Dump(nlohmann::json& out) const {
         ColorJson(world != nullptr ? world->DrawnColor(color, ColorUse::Text) : color);
     out["fontSize"] = fontSize;
     out["scale"] = {gameObject().LocalScale().x, gameObject().LocalScale().y};
+    out["drawnSize"] = {drawnSize.x, drawnSize.y};
+    out["drawnFontSize"] = drawnFontSize;
 }
 
 void GridLayout::RebuildNow() {

@@ -31,7 +31,8 @@ private:
 };
 
 // A string drawn in a font at a size (canvas units), aligned inside the object's
-// rectangle, optionally wrapped at its width.
+// rectangle, optionally wrapped at its width; drawn smaller when it does not fit the rectangle:
+// one line to its width, wrapped lines (or lines of their own) to its width and height.
 class Text : public Component {
 public:
     const char* TypeName() const override { return "Text"; }
@@ -42,11 +43,15 @@ public:
     Color color = Color::Black();
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
-    // A line wider than the rectangle is drawn at a smaller size that fits (never larger); wrapped
-    // lines taller than the rectangle, at a smaller size whose lines fit its height (down to half
-    // the size).
-    bool shrinkToFit = false;
+    // Drawn in the font it names, whatever face the game puts in that font's place
+    // (FontFaces): a text in a script of its own, as a language's name in the settings.
+    bool keepFont = false;
     bool raycastTarget = false;
+    // What the renderer last drew, in canvas units: the size of the drawn lines after wrapping
+    // and shrinking, and the font size they ended at. Zero until drawn, and while the face
+    // cannot be read.
+    mutable Vec2 drawnSize{};
+    mutable float drawnFontSize = 0.0f;
 
     bool IsRaycastTarget() const override { return raycastTarget; }
     void AppendDrawItems(DrawList& out, float x, float y, float width, float height,

@@ -39,15 +39,22 @@ struct DrawItem {
     float shade = 1.0f;
     // Sprite: the sprite's name, a file under sprites/ without ".svg".
     const std::string* sprite = nullptr;
-    // Text: the UTF-8 string, the font's name (a file under fonts/ without ".ttf"), the
-    // font size in pixels, the alignment inside the rectangle and whether to wrap at its width.
+    // Text: the UTF-8 string, the font's name (a file under fonts/ without ".ttf" or ".otf"),
+    // the font size in pixels, the alignment inside the rectangle and whether to wrap at its
+    // width. A text too large for its rectangle is drawn smaller, to fit.
     const std::string* text = nullptr;
     const std::string* font = nullptr;
     float fontSize = 0.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
-    // Text: a line wider than the rectangle is drawn at the smaller size that fits it.
-    bool shrinkToFit = false;
+    // Text: drawn in the font it names, not in the face FontFaces puts in its place.
+    bool keepFont = false;
+    // Text: where the renderer writes what it drew, in canvas units (pixels times
+    // unitsPerPixel): the size of the drawn lines and the font size they ended at; zero when it
+    // could not be drawn. Nowhere when none.
+    Vec2* drawnSize = nullptr;
+    float* drawnFontSize = nullptr;
+    float unitsPerPixel = 1.0f;
 };
 
 using DrawList = std::vector<DrawItem>;

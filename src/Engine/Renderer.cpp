@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/FontFaces.h"
 #include "Engine/Log.h"
 
 namespace Engine {
@@ -293,54 +294,56 @@ bool Renderer::DrawSprite(const DrawItem& item) {
            DrawPicture(*picture, {rect.x, rect.y, rect.w, rect.h}, item.color);
 }
 
-std::optional<float> Renderer::LineWidth(std::string_view text, std::string_view font, float size) {
-    const std::optional<int> width = texts_.LineWidth(
-        text, font.empty() ? std::string_view(defaultFont_) : font, RoundPixel(size), frame_);
+std::string_view Renderer::FaceOf(const std::string* font, bool keepFont) const {
+    const std::string_view named = font != nullptr && !font->empty()
+                                       ? std::string_view(*font)
+                                       : std::string_view(defaultFont_);
+    return keepFont || named.empty() ? named : FontFaces::Shared().Resolve(named);
+}
+
+std::optional<float> Renderer::LineWidth(std::string_view text, std::string_view font, float size,
+                                         bool keepFont) {
+    const std::string named(font);
+    const std::optional<int> width =
+        texts_.LineWidth(text, FaceOf(&named, keepFont), RoundPixel(size), frame_);
     return width ? std::optional<float>(static_cast<float>(*width)) : std::nullopt;
 }
 
 bool Renderer::DrawText(const DrawItem& item) {
+    const auto record = [&item](Vec2 size, float fontSize) {
+        if (item.drawnSize != nullptr) {
+            *item.drawnSize = size * item.unitsPerPixel;
+        }
+        if (item.drawnFontSize != nullptr) {
+            *item.drawnFontSize = fontSize * item.unitsPerPixel;
+        }
+    };
+    record({}, 0.0f);
     if (item.text == nullptr || item.text->empty()) {
         return false;
     }
-    const std::string& font =
-        item.font != nullptr && !item.font->empty() ? *item.font : defaultFont_;
+    const std::string_view face = FaceOf(item.font, item.keepFont);
     const SDL_Rect rect = ToPixels(item);
     const int pixelSize = RoundPixel(item.fontSize);
-    if (font.empty() || pixelSize <= 0 || rect.w < 0 || rect.h < 0 || (item.wrap && rect.w == 0)) {
+    if (face.empty() || pixelSize <= 0 || rect.w < 0 || rect.h < 0 || (item.wrap && rect.w == 0)) {
         return false;
     }
     const int column = Column(item.alignment);
     const LineAlignment lines = column == 0   ? LineAlignment::Left
                                 : column == 1 ? LineAlignment::Center
                                               : LineAlignment::Right;
-    const Picture* text =
-        texts_.Get(*item.text, font, pixelSize, item.wrap ? rect.w : 0, lines, frame_);
-    if (text == nullptr) {
+    const TextCache::Fitted fitted =
+        texts_.Fit(*item.text, face, pixelSize, rect.w, rect.h, item.wrap, lines, frame_);
+    if (fitted.picture == nullptr) {
         return false;
     }
-    if (item.shrinkToFit && item.wrap && text->Height() > rect.h && rect.h > 0) {
-        // Wrapped lines: a tenth smaller at a time, down to half the size, until they fit.
-        const int smallest = std::max(1, pixelSize / 2);
-        for (int size = pixelSize * 9 / 10; size >= smallest && text->Height() > rect.h;
-             size = size * 9 / 10) {
-            const Picture* smaller = texts_.Get(*item.text, font, size, rect.w, lines, frame_);
-            if (smaller == nullptr) {
-                break;
-            }
-            text = smaller;
-        }
-    } else if (item.shrinkToFit && text->Width() > rect.w && rect.w > 0) {
-        // The size whose line fits: widths grow about in step with the size.
-        const int fitted = std::max(1, pixelSize * rect.w / text->Width());
-        if (const Picture* smaller = texts_.Get(*item.text, font, fitted, 0, lines, frame_)) {
-            text = smaller;
-        }
-    }
-    const PixelRect target{Place(rect.x, rect.w, text->Width(), column),
-                           Place(rect.y, rect.h, text->Height(), Row(item.alignment)),
-                           text->Width(), text->Height()};
-    return DrawPicture(*text, target, item.color);
+    const Picture& text = *fitted.picture;
+    record({static_cast<float>(text.Width()), static_cast<float>(text.Height())},
+           static_cast<float>(fitted.pixelSize));
+    const PixelRect target{Place(rect.x, rect.w, text.Width(), column),
+                           Place(rect.y, rect.h, text.Height(), Row(item.alignment)), text.Width(),
+                           text.Height()};
+    return DrawPicture(text, target, item.color);
 }
 
 bool Renderer::DrawPicture(const Picture& picture, PixelRect rect, Color tint) {

@@ -57,7 +57,9 @@ ImageDifference ComparePngs(const std::string& pathA, const std::string& pathB,
 
 // Draws a frame's draw list on an SDL renderer: clears to the background, then fills, sprites
 // and texts back to front with straight-alpha blending. Sprites are rasterised at the pixel
-// size they cover and texts rendered white, both cached and tinted when drawn.
+// size they cover and texts rendered white, both cached and tinted when drawn. A text is drawn
+// in the face FontFaces::Shared() puts in its font's place (unless it keeps its font), and at
+// a smaller size when it does not fit its rectangle.
 // On the renderer of an OffscreenTarget it draws straight into the target's pixels with our
 // compositor, many times faster than SDL's software blitters, and ignores that renderer's
 // render target, viewport and scale. Must be destroyed before the SDL renderer (which owns
@@ -86,8 +88,8 @@ public:
     // The font of texts that name none; empty (the default) draws them not at all.
     void SetDefaultFont(std::string font) { defaultFont_ = std::move(font); }
     // Measured at the size rounded to whole pixels, as it is drawn at a scale of one.
-    std::optional<float> LineWidth(std::string_view text, std::string_view font,
-                                   float size) override;
+    std::optional<float> LineWidth(std::string_view text, std::string_view font, float size,
+                                   bool keepFont) override;
     // Cached textures and fonts not used for this many frames are released (at least 1).
     void SetEvictAfterFrames(std::uint64_t frames) { evictAfterFrames_ = frames < 1 ? 1 : frames; }
 
@@ -112,6 +114,8 @@ private:
     bool DrawFill(const DrawItem& item);
     bool DrawSprite(const DrawItem& item);
     bool DrawText(const DrawItem& item);
+    // The face that draws a text's font (the default font when it names none).
+    std::string_view FaceOf(const std::string* font, bool keepFont) const;
     bool DrawPicture(const Picture& picture, PixelRect rect, Color tint);
 
     SDL_Renderer* renderer_;

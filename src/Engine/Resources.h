@@ -23,7 +23,7 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> LoadSound(std::string_view name) = 0;
     // An SVG sprite: sprites/<name>.svg.
     virtual std::optional<std::string> LoadSprite(std::string_view name) = 0;
-    // A font: fonts/<name>.ttf.
+    // A font: fonts/<name>.ttf or fonts/<name>.otf.
     virtual std::optional<std::vector<std::uint8_t>> LoadFont(std::string_view name) = 0;
     // A palette of theme colours: themes/<name>.json.
     virtual std::optional<std::string> LoadPalette(std::string_view name) = 0;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "BoardView/PexiloMatchPlaySquareScript.h"
+#include "Engine/FontFaces.h"
 #include "Engine/Log.h"
 #include "Engine/Platform.h"
 #include "Engine/TextMeasure.h"
@@ -184,6 +185,9 @@ void PexiloMatchScreenScript::Update() {
     if (areas_.FollowCanvas()) {
         PexiloUtil::ReadCanvasWidthHeight();
         boardView.RefreshCanvasMeasures();
+    }
+    if (Engine::FontFaces::Shared().Version() != titleFacesVersion_) {
+        ShowTitle();
     }
     session_->AdvanceClock(Engine::Time::deltaTime(), IsAnyPanelVisible());
     session_->Update(Engine::Time::realtimeSinceStartup());
@@ -384,6 +388,7 @@ void PexiloMatchScreenScript::ShowKeyPressOnButton(const std::string& handler, i
 void PexiloMatchScreenScript::ShowTitle() {
     const PexiloStaticBoardRaw& board = *Match()->boardRaw;
     const PexiloTranslationManager& texts = *gameManager->translationManager;
+    titleFacesVersion_ = Engine::FontFaces::Shared().Version();
     try {
         std::string title = texts.GetMatchBoardDiffAndNum(board.diffType, board.boardNum);
         // A title that would shrink far below the others is shortened first.
@@ -391,7 +396,8 @@ void PexiloMatchScreenScript::ShowTitle() {
         const float room = linkTitleBoardName->gameObject().LocalRect().width;
         if (measure != nullptr && room > 0.0f) {
             const std::optional<float> width =
-                measure->LineWidth(title, linkTitleBoardName->font, linkTitleBoardName->fontSize);
+                measure->LineWidth(title, linkTitleBoardName->font, linkTitleBoardName->fontSize,
+                                   linkTitleBoardName->keepFont);
             if (width && *width * TITLE_LEAST_SCALE > room) {
                 title = texts.GetMatchBoardDiffAndNumShort(board.diffType, board.boardNum);
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -182,7 +183,8 @@ private:
     void FindFirstPlaySquareAndSelectIt();
     void RefreshHardSoftWriteButtons();
     void RefreshEyeButton();
-    // The board's name as the title, short where the long one would shrink far.
+    // The board's name as the title, short where the long one would shrink far; measured again
+    // when the faces that draw the fonts change.
     void ShowTitle();
 
     void UpdateCheckBackKey();
@@ -216,5 +218,6 @@ private:
     std::unique_ptr<PexiloMatchRecordKeeper> keeper_;
     std::unique_ptr<PexiloMatchSession> session_;
     PexiloMatchAreas areas_;
+    std::uint64_t titleFacesVersion_ = 0;  // the FontFaces the title was measured in
     bool nextStepShown_ = false;
 };

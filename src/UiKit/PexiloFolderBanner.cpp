@@ -30,7 +30,6 @@ Engine::Text* AddText(Engine::UiObject& object, float size, Engine::Color color)
     text->fontSize = size;
     text->color = color;
     text->wrap = true;
-    text->shrinkToFit = true;
     return text;
 }
 

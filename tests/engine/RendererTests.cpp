@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Engine/Compositor.h"
+#include "Engine/FontFaces.h"
 #include "Engine/Resources.h"
 #include "support/LogCapture.h"
 
@@ -496,10 +497,11 @@ INSTANTIATE_TEST_SUITE_P(All, TextAlignmentTest, ::testing::Range(0, 9), Alignme
 
 TEST_F(RendererTest, WrappedTextBreaksIntoAlignedLinesWithinTheRectangleWidth) {
     const std::string text = "one two three four five";
-    const DrawItem single = Text(text, font, 16, 20, 0, 80, 128, TextAlignment::UpperLeft);
+    // A rectangle of no width bounds nothing: the line as it is.
+    const DrawItem single = Text(text, font, 16, 20, 0, 0, 128, TextAlignment::UpperLeft);
     const std::vector<InkBox> unwrapped = FindInkLines(DrawAndRead({single}));
     ASSERT_EQ(unwrapped.size(), 1u);
-    EXPECT_GT(unwrapped[0].right - unwrapped[0].left, 80) << "wider than its rectangle";
+    EXPECT_GT(unwrapped[0].right - unwrapped[0].left, 80) << "wider than the rectangle below";
 
     for (const TextAlignment alignment :
          {TextAlignment::UpperLeft, TextAlignment::UpperCenter, TextAlignment::UpperRight}) {
@@ -526,37 +528,81 @@ TEST_F(RendererTest, WrappedTextBreaksIntoAlignedLinesWithinTheRectangleWidth) {
     }
 }
 
-TEST_F(RendererTest, ATextThatShrinksToFitStaysInsideItsRectangleAndAShortOneKeepsItsSize) {
+// Every text fits its rectangle: a line too wide is drawn at the size that fits its width, one
+// that fits as it is; what was drawn is recorded in canvas units.
+TEST_F(RendererTest, ALineTooWideForItsRectangleShrinksToItsWidthAndAShortOneKeepsItsSize) {
     const std::string text = "one two three four five";
+    Engine::Vec2 drawnSize;
+    float drawnFontSize = 0.0f;
     DrawItem fitted = Text(text, font, 16, 20, 0, 80, 128);
-    fitted.shrinkToFit = true;
+    fitted.drawnSize = &drawnSize;
+    fitted.drawnFontSize = &drawnFontSize;
+    fitted.unitsPerPixel = 0.5f;
     const InkBox shrunk = FindInk(DrawAndRead({fitted}));
     EXPECT_GE(shrunk.left, 20);
     EXPECT_LE(shrunk.right, 100);
     EXPECT_GE(shrunk.right - shrunk.left, 70) << "about as wide as the rectangle";
+    EXPECT_LE(drawnSize.x, 40.0f);
+    EXPECT_GE(drawnSize.x, 35.0f);
+    EXPECT_GT(drawnFontSize, 0.0f);
+    EXPECT_LT(drawnFontSize, 8.0f);
 
     const std::string word = "one";
+    const InkBox roomy = FindInk(DrawAndRead({Text(word, font, 16, 0, 0, 250, 128)}));
     DrawItem plain = Text(word, font, 16, 20, 0, 80, 128);
+    plain.drawnFontSize = &drawnFontSize;
     const InkBox asIs = FindInk(DrawAndRead({plain}));
-    plain.shrinkToFit = true;
-    const InkBox alsoAsIs = FindInk(DrawAndRead({plain}));
-    EXPECT_EQ(alsoAsIs.right - alsoAsIs.left, asIs.right - asIs.left);
-    EXPECT_EQ(alsoAsIs.bottom - alsoAsIs.top, asIs.bottom - asIs.top);
+    EXPECT_EQ(asIs.right - asIs.left, roomy.right - roomy.left);
+    EXPECT_EQ(asIs.bottom - asIs.top, roomy.bottom - roomy.top);
+    EXPECT_EQ(drawnFontSize, 16.0f);
 }
 
 // Wrapped lines that would overflow their rectangle's height are drawn smaller, inside it.
-TEST_F(RendererTest, WrappedLinesThatShrinkToFitStayInsideTheHeight) {
+TEST_F(RendererTest, WrappedLinesTooTallForTheirRectangleShrinkToFitIt) {
     const std::string text = "one two three four five six seven eight nine ten eleven twelve";
+    DrawItem tall = Text(text, font, 16, 20, 0, 80, 128);
+    tall.wrap = true;
+    const InkBox asIs = FindInk(DrawAndRead({tall}));
+    ASSERT_GT(asIs.bottom - asIs.top, 40) << "at its size the text is taller than 40 pixels";
+
+    Engine::Vec2 drawnSize;
     DrawItem wrapped = Text(text, font, 16, 20, 40, 80, 40);
     wrapped.wrap = true;
-    const InkBox overflowing = FindInk(DrawAndRead({wrapped}));
-    ASSERT_LT(overflowing.top, 40) << "at its size the text is taller than its rectangle";
-    wrapped.shrinkToFit = true;
+    wrapped.drawnSize = &drawnSize;
     const InkBox shrunk = FindInk(DrawAndRead({wrapped}));
     EXPECT_GE(shrunk.top, 40);
     EXPECT_LE(shrunk.bottom, 80);
     EXPECT_GE(shrunk.left, 20);
     EXPECT_LE(shrunk.right, 100);
+    EXPECT_LE(drawnSize.y, 40.0f);
+    EXPECT_LE(drawnSize.x, 80.0f);
+}
+
+// The face FontFaces puts in a font's place draws and measures the texts that name the font; a
+// text that keeps its font is drawn in it. A new table is drawn from the next frame on.
+TEST_F(RendererTest, TextsAreDrawnInTheFaceInTheirFontsPlaceUnlessTheyKeepTheirFont) {
+    const std::string bold = "Roboto-Bold";
+    resources.fonts[bold] = ReadBytes(DATA_DIR / "../../assets/fonts/Roboto-Bold.ttf");
+    const std::string word = "Substitute";
+    const auto draw = [&](const std::string& named, bool keepFont) {
+        DrawItem item = Text(word, named, 24, 0, 0, 256, 128);
+        item.keepFont = keepFont;
+        return DrawAndRead({item});
+    };
+    const PixelBuffer regular = draw(font, false);
+    const PixelBuffer boldPixels = draw(bold, false);
+    ASSERT_FALSE(Engine::CompareImages(regular, boldPixels, 0).Matches());
+
+    Engine::FontFaces::Shared().SetSubstitutes({{font, bold}});
+    EXPECT_TRUE(Engine::CompareImages(draw(font, false), boldPixels, 0).Matches())
+        << "drawn in the face in its font's place";
+    EXPECT_TRUE(Engine::CompareImages(draw(font, true), regular, 0).Matches()) << "kept its font";
+    EXPECT_EQ(renderer.LineWidth(word, font, 24, false), renderer.LineWidth(word, bold, 24, true));
+    EXPECT_NE(renderer.LineWidth(word, font, 24, false), renderer.LineWidth(word, font, 24, true));
+
+    Engine::FontFaces::Shared().SetSubstitutes({});
+    EXPECT_TRUE(Engine::CompareImages(draw(font, false), regular, 0).Matches())
+        << "drawn in its own font again";
 }
 
 // ---- Drawing directly on the off-screen target ----

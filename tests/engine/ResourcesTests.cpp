@@ -27,6 +27,13 @@ TEST(AssetResources, FindsEachKindUnderItsFolder) {
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->size(), 60u);
     EXPECT_EQ(Text(*sound).substr(0, 4), "RIFF");
+    // TrueType outlines in .ttf, CFF outlines in .otf.
+    const auto ttf = resources.LoadFont("Roboto-Regular");
+    ASSERT_TRUE(ttf);
+    EXPECT_EQ(Text(*ttf).substr(0, 4), std::string("\0\1\0\0", 4));
+    const auto otf = resources.LoadFont("NotoSansJP-Regular");
+    ASSERT_TRUE(otf);
+    EXPECT_EQ(Text(*otf).substr(0, 4), "OTTO");
 }
 
 TEST(AssetResources, MissingFilesAndNamesOutsideTheFolderAreNotFound) {

@@ -59,7 +59,7 @@ const char* DEMO_SCENE = R"({
   "objects": [{
     "name": "Canvas",
     "children": [
-      {"name": "Label", "components": [{"type": "Text"}]},
+      {"name": "Label", "components": [{"type": "Text", "keepFont": true}]},
       {"name": "List", "anchors": "stretch", "size": [0, 0]},
       {"name": "Add", "pos": [0, 300], "size": [200, 100], "components": [
         {"type": "Image"}, {"type": "Button", "target": "Canvas/Controller", "handler": "HandleClickAdd"}]},
@@ -105,6 +105,7 @@ TEST(Scenes, DesignBindsLinksTemplatesAndHandlers) {
     f.Step();
     EXPECT_EQ(f.world->SceneName(), "SceneDemo");
     EXPECT_EQ(f.Label().text, "ready");  // set by the controller's Start through its link
+    EXPECT_TRUE(f.Label().keepFont);
 
     f.Tap("Canvas/Add");
     f.Tap("Canvas/Add");
@@ -112,6 +113,7 @@ TEST(Scenes, DesignBindsLinksTemplatesAndHandlers) {
     UiObject* list = f.world->Find("Canvas/List");
     ASSERT_EQ(list->ChildCount(), 2u);
     EXPECT_EQ(list->Child(1)->GetComponentInChildren<Engine::Text>()->text, "item 2");
+    EXPECT_FALSE(list->Child(1)->GetComponentInChildren<Engine::Text>()->keepFont);
     // Instances keep the template's own layout values.
     EXPECT_EQ(list->Child(0)->SizeDelta(), (Engine::Vec2{50, 50}));
 

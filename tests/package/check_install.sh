@@ -83,6 +83,7 @@ desktop=share/applications/$id.desktop
 for f in bin/pexilo "$desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/192x192/apps/$id.png" \
     "share/icons/hicolor/512x512/apps/$id.png" share/doc/pexilo/licenses/Roboto/LICENSE-Roboto.txt \
+    share/doc/pexilo/licenses/NotoSansCJK/LICENSE-NotoSansCJK.txt \
     share/man/man6/pexilo.6.gz; do
     [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
 done
@@ -91,7 +92,8 @@ assets_diff=$(diff -r assets "$prefix/share/pexilo/assets" || true)
 [ "$assets_diff" = "Only in assets: README.md" ] ||
     fail "share/pexilo/assets differs from assets/ (beyond README.md): $assets_diff"
 licences_diff=$(diff -r third_party/licenses "$prefix/share/doc/pexilo/licenses" || true)
-[ "$licences_diff" = "Only in $prefix/share/doc/pexilo/licenses: Roboto" ] ||
+[ "$licences_diff" = "Only in $prefix/share/doc/pexilo/licenses: NotoSansCJK
+Only in $prefix/share/doc/pexilo/licenses: Roboto" ] ||
     fail "share/doc/pexilo/licenses differs from third_party/licenses: $licences_diff"
 desktop-file-validate "$prefix/$desktop" || fail "$desktop is not a valid desktop entry"
 man_warnings=$(zcat "$prefix/share/man/man6/pexilo.6.gz" | groff -man -ww -z -Tutf8 2>&1)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/FontFaces.h"
 #include "Engine/TextMeasure.h"
 #include "ScreenMatch/PexiloMatchLayout.h"
 #include "screens/MatchFixture.h"
@@ -20,8 +21,8 @@ TEST(MatchTitle, ShortenedWhereTheLongOneWouldShrinkFar) {
     // Widths as a font of `perChar` canvas units a character at the title's size.
     struct CharWidths final : Engine::TextMeasure {
         float perChar = 0.0f;
-        std::optional<float> LineWidth(std::string_view text, std::string_view,
-                                       float size) override {
+        std::optional<float> LineWidth(std::string_view text, std::string_view, float size,
+                                       bool) override {
             return static_cast<float>(text.size()) * perChar * size / 60.0f;
         }
     };
@@ -42,6 +43,29 @@ TEST(MatchTitle, ShortenedWhereTheLongOneWouldShrinkFar) {
         EXPECT_EQ(f.TextAt("TextTitle").text, c.title);
         f.world->services.textMeasure = nullptr;
     }
+}
+
+// The title is measured again, in the face that now draws it, once the faces change (a language
+// with a script of its own).
+TEST(MatchTitle, MeasuredAgainWhenTheFacesThatDrawItChange) {
+    // The face "Wide" draws three times as wide as the title's own font.
+    struct FaceWidths final : Engine::TextMeasure {
+        std::optional<float> LineWidth(std::string_view text, std::string_view font, float size,
+                                       bool keepFont) override {
+            const bool wide = !keepFont && Engine::FontFaces::Shared().Resolve(font) == "Wide";
+            return static_cast<float>(text.size()) * (wide ? 60.0f : 20.0f) * size / 60.0f;
+        }
+    };
+    MatchFixture f;
+    FaceWidths widths;
+    f.world->services.textMeasure = &widths;
+    f.Open();
+    EXPECT_EQ(f.TextAt("TextTitle").text, "Easy Puzzle 1");
+    Engine::FontFaces::Shared().SetSubstitutes({{f.TextAt("TextTitle").font, "Wide"}});
+    f.Step();
+    EXPECT_EQ(f.TextAt("TextTitle").text, "Easy 1");
+    Engine::FontFaces::Shared().SetSubstitutes({});
+    f.world->services.textMeasure = nullptr;
 }
 
 TEST(MatchLayoutFactor, FillsTheWidthUnlessTheAreasWouldPassTheHeightBound) {

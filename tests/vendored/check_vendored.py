@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Plays the same headless session on the game built against the SDL family from third_party/
 (the libraries Android builds) and on the game built against Debian's, and fails unless the
-first runs on its own libraries, logs what the second logs, and ends in the same state: identical UI dumps
-and screenshots that differ only by font rasterisation (FreeType versions differ)."""
+first runs on its own libraries, logs what the second logs, and ends in the same state: identical
+UI dumps (but for the sizes texts were drawn at) and screenshots that differ only by font
+rasterisation (FreeType versions differ, and only Debian's SDL_ttf shapes with HarfBuzz)."""
 
 import argparse
+import json
 import pathlib
 import subprocess
 import sys
@@ -90,6 +92,20 @@ def play(game, work, tag):
     return {n: (out / f"{n}.json", out / f"{n}.png") for n in names}, run.stderr
 
 
+# What the text rasteriser measured: a pixel apart where FreeType and HarfBuzz differ.
+DRAWN_KEYS = ("drawnSize", "drawnFontSize")
+
+
+def ui_state(dump):
+    """The dump without what the text rasteriser measured."""
+    doc = json.loads(dump.read_text())
+    for thing in doc.get("objects", []):
+        for component in thing.get("components", []):
+            for key in DRAWN_KEYS:
+                component.pop(key, None)
+    return doc
+
+
 def mean_difference(a_path, b_path):
     a = Image.open(a_path).convert("RGB")
     b = Image.open(b_path).convert("RGB")
@@ -118,7 +134,7 @@ def main():
         if log != reference_log:
             fail(f"{game} logged:\n{log}\nwhere the reference build logged:\n{reference_log}")
         for name, (dump, shot) in ours.items():
-            if dump.read_bytes() != theirs[name][0].read_bytes():
+            if ui_state(dump) != ui_state(theirs[name][0]):
                 fail(f"the UI after '{name}' differs from the reference build's")
             difference = mean_difference(shot, theirs[name][1])
             if difference > MAX_MEAN_DIFFERENCE:
