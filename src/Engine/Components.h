@@ -48,8 +48,9 @@ public:
     bool keepFont = false;
     bool raycastTarget = false;
     // What the renderer last drew, in canvas units: the size of the drawn lines after wrapping
-    // and shrinking, and the font size they ended at. Zero until drawn, and while the face
-    // cannot be read.
+    // and shrinking (a single line's height is its glyphs', from the highest top to the lowest
+    // bottom), and the font size they ended at. Zero until drawn, and while the face cannot be
+    // read.
     mutable Vec2 drawnSize{};
     mutable float drawnFontSize = 0.0f;
 

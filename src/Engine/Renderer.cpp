@@ -338,7 +338,7 @@ bool Renderer::DrawText(const DrawItem& item) {
         return false;
     }
     const Picture& text = *fitted.picture;
-    record({static_cast<float>(text.Width()), static_cast<float>(text.Height())},
+    record({static_cast<float>(text.Width()), static_cast<float>(fitted.inkHeight)},
            static_cast<float>(fitted.pixelSize));
     const PixelRect target{Place(rect.x, rect.w, text.Width(), column),
                            Place(rect.y, rect.h, text.Height(), Row(item.alignment)), text.Width(),

@@ -190,7 +190,10 @@ const TextCache::Entry* TextCache::GetEntry(std::string_view text, std::string_v
 
 bool TextCache::FitsBox(const Entry& entry, int boxWidth, int boxHeight, bool severalLines) const {
     const bool fitsWidth = boxWidth <= 0 || (entry.picture.Width() <= boxWidth && !entry.overflows);
-    const bool fitsHeight = boxHeight <= 0 || !severalLines || entry.picture.Height() <= boxHeight;
+    // A single line may take the box's height with its glyphs; several lines with their
+    // whole height.
+    const bool fitsHeight =
+        boxHeight <= 0 || (severalLines ? entry.picture.Height() : entry.inkHeight) <= boxHeight;
     return fitsWidth && fitsHeight;
 }
 
@@ -204,7 +207,7 @@ TextCache::Fitted TextCache::Fit(std::string_view text, std::string_view font, i
         return {};
     }
     if (FitsBox(*entry, boxWidth, boxHeight, severalLines)) {
-        return {&entry->picture, pixelSize};
+        return {&entry->picture, pixelSize, entry->inkHeight};
     }
     const KeyView key{text, font, pixelSize, boxWidth, boxHeight, wrap, lines};
     int size = pixelSize;
@@ -226,7 +229,14 @@ TextCache::Fitted TextCache::Fit(std::string_view text, std::string_view font, i
         if (!severalLines) {
             // Widths grow about in step with the size: the size whose line fits, less while
             // hinting keeps it too wide.
-            if (tryNext(std::max(1, pixelSize * boxWidth / entry->picture.Width()))) {
+            int guess = pixelSize;
+            if (boxWidth > 0 && entry->picture.Width() > boxWidth) {
+                guess = std::min(guess, pixelSize * boxWidth / entry->picture.Width());
+            }
+            if (boxHeight > 0 && entry->inkHeight > boxHeight) {
+                guess = std::min(guess, pixelSize * boxHeight / entry->inkHeight);
+            }
+            if (tryNext(std::max(1, guess))) {
                 while (size > 1 && !FitsBox(*tried, boxWidth, boxHeight, false) &&
                        tryNext(size - 1)) {
                 }
@@ -240,7 +250,8 @@ TextCache::Fitted TextCache::Fit(std::string_view text, std::string_view font, i
         fits_.emplace(Key(key), FitEntry{size, frame});
     }
     const Entry* fitted = GetEntry(text, font, size, wrapWidth, lines, frame);
-    return fitted != nullptr && fitted->picture ? Fitted{&fitted->picture, size} : Fitted{};
+    return fitted != nullptr && fitted->picture ? Fitted{&fitted->picture, size, fitted->inkHeight}
+                                                : Fitted{};
 }
 
 std::optional<int> TextCache::LineWidth(std::string_view text, std::string_view font, int pixelSize,
@@ -296,6 +307,36 @@ TTF_Font* TextCache::Font(std::string_view name, int pixelSize, std::uint64_t fr
     return font;
 }
 
+namespace {
+
+// The height a line's glyphs take, from the highest top to the lowest bottom; the line's own
+// height when no glyph tells (a font without the metrics).
+int InkHeight(TTF_Font* font, std::string_view text, int lineHeight) {
+    int top = 0;
+    int bottom = 0;
+    bool any = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int i = 1; i < length && at + static_cast<std::size_t>(i) < text.size(); ++i) {
+            code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+        }
+        at += static_cast<std::size_t>(length);
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (code == ' ' ||
+            TTF_GlyphMetrics32(font, code, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+            continue;
+        }
+        top = any ? std::max(top, maxY) : maxY;
+        bottom = any ? std::min(bottom, minY) : minY;
+        any = true;
+    }
+    return any ? std::min(lineHeight, top - bottom) : lineHeight;
+}
+
+}  // namespace
+
 TextCache::Entry TextCache::Render(const KeyView& key, TTF_Font* font) {
     ++rasterisations_;
     const std::string text(key.text);  // SDL_ttf wants it terminated
@@ -307,6 +348,10 @@ TextCache::Entry TextCache::Render(const KeyView& key, TTF_Font* font) {
         WarnOnce(key.font, "Text could not be rendered in font " + std::string(key.font) + ": " +
                                TTF_GetError());
         return entry;
+    }
+    entry.inkHeight = surface->h;
+    if (!(key.wrap || key.text.find('\n') != std::string_view::npos)) {
+        entry.inkHeight = InkHeight(font, key.text, surface->h);
     }
     std::string error;
     entry.picture = Picture::FromSurface(renderer_, surface, error);

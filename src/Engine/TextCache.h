@@ -37,6 +37,9 @@ public:
     struct Fitted {
         const Picture* picture = nullptr;
         int pixelSize = 0;
+        // The height its glyphs take: a single line's ink (from the highest glyph top to the
+        // lowest bottom), several lines' whole picture.
+        int inkHeight = 0;
     };
 
     // Keeps textures on `renderer`, or bitmaps for the compositor when it is nullptr.
@@ -119,6 +122,7 @@ private:
     struct Entry {
         Picture picture;         // none: rendering failed, do not retry
         bool overflows = false;  // a line is wider than the wrap width (one character too wide)
+        int inkHeight = 0;       // as Fitted::inkHeight
         std::uint64_t lastUsed = 0;
     };
     struct FitEntry {

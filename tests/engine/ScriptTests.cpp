@@ -124,12 +124,14 @@ TEST_F(ScriptTest, DumpDescribesTheTree) {
     EXPECT_EQ(key["components"][1]["argument"], 7);
     EXPECT_EQ(key["rect"][2], 300.0);  // the grid's cell width
     // What the caption was drawn at, in canvas units: a window half the canvas draws it at
-    // half the size in pixels.
+    // half the size in pixels. A single line's height is its glyphs': a digit's, about 0.7
+    // of the size.
     const auto& caption = byPath["Canvas/Buttons/Key7/Caption"]["components"][0];
     EXPECT_EQ(caption["drawnFontSize"], 72.0);
     EXPECT_GT(caption["drawnSize"][0].get<float>(), 0.0f);
     EXPECT_LE(caption["drawnSize"][0].get<float>(), 300.0f);
-    EXPECT_GT(caption["drawnSize"][1].get<float>(), 72.0f);
+    EXPECT_GT(caption["drawnSize"][1].get<float>(), 0.6f * 72.0f);
+    EXPECT_LT(caption["drawnSize"][1].get<float>(), 0.8f * 72.0f);
     EXPECT_EQ(byPath["Canvas/Label"]["components"][0]["text"], "items 1");
 }
 
