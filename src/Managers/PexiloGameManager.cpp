@@ -309,6 +309,15 @@ void PexiloGameManager::ApplyLanguage(PexiloLanguageType language, bool chosen) 
     Engine::FontFaces::Shared().SetSubstitutes(PexiloLanguageFaces::SubstitutesOf(language));
     translationManager->SetLanguageAndLoad(language);
     ShowAppLanguage();
+    // A notice on show says it again in the new language, for the rest of its time.
+    if (noticeOnToast_ && currentShowingToastText) {
+        try {
+            currentShowingToastText = translationManager->GetTranslatedElement(*noticeOnToast_);
+            OnToastChanged.Raise();
+        } catch (const std::exception& e) {
+            Engine::LogError("Notice " + *noticeOnToast_ + " has no text: " + e.what());
+        }
+    }
     if (chosen) {
         prefsManager->SetSelectedLanguage(PexiloLanguageTypeMethods::GetStringOfType(language));
     }

@@ -144,10 +144,12 @@ TEST(SettingsPanel, TheLanguageRowSpeaksTheLanguageAtOnceOnceItsFacesAreThere) {
     PexiloPrefsManager& prefs = *f.game->prefsManager;
     const std::string name = Panel("LanguageBox/TextLanguageName");
     EXPECT_EQ(f.TextOf(name), "English");
+    f.game->ShowNotice("TextMenuHowToPlay");  // a notice on show when the language changes
 
     f.TapOn(Panel("ButtonLanguageNext"));
     EXPECT_EQ(f.TextOf(name), "Deutsch");
     EXPECT_EQ(f.TextOf("TextMenuHowToPlay"), "So wird gespielt");
+    EXPECT_EQ(f.game->currentShowingToastText, "So wird gespielt");
     EXPECT_EQ(f.TextOf(Panel("TextSettingsSound")), "Sound");  // the German file lacks it
     EXPECT_EQ(prefs.GetSelectedLanguage(), PexiloLanguageType::DE);
     EXPECT_TRUE(f.platform.fetchedPaths.empty());  // Roboto draws German
