@@ -27,6 +27,7 @@
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloHintElement.h"
+#include "Model/PexiloPluralRules.h"
 #include "Model/PexiloStaticBoardRaw.h"
 #include "Model/PexiloUtil.h"
 #include "ScreenMatch/PexiloHintsPanelText.h"
@@ -843,13 +844,17 @@ std::string PexiloMatchScreenScript::NextStepSentence(const PexiloNextStep& step
             // A language without the word keeps the English one.
         }
     }
+    // The forms the language's counts take; the others are never asked for.
     for (std::size_t i = 0; i < std::size(PexiloNextStepText::COUNTED_WORD_NAMES); ++i) {
         PexiloNextStepText::Counted& word = *PexiloNextStepText::CountedSlot(words, i);
         const std::string base(PexiloNextStepText::COUNTED_WORD_NAMES[i]);
-        for (auto [form, category] :
-             {std::pair{&word.one, "one"}, std::pair{&word.few, "few"},
-              std::pair{&word.many, "many"}, std::pair{&word.other, "other"}}) {
-            const std::string name = base + "." + category;
+        for (const PexiloPluralCategory category :
+             PexiloPluralRules::CategoriesOf(words.language)) {
+            std::string* form = category == PexiloPluralCategory::ONE    ? &word.one
+                                : category == PexiloPluralCategory::FEW  ? &word.few
+                                : category == PexiloPluralCategory::MANY ? &word.many
+                                                                         : &word.other;
+            const std::string name = base + "." + std::string(PexiloPluralRules::Name(category));
             if (texts.HasElement(name)) {
                 *form = texts.GetTranslatedElement(name);
             }

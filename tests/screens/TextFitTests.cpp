@@ -18,6 +18,7 @@
 #include "ScreenMatch/PexiloMatchScreenScript.h"
 #include "Screens/PexiloSelBoardScreenScript.h"
 #include "screens/ScreenFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ class TextFit : public testing::TestWithParam<Param> {};
 }  // namespace
 
 TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
+    LogCapture log;
     EveryScreen f(GetParam());
     ASSERT_TRUE(f.target.IsValid());
 
@@ -198,6 +200,10 @@ TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
         if (page < 8) {
             f.TapOn("ButtonPageNext");
         }
+    }
+    // The language's own texts all the way: no English stood in for a line or a form.
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find(" lacks "), std::string::npos) << line;
     }
 }
 
