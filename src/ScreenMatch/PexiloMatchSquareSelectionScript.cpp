@@ -3,6 +3,7 @@
 #include "Engine/Components.h"
 #include "Engine/Time.h"
 #include "Engine/UiObject.h"
+#include "Engine/World.h"
 
 void PexiloMatchSquareSelectionScript::Start() {
     linkSquareRT = &gameObject();
@@ -10,16 +11,28 @@ void PexiloMatchSquareSelectionScript::Start() {
 
 void PexiloMatchSquareSelectionScript::Update() {
     const float dt = Engine::Time::deltaTime();
+    const Engine::Input& input = Engine::World::Current().input();
+    const bool acted = !input.Touches().empty() || !input.KeyPresses().empty() ||
+                       input.GetMouseButton(0) || input.BackKeyDown();
+    secondsSinceInput = acted ? 0.0f : secondsSinceInput + dt;
     UpdateGlowAnim(dt);
     UpdatePositionAnim(dt);
 }
 
 void PexiloMatchSquareSelectionScript::SetTargetPosition(float posX, float posY, bool isInstant) {
+    secondsSinceInput = 0.0f;
     currentAnimTargetPos = {posX, posY};
     currentAnimSpeed = isInstant ? ANIM_INSTANT_SPEED : ANIM_DEFAULT_SPEED;
 }
 
+bool PexiloMatchSquareSelectionScript::IsSettled() const {
+    return secondsSinceInput >= SETTLE_AFTER_SECS && currentAlpha >= MAX_ALPHA;
+}
+
 void PexiloMatchSquareSelectionScript::UpdateGlowAnim(float deltaTime) {
+    if (IsSettled()) {
+        return;  // the swing ended at full strength: steady until the player acts
+    }
     const float step = deltaTime * PULSE_SPEED;
     if (isFading) {
         currentAlpha -= step;
@@ -31,7 +44,7 @@ void PexiloMatchSquareSelectionScript::UpdateGlowAnim(float deltaTime) {
         currentAlpha += step;
         if (currentAlpha >= MAX_ALPHA) {
             currentAlpha = MAX_ALPHA;
-            isFading = true;
+            isFading = secondsSinceInput < SETTLE_AFTER_SECS;
         }
     }
     if (auto* image = gameObject().GetComponent<Engine::Image>()) {

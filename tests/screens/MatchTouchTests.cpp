@@ -1,6 +1,8 @@
 // Selecting cells by tapping and dragging, and the selection marker.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <string>
 
@@ -275,6 +277,40 @@ TEST(MatchMarker, GlidesAtConstantSpeedAndPulsesInStrengthNotInSize) {
     EXPECT_FLOAT_EQ(high, PexiloMatchSquareSelectionScript::MAX_ALPHA);
     EXPECT_GE(low, PexiloMatchSquareSelectionScript::MIN_ALPHA);
     EXPECT_NEAR(script->currentAlpha, PexiloMatchSquareSelectionScript::MIN_ALPHA, 0.02f);
+}
+
+// A player who has not acted for a while sees a steady ring: the pulse ends its swing at full
+// strength and rests; a tap, a key or a new selection starts it again.
+TEST(MatchMarker, ThePulseSettlesToASteadyRingUntilThePlayerActs) {
+    MatchFixture f;
+    f.Open();
+    PexiloMatchSquareSelectionScript& ring = f.Marker();
+    f.RunSeconds(1.0);
+    EXPECT_FALSE(ring.IsSettled());
+    f.RunSeconds(PexiloMatchSquareSelectionScript::SETTLE_AFTER_SECS + 1.5);
+    ASSERT_TRUE(ring.IsSettled());
+    EXPECT_FLOAT_EQ(ring.currentAlpha, PexiloMatchSquareSelectionScript::MAX_ALPHA);
+    f.RunSeconds(3.0);
+    EXPECT_FLOAT_EQ(ring.currentAlpha, PexiloMatchSquareSelectionScript::MAX_ALPHA);
+
+    struct Wake {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Wake wakes[] = {
+        {"a key", [&] { f.Step([](Engine::Input& in) { in.InjectKey("x"); }); }},
+        {"a tap", [&] { f.TapOn("PSq_2_1"); }},
+        {"a new selection", [&] { f.Screen().SetSelectedSquareInstantly(3, 1); }},
+    };
+    for (const Wake& wake : wakes) {
+        SCOPED_TRACE(wake.what);
+        f.RunSeconds(PexiloMatchSquareSelectionScript::SETTLE_AFTER_SECS + 1.5);
+        ASSERT_TRUE(ring.IsSettled());
+        wake.act();
+        f.RunSeconds(0.3);
+        EXPECT_FALSE(ring.IsSettled());
+        EXPECT_LT(ring.currentAlpha, PexiloMatchSquareSelectionScript::MAX_ALPHA);
+    }
 }
 
 // Split screen, a folding phone, a phone turned on its side and back: the window changes size
