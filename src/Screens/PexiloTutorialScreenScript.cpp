@@ -109,8 +109,14 @@ void PexiloTutorialScreenScript::Start() {
 }
 
 void PexiloTutorialScreenScript::Update() {
-    if (isActive) {
-        UpdateCheckBackKey();
+    if (!isActive) {
+        return;
+    }
+    UpdateCheckBackKey();
+    // A resting example plays again when the player acts (a page button restarts it anyway).
+    const Engine::Input& input = Engine::World::Current().input();
+    if (exampleResting_ && (!input.Touches().empty() || !input.KeyPresses().empty())) {
+        RefreshCurrentPage();
     }
 }
 
@@ -278,7 +284,10 @@ Engine::Routine PexiloTutorialScreenScript::StartStepAnimation() {
         co_return;
     }
     const std::size_t count = currentAnim.animInstructions.size();
+    exampleResting_ = false;
     ExecuteAnimationInstruction(currentAnim.animInstructions[0]);
+    // The fullest board of a cycle, found in the first one; the last play stops on it.
+    int fullest = ShownDigits();
     for (std::size_t currentInstructionIndex = 1;; ++currentInstructionIndex) {
         const Instruction& refInstruction =
             currentAnim.animInstructions[currentInstructionIndex % count];
@@ -287,7 +296,31 @@ Engine::Routine PexiloTutorialScreenScript::StartStepAnimation() {
             co_return;
         }
         ExecuteAnimationInstruction(refInstruction);
+        const std::size_t play = currentInstructionIndex / count;
+        if (play == 0) {
+            fullest = std::max(fullest, ShownDigits());
+        } else if (play + 1 >= static_cast<std::size_t>(PLAYS_BEFORE_REST) &&
+                   ShownDigits() >= fullest) {
+            exampleResting_ = true;
+            co_return;
+        }
     }
+}
+
+int PexiloTutorialScreenScript::ShownDigits() const {
+    int shown = 0;
+    const int size = boardView.BoardSize();
+    for (int line = 0; line < size; ++line) {
+        for (int col = 0; col < size; ++col) {
+            const PexiloMatchPlaySquareScript* square = GetPlaySquare(line, col);
+            if (square != nullptr && square->linkSquareText != nullptr &&
+                square->linkSquareText->gameObject().ActiveSelf() &&
+                !square->linkSquareText->text.empty()) {
+                ++shown;
+            }
+        }
+    }
+    return shown;
 }
 
 void PexiloTutorialScreenScript::ExecuteAnimationInstruction(

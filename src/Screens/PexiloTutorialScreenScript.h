@@ -28,6 +28,9 @@ public:
     static constexpr const char* TYPE_NAME = "PexiloTutorialScreenScript";
     static constexpr std::int32_t MAX_VALID_PAGE_INDEX = 7;
     static constexpr int PAGE_COUNT = MAX_VALID_PAGE_INDEX + 1;
+    // A page's example plays this many times, then rests on its fullest board (the first
+    // moment of its cycle with the most digits shown) until the player acts.
+    static constexpr int PLAYS_BEFORE_REST = 3;
     static constexpr const char* TUTORIAL_BOARD_LINE =
         "EASY;0;6;xxxxxxxx13xxx98xxxx85x31xx4192xx32xx;;;";
     static constexpr float SQUARE_SIZE = 96.0f;
@@ -88,6 +91,15 @@ public:
 private:
     // Writes a pen digit on the example board through its session (0 empties the cell).
     void WriteDigit(int line, int col, int digit);
+    // The example board's cells that show a digit.
+    int ShownDigits() const;
+
+public:
+    // Whether the page's example rests, still, until the player acts.
+    bool IsExampleResting() const { return exampleResting_; }
+
+private:
+    bool exampleResting_ = false;
 
     bool isActive = false;  // false when the screen leaves at once or its design is faulty
     bool areInstructionStepsBuilt = false;

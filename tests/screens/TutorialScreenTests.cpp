@@ -246,6 +246,26 @@ TEST_F(TutorialScreen, SecondPageCyclesThroughValidAndImpossibleEntries) {
     EXPECT_TRUE(impossibleFlashRed);
 }
 
+// A page's example plays three times and rests on its fullest board, still, until the player
+// acts; a tap plays it again.
+TEST_F(TutorialScreen, TheExampleRestsOnItsFullestBoardAfterThreePlays) {
+    Open();
+    Screen().HandleClickNext();
+    Step();
+    RunSeconds(3.0);
+    EXPECT_FALSE(Screen().IsExampleResting());
+    RunSeconds(12.0);
+    ASSERT_TRUE(Screen().IsExampleResting());
+    const std::string rested = Board();
+    EXPECT_EQ(rested, "......31..92..");  // the first fullest board: the valid example
+    RunSeconds(5.0);
+    EXPECT_EQ(Board(), rested);
+    Tap(world->Find("Canvas")->CanvasRect().Center());
+    EXPECT_FALSE(Screen().IsExampleResting());
+    RunSeconds(0.05);
+    EXPECT_EQ(Board(), "......3.......");  // from the start again
+}
+
 // Every digit the tutorial draws on a cell it colours (the flash of a digit that fits, of one
 // that does not) reads at 4.5:1 or more in both themes, on every page, over a whole cycle.
 TEST_F(TutorialScreen, EveryDigitOnAColouredCellReadsInBothThemes) {
