@@ -282,10 +282,36 @@ bool App::StepFrame() {
         options_.headless
             ? static_cast<double>(frameIndex_) * options_.fixedStep
             : std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
-    Time::BeginFrame(now);
+    Time::BeginFrame(now, plannedWait_);
+    plannedWait_ = false;
     RunFrame();
     ++frameIndex_;
+    if (!quit_ && !frameDrawn_) {
+        WaitForWork();
+    }
     return !quit_;
+}
+
+bool App::DrawsOnlyChanges() const {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return !options_.headless && !script_;
+#endif
+}
+
+void App::WaitForWork() {
+    double wait = MAX_IDLE_WAIT_SECS;
+    if (const std::optional<double> due = world_->scheduler().NextDueIn()) {
+        wait = std::min(wait, std::max(0.0, *due));
+    }
+    const int ms = static_cast<int>(wait * 1000.0);
+    if (ms <= 0) {
+        return;
+    }
+    // The event stays in the queue for the next frame's poll.
+    SDL_WaitEventTimeout(nullptr, ms);
+    plannedWait_ = true;
 }
 
 int App::Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene) {
@@ -320,14 +346,16 @@ void App::RunInBrowser(const AppOptions& options, const GameSetup& setup,
 int App::Finish() {
     NotifyQuit();
     if (options_.stats) {
-        std::fprintf(stdout,
-                     "frames %lld\nfirst frame %.2f ms after start\n"
-                     "update mean %.3f ms p99 %.3f ms\nlayout mean %.3f ms p99 %.3f ms\n"
-                     "render mean %.3f ms p99 %.3f ms\n",
-                     static_cast<long long>(frameIndex_), stats_.firstFrameMs, stats_.update.Mean(),
-                     stats_.update.Percentile(0.99), stats_.layout.Mean(),
-                     stats_.layout.Percentile(0.99), stats_.render.Mean(),
-                     stats_.render.Percentile(0.99));
+        std::fprintf(
+            stdout,
+            "frames %lld (drawn %lld, skipped %lld: nothing had changed)\n"
+            "first frame %.2f ms after start\n"
+            "update mean %.3f ms p99 %.3f ms\nlayout mean %.3f ms p99 %.3f ms\n"
+            "render mean %.3f ms p99 %.3f ms\n",
+            static_cast<long long>(frameIndex_), static_cast<long long>(stats_.framesDrawn),
+            static_cast<long long>(stats_.framesSkipped), stats_.firstFrameMs, stats_.update.Mean(),
+            stats_.update.Percentile(0.99), stats_.layout.Mean(), stats_.layout.Percentile(0.99),
+            stats_.render.Mean(), stats_.render.Percentile(0.99));
         const Renderer::Stats r = renderer_->GetStats();
         std::fprintf(stdout, "rasterised sprites %llu texts %llu\n",
                      static_cast<unsigned long long>(r.spriteRasterisations),
@@ -396,7 +424,9 @@ void App::PollEvents() {
     }
     const Vec2 windowSize{static_cast<float>(windowW), static_cast<float>(windowH)};
     SDL_Event event;
+    eventsThisFrame_ = false;
     while (SDL_PollEvent(&event) != 0) {
+        eventsThisFrame_ = true;
         HandleEvent(event, windowSize);
     }
 }
@@ -498,9 +528,26 @@ void App::RunFrame() {
     const double t1 = ThreadCpuMs();
     world_->LayoutIfNeeded();
     world_->BuildDrawList(drawList_);
-    renderer_->SetBackground(world_->DrawnColor(identity_.background, ColorUse::Fill));
+    const Color background = world_->DrawnColor(identity_.background, ColorUse::Fill);
+    renderer_->SetBackground(background);
     const double t2 = ThreadCpuMs();
-    renderer_->Draw(drawList_);
+    // A window shows the last frame drawn until the next: a frame that would draw the same
+    // pixels is left undrawn (an event, a window uncovered or resized among them, always draws).
+    frameDrawn_ = true;
+    if (DrawsOnlyChanges()) {
+        drawing_.Take(drawList_, background);
+        frameDrawn_ = !drawnOnce_ || eventsThisFrame_ || !(drawing_ == lastDrawing_);
+        if (frameDrawn_) {
+            std::swap(drawing_, lastDrawing_);
+        }
+    }
+    if (frameDrawn_) {
+        renderer_->Draw(drawList_);
+        drawnOnce_ = true;
+        ++stats_.framesDrawn;
+    } else {
+        ++stats_.framesSkipped;
+    }
     const double t3 = ThreadCpuMs();
     // A component's quit wins over a script that ends in the same frame.
     if (const std::optional<int> status = world_->QuitRequest(); status && !quit_) {
@@ -521,7 +568,7 @@ void App::RunFrame() {
             RequestQuit(script_->ExitStatus());
         }
     }
-    if (sdlRenderer_ != nullptr) {
+    if (sdlRenderer_ != nullptr && frameDrawn_) {
         SDL_RenderPresent(sdlRenderer_);
     }
     if (frameIndex_ == 0) {

@@ -29,6 +29,8 @@ struct FrameStats {
     FrameTimings layout;
     FrameTimings render;
     double firstFrameMs = 0.0;  // from process start to the first presented frame
+    std::int64_t framesDrawn = 0;
+    std::int64_t framesSkipped = 0;  // nothing on the screen had changed
 };
 
 // The running game: SDL, the window (or an off-screen target when headless), the services,
@@ -99,6 +101,14 @@ private:
     };
     void SetBackgroundCause(BackgroundCause cause, bool holds);
     void RunFrame();
+    // Whether frames with nothing new are left undrawn and the loop then waits for the next
+    // event or due time: a window on desktop or Android; never headless (its fixed step keeps
+    // every run alike), under a script, or in a browser (its own loop calls each frame).
+    bool DrawsOnlyChanges() const;
+    // Waits, after a frame with nothing new, for the next event, for the first routine or call
+    // to be due, or for MAX_IDLE_WAIT_SECS (the clock's seconds, timers), whichever is first.
+    void WaitForWork();
+    static constexpr double MAX_IDLE_WAIT_SECS = 0.25;
     // While another run holds the data folder, tries now and then to take it.
     void PollDataOwnership();
     // Lets the game keep its state before the app ends; once per run.
@@ -115,6 +125,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     DrawList drawList_;
+    Drawing drawing_;      // this frame's
+    Drawing lastDrawing_;  // the last one drawn
+    bool drawnOnce_ = false;
+    bool frameDrawn_ = true;
+    bool eventsThisFrame_ = false;
+    bool plannedWait_ = false;
     FrameStats stats_;
     bool quit_ = false;
     int exitStatus_ = 0;

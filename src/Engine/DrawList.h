@@ -59,4 +59,47 @@ struct DrawItem {
 
 using DrawList = std::vector<DrawItem>;
 
+// What a draw list shows, by value (a list's strings belong to components that may be gone by
+// the next frame): equal drawings give equal pixels.
+struct Drawing {
+    struct Item {
+        DrawItem::Kind kind;
+        float x, y, width, height;
+        Color color;
+        float shade;
+        std::string sprite, text, font;
+        float fontSize;
+        TextAlignment alignment;
+        bool wrap, keepFont;
+        bool operator==(const Item&) const = default;
+    };
+    std::vector<Item> items;
+    Color background;
+    bool operator==(const Drawing&) const = default;
+
+    // Takes the list's drawing, reusing this one's storage.
+    void Take(const DrawList& list, Color screenBackground) {
+        items.resize(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const DrawItem& d = list[i];
+            Item& item = items[i];
+            item.kind = d.kind;
+            item.x = d.x;
+            item.y = d.y;
+            item.width = d.width;
+            item.height = d.height;
+            item.color = d.color;
+            item.shade = d.shade;
+            item.sprite = d.sprite != nullptr ? *d.sprite : std::string();
+            item.text = d.text != nullptr ? *d.text : std::string();
+            item.font = d.font != nullptr ? *d.font : std::string();
+            item.fontSize = d.fontSize;
+            item.alignment = d.alignment;
+            item.wrap = d.wrap;
+            item.keepFont = d.keepFont;
+        }
+        background = screenBackground;
+    }
+};
+
 }  // namespace Engine

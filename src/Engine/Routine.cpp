@@ -207,6 +207,22 @@ std::size_t RoutineScheduler::RunningCount() const {
                       [](const Entry& e) { return e.routine && !e.stopRequested; }));
 }
 
+std::optional<double> RoutineScheduler::NextDueIn() const {
+    std::optional<double> first;
+    const auto take = [&](double at) { first = first ? std::min(*first, at) : at; };
+    for (const Entry& e : entries_) {
+        if (e.routine && !e.stopRequested) {
+            take(e.resumeAt);
+        }
+    }
+    for (const Call& c : calls_) {
+        if (c.fn) {
+            take(c.dueAt);
+        }
+    }
+    return first ? std::optional<double>(*first - now_) : std::nullopt;
+}
+
 std::size_t RoutineScheduler::PendingCallCount() const {
     return static_cast<std::size_t>(
         std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return bool(c.fn); }));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 #include "Engine/Coroutine.h"
@@ -320,6 +321,9 @@ public:
     double Now() const { return now_; }
     std::size_t RunningCount() const;
     std::size_t PendingCallCount() const;
+    // Seconds of the clock until the first routine or call is due (0 or less: at the next
+    // Tick); none when nothing waits.
+    std::optional<double> NextDueIn() const;
 
 private:
     friend class RoutineHandle;

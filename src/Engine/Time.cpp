@@ -4,9 +4,11 @@
 
 namespace Engine {
 
-void Time::BeginFrame(double realtimeNow) {
+void Time::BeginFrame(double realtimeNow, bool afterPlannedWait) {
     const double raw = frameCount_ == 0 ? 0.0 : std::max(0.0, realtimeNow - realtime_);
-    deltaTime_ = static_cast<float>(std::min(raw, static_cast<double>(MAX_DELTA_TIME)));
+    // A wait the loop planned (nothing to draw) is time that passed; a stall is capped.
+    deltaTime_ = static_cast<float>(
+        afterPlannedWait ? raw : std::min(raw, static_cast<double>(MAX_DELTA_TIME)));
     realtime_ = realtimeNow;
     frameTime_ += deltaTime_;
     ++frameCount_;

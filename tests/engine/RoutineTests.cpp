@@ -98,6 +98,21 @@ struct WaitCase {
     int ticks;
 };
 
+// How long a loop with nothing to draw may wait: until the first routine or call is due.
+TEST(RoutineWaits, TheNextDueTimeIsTheFirstWaitOrCallToEnd) {
+    RoutineScheduler scheduler;
+    EXPECT_EQ(scheduler.NextDueIn(), std::nullopt);
+    Trace trace;
+    scheduler.Start(Wait(&trace, "long", 2.0f), nullptr);
+    scheduler.Invoke([] {}, 0.5f, nullptr);
+    ASSERT_TRUE(scheduler.NextDueIn().has_value());
+    EXPECT_NEAR(*scheduler.NextDueIn(), 0.5, 1e-6);
+    scheduler.Tick(0.6f);  // the call ran
+    EXPECT_NEAR(*scheduler.NextDueIn(), 1.4, 1e-5);
+    scheduler.Tick(1.5f);  // the routine ended
+    EXPECT_EQ(scheduler.NextDueIn(), std::nullopt);
+}
+
 TEST(RoutineWaits, WaitsAndCallsAreDueOnTheFirstTickThatReachesTheirTime) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const WaitCase cases[] = {

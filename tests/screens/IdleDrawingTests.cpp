@@ -1,0 +1,72 @@
+// A still screen draws nothing new: what it shows changes only when the clock's second does or
+// the player acts, and the time the loop waits in between is time that passed.
+#include <gtest/gtest.h>
+
+#include "Engine/DrawList.h"
+#include "Engine/Time.h"
+#include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
+#include "screens/MatchFixture.h"
+
+using match_test::MatchFixture;
+
+namespace {
+
+// How many of the next frames show something other than the frame before.
+int ChangedFrames(MatchFixture& f, int frames) {
+    Engine::DrawList list;
+    Engine::Drawing before;
+    Engine::Drawing now;
+    f.world->BuildDrawList(list);
+    before.Take(list, {});
+    int changed = 0;
+    for (int i = 0; i < frames; ++i) {
+        f.Step();
+        f.world->BuildDrawList(list);
+        now.Take(list, {});
+        changed += now == before ? 0 : 1;
+        std::swap(before, now);
+    }
+    return changed;
+}
+
+}  // namespace
+
+TEST(IdleScreen, AStillMatchChangesOnlyAtTheClocksSecondsAndAtOnceForInput) {
+    MatchFixture f;
+    f.Open();
+    // The ring pulses until it settles; then five seconds show five new clock readings.
+    f.RunSeconds(PexiloMatchSquareSelectionScript::SETTLE_AFTER_SECS + 2.0);
+    const int changed = ChangedFrames(f, 5 * 60);
+    EXPECT_GE(changed, 4);
+    EXPECT_LE(changed, 6);
+
+    Engine::DrawList list;
+    Engine::Drawing before;
+    Engine::Drawing after;
+    f.world->BuildDrawList(list);
+    before.Take(list, {});
+    f.Step([](Engine::Input& in) { in.InjectKey("5"); });  // a digit on the selected cell
+    f.world->BuildDrawList(list);
+    after.Take(list, {});
+    EXPECT_FALSE(after == before);
+}
+
+// The loop waits up to a quarter of a second at a time while nothing changes: sixty seconds of
+// such waits are sixty seconds on the match clock; a stall it did not plan is still capped.
+TEST(IdleScreen, PlannedWaitsCountInFullOnTheMatchClock) {
+    MatchFixture f;
+    f.Open();
+    const float start = f.Match().totalMatchSeconds;
+    for (int wait = 0; wait < 240; ++wait) {
+        f.now += 0.25;
+        Engine::Time::BeginFrame(f.now, true);
+        f.world->BeginFrame(Engine::Time::deltaTime());
+        f.world->input().BeginFrame();
+        f.world->StartAndUpdate();
+        f.world->TickRoutines();
+    }
+    EXPECT_NEAR(f.Match().totalMatchSeconds - start, 60.0f, 0.05f);
+
+    Engine::Time::BeginFrame(f.now + 5.0);  // five seconds without a frame, unplanned
+    EXPECT_FLOAT_EQ(Engine::Time::deltaTime(), Engine::Time::MAX_DELTA_TIME);
+}
