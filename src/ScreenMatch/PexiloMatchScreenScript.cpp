@@ -850,13 +850,9 @@ std::string PexiloMatchScreenScript::NextStepSentence(const PexiloNextStep& step
         const std::string base(PexiloNextStepText::COUNTED_WORD_NAMES[i]);
         for (const PexiloPluralCategory category :
              PexiloPluralRules::CategoriesOf(words.language)) {
-            std::string* form = category == PexiloPluralCategory::ONE    ? &word.one
-                                : category == PexiloPluralCategory::FEW  ? &word.few
-                                : category == PexiloPluralCategory::MANY ? &word.many
-                                                                         : &word.other;
             const std::string name = base + "." + std::string(PexiloPluralRules::Name(category));
             if (texts.HasElement(name)) {
-                *form = texts.GetTranslatedElement(name);
+                word.Form(category) = texts.GetTranslatedElement(name);
             }
         }
     }

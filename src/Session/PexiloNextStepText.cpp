@@ -126,21 +126,8 @@ Counted* CountedSlot(Words& words, std::size_t index) {
 }
 
 std::string CountedText(const Words& words, const Counted& word, int n) {
-    const std::string* form = &word.other;
-    switch (PexiloPluralRules::CategoryOf(words.language, n)) {
-        case PexiloPluralCategory::ONE:
-            form = &word.one;
-            break;
-        case PexiloPluralCategory::FEW:
-            form = &word.few;
-            break;
-        case PexiloPluralCategory::MANY:
-            form = &word.many;
-            break;
-        case PexiloPluralCategory::OTHER:
-            break;
-    }
-    return WithNumber(form->empty() ? word.other : *form, n);
+    const std::string& form = word.Form(PexiloPluralRules::CategoryOf(words.language, n));
+    return WithNumber(form.empty() ? word.other : form, n);
 }
 
 std::string WithArticle(const Words& words, int number) {

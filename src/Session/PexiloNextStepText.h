@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Model/PexiloLanguageType.h"
+#include "Model/PexiloPluralRules.h"
 #include "Session/PexiloNextStep.h"
 #include "Solver/Puzzle.h"
 
@@ -35,6 +36,24 @@ struct Counted {
     std::string few;
     std::string many;
     std::string other;
+
+    // The text of a category.
+    std::string& Form(PexiloPluralCategory category) {
+        switch (category) {
+            case PexiloPluralCategory::ONE:
+                return one;
+            case PexiloPluralCategory::FEW:
+                return few;
+            case PexiloPluralCategory::MANY:
+                return many;
+            case PexiloPluralCategory::OTHER:
+                break;
+        }
+        return other;
+    }
+    const std::string& Form(PexiloPluralCategory category) const {
+        return const_cast<Counted&>(*this).Form(category);
+    }
 };
 
 // The small words a sentence is made of, each a translation text ("{n}" the number; "{a}" and
