@@ -35,8 +35,6 @@ constexpr float TOAST_CHARS_PER_SEC = 25.0f;
 constexpr std::size_t EXTRA_INFO_MAX = 30;
 constexpr std::size_t EXTRA_INFO_CUT = 28;
 constexpr const char* SCENE_MAIN_MENU = "SceneMainMenu";
-// Where a board notice's text names the board.
-constexpr std::string_view BOARD_PLACEHOLDER = "{board}";
 
 // Length in UTF-16 code units, as the toast timing counts it.
 std::size_t Utf16Length(const std::string& utf8) {
@@ -276,13 +274,9 @@ void PexiloGameManager::SwitchLanguage(PexiloLanguageType language, bool chosen)
                            std::string(PexiloLanguageTypeMethods::GetStringOfType(language)) +
                            " could not be fetched");
         try {
-            std::string text =
-                game->translationManager->GetTranslatedElement(TEXT_LANGUAGE_NEEDS_NETWORK);
-            const std::string token = "{language}";
-            if (const std::size_t at = text.find(token); at != std::string::npos) {
-                text.replace(at, token.size(), PexiloLanguageTypeMethods::NativeName(language));
-            }
-            game->ShowToast(text);
+            game->ShowToast(PexiloTranslationManager::FillPlaceholder(
+                game->translationManager->GetTranslatedElement(TEXT_LANGUAGE_NEEDS_NETWORK),
+                "language", PexiloLanguageTypeMethods::NativeName(language)));
         } catch (const std::exception& e) {
             Engine::LogError(std::string("Language notice: ") + e.what());
         }
@@ -396,13 +390,9 @@ void PexiloGameManager::ShowBoardNotice(const std::string& elementName,
     }
     std::string text;
     try {
-        text = translationManager->GetTranslatedElement(elementName);
-        const std::string name =
-            translationManager->GetMatchBoardDiffAndNumShort(diffType, boardNum);
-        for (std::size_t at = 0; (at = text.find(BOARD_PLACEHOLDER, at)) != std::string::npos;
-             at += name.size()) {
-            text.replace(at, BOARD_PLACEHOLDER.size(), name);
-        }
+        text = PexiloTranslationManager::FillPlaceholder(
+            translationManager->GetTranslatedElement(elementName), "board",
+            translationManager->GetMatchBoardDiffAndNumShort(diffType, boardNum));
     } catch (const std::exception& e) {
         Engine::LogError("Notice " + elementName + " has no text: " + e.what());
         return;

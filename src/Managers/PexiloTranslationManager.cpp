@@ -1,6 +1,7 @@
 #include "Managers/PexiloTranslationManager.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "Model/PexiloPluralRules.h"
 
@@ -46,8 +47,10 @@ std::string Unescaped(std::string_view elementName, const std::string& text) {
     }
 }
 
-// The text with every "{name}" replaced by the value.
-std::string Filled(std::string text, std::string_view name, std::string_view value) {
+}  // namespace
+
+std::string PexiloTranslationManager::FillPlaceholder(std::string text, std::string_view name,
+                                                      std::string_view value) {
     const std::string token = "{" + std::string(name) + "}";
     for (std::size_t at = text.find(token); at != std::string::npos;
          at = text.find(token, at + value.size())) {
@@ -55,8 +58,6 @@ std::string Filled(std::string text, std::string_view name, std::string_view val
     }
     return text;
 }
-
-}  // namespace
 
 bool PexiloTranslationManager::HasLanguageFile(PexiloLanguageType langType) const {
     return resources.LoadText(GetTranslationFilename(langType)).has_value();
@@ -152,7 +153,7 @@ std::string PexiloTranslationManager::GetCountedElement(std::string_view baseNam
     if (line == nullptr) {
         throw PexiloException("Translation not found: " + name);
     }
-    return Filled(Unescaped(name, line->translatedText), "n", std::to_string(count));
+    return FillPlaceholder(Unescaped(name, line->translatedText), "n", std::to_string(count));
 }
 
 std::string PexiloTranslationManager::GetDifficultyName(PexiloDifficultyType refDiffType) const {
@@ -174,16 +175,16 @@ std::string PexiloTranslationManager::GetDifficultyName(PexiloDifficultyType ref
 
 std::string PexiloTranslationManager::GetMatchBoardDiffAndNum(PexiloDifficultyType boardDiff,
                                                               int boardNum) const {
-    return Filled(
-        Filled(GetTranslatedElement(TEXT_MATCH_TITLE), "difficulty", GetDifficultyName(boardDiff)),
-        "number", std::to_string(boardNum));
+    return FillPlaceholder(FillPlaceholder(GetTranslatedElement(TEXT_MATCH_TITLE), "difficulty",
+                                           GetDifficultyName(boardDiff)),
+                           "number", std::to_string(boardNum));
 }
 
 std::string PexiloTranslationManager::GetMatchBoardDiffAndNumShort(PexiloDifficultyType boardDiff,
                                                                    int boardNum) const {
-    return Filled(Filled(GetTranslatedElement(TEXT_MATCH_TITLE_SHORT), "difficulty",
-                         GetDifficultyName(boardDiff)),
-                  "number", std::to_string(boardNum));
+    return FillPlaceholder(FillPlaceholder(GetTranslatedElement(TEXT_MATCH_TITLE_SHORT),
+                                           "difficulty", GetDifficultyName(boardDiff)),
+                           "number", std::to_string(boardNum));
 }
 
 std::string PexiloTranslationManager::GetHintModeDisabled(bool isFirstLine) const {

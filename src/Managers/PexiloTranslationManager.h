@@ -60,6 +60,9 @@ public:
     // loaded and notifies nobody.
     void SetLanguageAndLoad(PexiloLanguageType newLangType);
 
+    // The text with every "{name}" in it replaced by the value.
+    static std::string FillPlaceholder(std::string text, std::string_view name,
+                                       std::string_view value);
     // Whether the language's file is there to load.
     bool HasLanguageFile(PexiloLanguageType langType) const;
     // The text filed under the name, escapes resolved.
