@@ -6,15 +6,9 @@
 #include <utility>
 
 namespace Engine {
-namespace {
-
-struct CodePoint {
-    char32_t value = 0;
-    std::size_t length = 1;
-};
 
 // The code point at `at`; a byte that starts no valid sequence counts as one character.
-CodePoint Decode(std::string_view text, std::size_t at) {
+CodePoint DecodeUtf8(std::string_view text, std::size_t at) {
     constexpr CodePoint INVALID{0xFFFD, 1};
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
@@ -38,6 +32,8 @@ CodePoint Decode(std::string_view text, std::size_t at) {
     }
     return {value, length};
 }
+
+namespace {
 
 // The blocks of the scripts written without spaces, and their punctuation.
 constexpr std::pair<char32_t, char32_t> CJK_BLOCKS[] = {
@@ -99,7 +95,7 @@ std::vector<LineSpan> BreakLines(std::string_view text, const FittingCount& fitt
         int count = 0;
         bool newLine = false;
         while (at < text.size()) {
-            const CodePoint c = Decode(text, at);
+            const CodePoint c = DecodeUtf8(text, at);
             if (wrapping && count > 0 && MayBreakBetween(previous, c.value)) {
                 lastBreak = at;
             }
@@ -124,7 +120,7 @@ std::vector<LineSpan> BreakLines(std::string_view text, const FittingCount& fitt
         }
         if (at < text.size()) {
             // Full: the place after its last character may do as well as an earlier one.
-            if (MayBreakBetween(previous, Decode(text, at).value)) {
+            if (MayBreakBetween(previous, DecodeUtf8(text, at).value)) {
                 lastBreak = at;
             }
             if (lastBreak != NONE) {

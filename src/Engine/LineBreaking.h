@@ -7,6 +7,15 @@
 
 namespace Engine {
 
+// A character of a UTF-8 text: its code point and how many bytes it takes.
+struct CodePoint {
+    char32_t value = 0;
+    std::size_t length = 1;
+};
+// The code point at byte `at`; a byte that starts no valid sequence counts as one character
+// (U+FFFD).
+CodePoint DecodeUtf8(std::string_view text, std::size_t at);
+
 // One line of a broken text: the bytes [begin, end) of the text.
 struct LineSpan {
     std::size_t begin = 0;

@@ -316,16 +316,11 @@ int InkHeight(TTF_Font* font, std::string_view text, int lineHeight) {
     int bottom = 0;
     bool any = false;
     for (std::size_t at = 0; at < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int i = 1; i < length && at + static_cast<std::size_t>(i) < text.size(); ++i) {
-            code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
-        }
-        at += static_cast<std::size_t>(length);
+        const CodePoint c = DecodeUtf8(text, at);
+        at += c.length;
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-        if (code == ' ' ||
-            TTF_GlyphMetrics32(font, code, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+        if (c.value == U' ' ||
+            TTF_GlyphMetrics32(font, c.value, &minX, &maxX, &minY, &maxY, &advance) != 0) {
             continue;
         }
         top = any ? std::max(top, maxY) : maxY;
