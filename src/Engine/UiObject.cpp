@@ -263,6 +263,11 @@ Rect UiObject::CanvasRect() {
             toCanvasScale_.y * local.height};
 }
 
+Vec2 UiObject::CanvasScale() {
+    LocalRect();  // lays out what is due
+    return toCanvasScale_;
+}
+
 void UiObject::GetWorldCorners(Vec2 corners[4]) {
     const Rect r = CanvasRect();
     const float s = World::CurrentOrNull() != nullptr ? World::Current().CanvasScale() : 1.0f;

@@ -76,6 +76,8 @@ public:
     Rect LocalRect();
     // The rectangle in canvas units after all scales.
     Rect CanvasRect();
+    // Canvas units per unit of its own space: the product of its and its ancestors' scales.
+    Vec2 CanvasScale();
     // Corners in screen pixels (origin bottom left, y up): lower left, upper left,
     // upper right, lower right.
     void GetWorldCorners(Vec2 corners[4]);

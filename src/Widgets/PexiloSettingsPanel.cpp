@@ -142,9 +142,9 @@ void PexiloSettingsPanel::RefreshLanguageName() {
     }
     // Each language is named in itself, in its own script's face.
     const PexiloLanguageType shown = ShownLanguage();
-    const std::string name(PexiloLanguageTypeMethods::NativeName(shown));
+    const std::string_view name = PexiloLanguageTypeMethods::NativeName(shown);
     if (linkLanguageName->text != name) {
-        linkLanguageName->text = name;
+        linkLanguageName->text = std::string(name);
         linkLanguageName->font = PexiloLanguageFaces::NameFaceOf(shown);
     }
 }

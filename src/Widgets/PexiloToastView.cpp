@@ -1,7 +1,5 @@
 #include "Widgets/PexiloToastView.h"
 
-#include <cmath>
-
 #include "Engine/UiObject.h"
 #include "Managers/PexiloGameManager.h"
 
@@ -25,17 +23,6 @@ void PexiloToastView::OnDisable() {
     }
 }
 
-namespace {
-
-// Canvas units per local unit of an object, 1 for one with no width.
-float ScaleOf(Engine::UiObject& object) {
-    const float local = object.LocalRect().width;
-    const float scale = local > 0.0f ? object.CanvasRect().width / local : 1.0f;
-    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
-}
-
-}  // namespace
-
 void PexiloToastView::Start() {
     Refresh();
 }
@@ -56,8 +43,8 @@ void PexiloToastView::FollowPlace() {
     // from there, and its scale, so that a place drawn larger shows a larger toast.
     const Engine::Rect place = linkPlace->CanvasRect();
     const Engine::Rect space = holder->CanvasRect();
-    const float placeScale = ScaleOf(*linkPlace);
-    const float holderScale = ScaleOf(*holder);
+    const float placeScale = linkPlace->CanvasScale().x;
+    const float holderScale = holder->CanvasScale().x;
     const Engine::Vec2 size{place.width / placeScale, place.height / placeScale};
     const Engine::Vec2 position{
         (place.x + place.width / 2.0f - (space.x + space.width / 2.0f)) / holderScale,
