@@ -16,6 +16,14 @@ constexpr std::array<std::string_view, PexiloLanguageTypeMethods::COUNT> NATIVE_
 constexpr std::array<std::string_view, PexiloLanguageTypeMethods::COUNT> BCP47_TAGS{
     "en", "de", "fr", "es", "it", "pt-BR", "nl", "pl", "ru", "tr", "ja", "zh-Hans", "ko"};
 
+// Surrounding blanks are ignored, as the enumeration parsers of most platforms do.
+std::string_view Trimmed(std::string_view code) {
+    const std::size_t first = code.find_first_not_of(" \t");
+    const std::size_t last = code.find_last_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{}
+                                           : code.substr(first, last - first + 1);
+}
+
 std::size_t IndexOf(PexiloLanguageType language) {
     const auto value = static_cast<std::int32_t>(language);
     if (value < 0 || value >= static_cast<std::int32_t>(PexiloLanguageTypeMethods::COUNT)) {
@@ -51,11 +59,7 @@ std::string_view PexiloLanguageTypeMethods::Bcp47Tag(PexiloLanguageType language
 }
 
 std::optional<PexiloLanguageType> PexiloLanguageTypeMethods::FindTypeOfCode(std::string_view code) {
-    // Surrounding blanks are ignored, as the enumeration parsers of most platforms do.
-    const std::size_t first = code.find_first_not_of(" \t");
-    const std::size_t last = code.find_last_not_of(" \t");
-    const std::string_view text =
-        first == std::string_view::npos ? std::string_view{} : code.substr(first, last - first + 1);
+    const std::string_view text = Trimmed(code);
     for (std::size_t i = 0; i < enumStrings.size(); ++i) {
         if (enumStrings[i] == text) {
             return static_cast<PexiloLanguageType>(i);
@@ -73,11 +77,7 @@ PexiloLanguageType PexiloLanguageTypeMethods::GetTypeFromCode(std::string_view e
     if (const std::optional<PexiloLanguageType> known = FindTypeOfCode(elemString)) {
         return *known;
     }
-    const std::size_t first = elemString.find_first_not_of(" \t");
-    const std::size_t last = elemString.find_last_not_of(" \t");
-    const std::string_view text = first == std::string_view::npos
-                                      ? std::string_view{}
-                                      : elemString.substr(first, last - first + 1);
+    const std::string_view text = Trimmed(elemString);
     std::int32_t number = 0;
     if (text.empty()) {
         Engine::LogError(
