@@ -84,7 +84,7 @@ def browser_match(url, seconds):
         game.tap("ButtonEasy")
         game.wait_board_selection()
         game.tap("BoardElem_1")
-        game.wait_scene("SceneMatch")
+        game.wait_match()
         browser.driver.set_script_timeout(seconds + 30)
         intervals = game.driver.execute_async_script(
             "var end = performance.now() + arguments[0] * 1000, last = null, out = [];"

@@ -35,7 +35,7 @@ def open_match(game, url):
     game.tap("ButtonEasy", tree)
     tree = game.wait_board_selection()
     game.tap(f"BoardElem_{BOARD}", tree)
-    return game.wait_scene("SceneMatch")
+    return game.wait_match()
 
 
 def all_but_last(solution):

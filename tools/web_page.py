@@ -311,6 +311,13 @@ class Game:
                          find(tree, "BoardElem_1/Tile/BoardNum", required=False) is not None,
                          timeout)
 
+    def wait_match(self, timeout=10):
+        """The match screen with its board: the cells are built a moment after the scene starts."""
+        return self.wait("the match screen with its board",
+                         lambda tree: tree.get("scene") == "SceneMatch" and
+                         any("/GridFg/PSq_" in o.get("path", "") for o in tree.get("objects", [])),
+                         timeout)
+
     def wait_active(self, name, active=True, timeout=10):
         return self.wait(f"{name} active={active}",
                          lambda tree: find(tree, name, required=False) is not None and

@@ -110,7 +110,7 @@ def check_in_progress(game, tree, cells_with_digits, how):
     check(not find(tree, tile("SolvedStar"))["activeInHierarchy"],
           f"board {BOARD} shows a star before it is solved")
     game.tap(f"BoardElem_{BOARD}", tree)
-    tree = game.wait_scene("SceneMatch")
+    tree = game.wait_match()
     for cell, digit in cells_with_digits:
         tree = game.wait_text(digit_path(cell), digit, timeout=5)
     return tree
@@ -139,7 +139,7 @@ def run(game, server, log, soft_fail):
     game.tap("ButtonEasy", tree)
     game.wait_board_selection()
     game.tap(f"BoardElem_{BOARD}")
-    tree = game.wait_scene("SceneMatch")
+    tree = game.wait_match()
     check(persist_asks(game) == 0, "the game asked to keep its storage before any progress")
     write_digit(game, tree, *cells[0])
     log(f"wrote {cells[0][1]} in {cells[0][0]}")
@@ -162,7 +162,7 @@ def run(game, server, log, soft_fail):
         game.reload()
         tree = open_board(game)
         game.tap(f"BoardElem_{BOARD}", tree)
-        tree = game.wait_scene("SceneMatch")
+        tree = game.wait_match()
 
     # Leaving the match saves it; a reload after that keeps it.
     count_persist_asks(game)
@@ -326,7 +326,7 @@ def run_full_storage(game, server, log):
     game.tap("ButtonEasy", tree)
     game.wait_board_selection()
     game.tap(f"BoardElem_{BOARD}")
-    tree = game.wait_scene("SceneMatch")
+    tree = game.wait_match()
     stored = fill_storage(game)
     check(stored > 0, "the test could not fill the browser's storage")
     log(f"quota-limited origin filled ({stored} bytes)")
@@ -346,7 +346,7 @@ def run_full_storage(game, server, log):
     game.reload()
     open_board(game)
     game.tap(f"BoardElem_{BOARD}")
-    game.wait_scene("SceneMatch")
+    game.wait_match()
     for cell, digit in cells[:3]:
         game.wait_text(digit_path(cell), digit, timeout=5)
     log("a reload kept every digit played while the storage was full")
@@ -363,7 +363,7 @@ def run_blocked_storage(game, server, log):
         "settings")
     tree = open_board(game)
     game.tap(f"BoardElem_{BOARD}", tree)
-    tree = game.wait_scene("SceneMatch")
+    tree = game.wait_match()
     write_digit(game, tree, *web_page.cells(web_page.easy_solution(BOARD))[0])
     log("the game plays on without storage")
 
@@ -379,7 +379,7 @@ def run_private(game, server, log):
     game.tap("Canvas/Panels/PanelSettings/ButtonSettingsDone")
     tree = open_board(game)
     game.tap(f"BoardElem_{BOARD}", tree)
-    tree = game.wait_scene("SceneMatch")
+    tree = game.wait_match()
     cell, digit = web_page.cells(web_page.easy_solution(BOARD))[0]
     write_digit(game, tree, cell, digit)
     toast = text_of(find(game.dump(), TOAST))
@@ -448,7 +448,7 @@ def run_two_tabs(game, server, log):
     tree = game.open(server.url)
     first = game.driver.current_window_handle
     game.tap(f"BoardElem_{BOARD}", open_board(game))
-    tree = game.wait_scene("SceneMatch")
+    tree = game.wait_match()
     write_digit(game, tree, *cells[0])
     held = game.driver.execute_async_script(
         "var done = arguments[arguments.length - 1];"
