@@ -79,6 +79,7 @@ Engine::App* webApp = nullptr;
 
 // The page became hidden (1: switched away, closed, frozen) or visible again (0).
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_visibility(int hidden) {
+    Engine::WakeWebMainLoop();
     if (webApp != nullptr) {
         webApp->HandleBackground(hidden != 0);
         Engine::FlushPersistentSync();
@@ -92,8 +93,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pexilo_web_dump() {
     return text.c_str();
 }
 
-// Frame statistics (kept when the page's address has ?stats): frames, the first frame's
-// time after start and mean and 99th-percentile CPU time of update, layout and render.
+// Frame statistics (kept when the page's address has ?stats): frames (and how many of them
+// were drawn, how many left undrawn as nothing had changed), the first frame's time after
+// start, mean and 99th-percentile CPU time of update, layout and render, and the time from a
+// press to the frame that shows it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pexilo_web_stats() {
     static std::string text;
     if (webApp == nullptr) {
@@ -101,10 +104,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pexilo_web_stats() {
     }
     const Engine::FrameStats& s = webApp->stats();
     nlohmann::json out = {
-        {"frames", s.update.Count()},    {"firstFrameMs", s.firstFrameMs},
-        {"updateMean", s.update.Mean()}, {"updateP99", s.update.Percentile(0.99)},
-        {"layoutMean", s.layout.Mean()}, {"layoutP99", s.layout.Percentile(0.99)},
-        {"renderMean", s.render.Mean()}, {"renderP99", s.render.Percentile(0.99)},
+        {"frames", s.update.Count()},
+        {"framesDrawn", s.framesDrawn},
+        {"framesSkipped", s.framesSkipped},
+        {"firstFrameMs", s.firstFrameMs},
+        {"updateMean", s.update.Mean()},
+        {"updateP99", s.update.Percentile(0.99)},
+        {"layoutMean", s.layout.Mean()},
+        {"layoutP99", s.layout.Percentile(0.99)},
+        {"renderMean", s.render.Mean()},
+        {"renderP99", s.render.Percentile(0.99)},
+        {"inputToFrameMean", s.inputToFrame.Mean()},
+        {"inputToFrameP99", s.inputToFrame.Percentile(0.99)},
+        {"presses", s.inputToFrame.Count()},
     };
     text = out.dump();
     return text.c_str();

@@ -282,8 +282,8 @@ bool App::StepFrame() {
         options_.headless
             ? static_cast<double>(frameIndex_) * options_.fixedStep
             : std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
-    Time::BeginFrame(now, plannedWait_);
-    plannedWait_ = false;
+    Time::BeginFrame(now, plannedWaitSecs_);
+    plannedWaitSecs_ = 0.0;
     RunFrame();
     ++frameIndex_;
     if (!quit_ && !frameDrawn_) {
@@ -293,14 +293,13 @@ bool App::StepFrame() {
 }
 
 bool App::DrawsOnlyChanges() const {
-#ifdef __EMSCRIPTEN__
-    return false;
-#else
     return !options_.headless && !script_;
-#endif
 }
 
 void App::WaitForWork() {
+    if (world_->HasPendingScene()) {
+        return;  // the next screen starts in the next frame
+    }
     double wait = MAX_IDLE_WAIT_SECS;
     if (const std::optional<double> due = world_->scheduler().NextDueIn()) {
         wait = std::min(wait, std::max(0.0, *due));
@@ -309,9 +308,13 @@ void App::WaitForWork() {
     if (ms <= 0) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    SleepWebMainLoop(ms);
+#else
     // The event stays in the queue for the next frame's poll.
     SDL_WaitEventTimeout(nullptr, ms);
-    plannedWait_ = true;
+#endif
+    plannedWaitSecs_ = static_cast<double>(ms) / 1000.0;
 }
 
 int App::Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene) {
@@ -356,6 +359,11 @@ int App::Finish() {
             static_cast<long long>(stats_.framesSkipped), stats_.firstFrameMs, stats_.update.Mean(),
             stats_.update.Percentile(0.99), stats_.layout.Mean(), stats_.layout.Percentile(0.99),
             stats_.render.Mean(), stats_.render.Percentile(0.99));
+        if (stats_.inputToFrame.Count() > 0) {
+            std::fprintf(stdout, "input to frame mean %.1f ms p99 %.1f ms (%llu presses)\n",
+                         stats_.inputToFrame.Mean(), stats_.inputToFrame.Percentile(0.99),
+                         static_cast<unsigned long long>(stats_.inputToFrame.Count()));
+        }
         const Renderer::Stats r = renderer_->GetStats();
         std::fprintf(stdout, "rasterised sprites %llu texts %llu\n",
                      static_cast<unsigned long long>(r.spriteRasterisations),
@@ -425,8 +433,23 @@ void App::PollEvents() {
     const Vec2 windowSize{static_cast<float>(windowW), static_cast<float>(windowH)};
     SDL_Event event;
     eventsThisFrame_ = false;
+    firstPressTicks_.reset();
     while (SDL_PollEvent(&event) != 0) {
         eventsThisFrame_ = true;
+        switch (event.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+                if (!firstPressTicks_) {
+                    firstPressTicks_ = event.common.timestamp;
+                }
+                break;
+            default:
+                break;
+        }
         HandleEvent(event, windowSize);
     }
 }
@@ -570,6 +593,9 @@ void App::RunFrame() {
     }
     if (sdlRenderer_ != nullptr && frameDrawn_) {
         SDL_RenderPresent(sdlRenderer_);
+        if (firstPressTicks_) {
+            stats_.inputToFrame.Add(static_cast<double>(SDL_GetTicks() - *firstPressTicks_));
+        }
     }
     if (frameIndex_ == 0) {
 #ifdef __EMSCRIPTEN__

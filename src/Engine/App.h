@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@ struct FrameStats {
     FrameTimings update;
     FrameTimings layout;
     FrameTimings render;
+    // From a key, button or finger going down or up to the end of the frame that shows it.
+    FrameTimings inputToFrame;
     double firstFrameMs = 0.0;  // from process start to the first presented frame
     std::int64_t framesDrawn = 0;
     std::int64_t framesSkipped = 0;  // nothing on the screen had changed
@@ -102,11 +105,13 @@ private:
     void SetBackgroundCause(BackgroundCause cause, bool holds);
     void RunFrame();
     // Whether frames with nothing new are left undrawn and the loop then waits for the next
-    // event or due time: a window on desktop or Android; never headless (its fixed step keeps
-    // every run alike), under a script, or in a browser (its own loop calls each frame).
+    // event or due time: a window on desktop or Android, a page in the browser; never headless
+    // (its fixed step keeps every run alike) or under a script.
     bool DrawsOnlyChanges() const;
     // Waits, after a frame with nothing new, for the next event, for the first routine or call
     // to be due, or for MAX_IDLE_WAIT_SECS (the clock's seconds, timers), whichever is first.
+    // In the browser the page's loop is paused instead, and input, an answer of the browser
+    // or the timer resumes it.
     void WaitForWork();
     static constexpr double MAX_IDLE_WAIT_SECS = 0.25;
     // While another run holds the data folder, tries now and then to take it.
@@ -130,7 +135,9 @@ private:
     bool drawnOnce_ = false;
     bool frameDrawn_ = true;
     bool eventsThisFrame_ = false;
-    bool plannedWait_ = false;
+    std::optional<std::uint32_t>
+        firstPressTicks_;           // SDL's time of this frame's first press or release
+    double plannedWaitSecs_ = 0.0;  // how long the loop meant to wait before this frame
     FrameStats stats_;
     bool quit_ = false;
     int exitStatus_ = 0;

@@ -22,6 +22,8 @@ void pexilo_web_tab_ask();
 void pexilo_web_tab_release();
 void pexilo_web_fetch_asset(int id, const char* path, const char* target);
 void pexilo_web_app_language(const char* tag, const char* name, const char* description);
+void pexilo_web_sleep(int ms);
+void pexilo_web_wake();
 }
 
 // The browser's colour scheme: its answer now, and every change after through
@@ -278,6 +280,14 @@ void DeliverFetchedWebAssets() {
     WebAssetFetches().Deliver();
 }
 
+void SleepWebMainLoop(int ms) {
+    pexilo_web_sleep(ms);
+}
+
+void WakeWebMainLoop() {
+    pexilo_web_wake();
+}
+
 void ShowWebAppLanguage(const std::string& bcp47Tag, const std::string& appName,
                         const std::string& description) {
     pexilo_web_app_language(bcp47Tag.c_str(), appName.c_str(), description.c_str());
@@ -295,6 +305,7 @@ bool WebPrefersDarkColorScheme() {
 
 // The browser's colour scheme changed (1: dark).
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_color_scheme(int dark) {
+    Engine::WakeWebMainLoop();
     Engine::prefersDarkColorScheme = dark != 0;
 }
 
@@ -302,6 +313,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_color_scheme(int dark) {
 // main loop.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_asset_fetched(int id, int ok) {
     using namespace Engine;
+    WakeWebMainLoop();
     const auto it = assetFetchIds.find(id);
     if (it == assetFetchIds.end()) {
         return;
@@ -316,6 +328,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_asset_fetched(int id, int ok) {
 // The first load is over: 1 when the storage was read, 0 when there is none to read.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_loaded(int ok) {
     using namespace Engine;
+    WakeWebMainLoop();
     mounted = ok != 0;
     if (!mounted) {
         SetState(BrowserStorageState::UNAVAILABLE);
@@ -330,6 +343,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_loaded(int ok) {
 // A copy has ended: COPIED, or why it failed.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_copied(int result) {
     using namespace Engine;
+    WakeWebMainLoop();
     switch (result) {
         case COPIED:
             // It began after every failure reported before it: the storage has their changes.
@@ -351,12 +365,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_copied(int result) {
 // The browser's answer on keeping the storage: 1 kept, 0 may be cleared, -1 cannot tell.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_storage_persisted(int answer) {
     using namespace Engine;
+    WakeWebMainLoop();
     report.persisted = answer < 0 ? std::nullopt : std::optional<bool>(answer == 1);
 }
 
 // The first answer on the folder's lock (1: this tab holds it); the folder is loaded next.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_first(int held) {
     using namespace Engine;
+    WakeWebMainLoop();
     tabHeld = held != 0;
     if (!tabHeld) {
         LogWarning("The game is open in another tab: this one waits for the data folder");
@@ -368,6 +384,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_first(int held) {
 // Another tab asks for the folder: what this tab holds is saved and copied, then let go.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_asked() {
     using namespace Engine;
+    WakeWebMainLoop();
     if (!tabHeld) {
         return;
     }
@@ -392,6 +409,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_asked() {
 // The lock has come to this tab, and the folder is loaded again as the storage holds it.
 extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_taken() {
     using namespace Engine;
+    WakeWebMainLoop();
     LogInfo("This tab has the data folder now");
     tabHeld = true;
     if (ownership != nullptr) {

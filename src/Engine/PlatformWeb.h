@@ -90,6 +90,15 @@ void FetchWebAssets(std::vector<std::string> paths, std::function<void(bool read
 // From the main loop, once a frame: answers the fetches that have ended since the last call.
 void DeliverFetchedWebAssets();
 
+// The page's main loop while the app has nothing new to draw: paused for at most `ms`, and
+// resumed sooner by the player's input, a change of the page's size, focus or visibility, or
+// WakeWebMainLoop. Called from within a frame of the loop.
+void SleepWebMainLoop(int ms);
+// Resumes the paused loop at the next animation frame; nothing when it runs. Every answer of
+// the browser that the next frame may show (a fetch, a copy to the storage, a tab's word)
+// calls it.
+void WakeWebMainLoop();
+
 // Names the page in the language the app speaks: its lang attribute, its title and
 // description, and the link to the web app manifest of that language,
 // manifest_<bcp47Tag>.webmanifest beside the page (the web build writes one per language), so

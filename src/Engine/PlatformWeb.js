@@ -57,6 +57,58 @@ mergeInto(LibraryManager.library, {
         }
     },
 
+    // The page's main loop while the app has nothing new to draw: paused, with a timer that
+    // resumes it (the first routine due, the clock's next second); the player's input, a change
+    // of the page's size, focus or visibility, and every answer of the browser to the app
+    // (pexilo_web_wake) resume it at once. The frame then runs at the next animation frame, as
+    // it would have in a loop that never paused.
+    $PexiloLoop__deps: ['emscripten_resume_main_loop'],
+    $PexiloLoop: {
+        asleep: false,
+        timer: 0,
+        watching: false,
+        wake: function() {
+            if (!PexiloLoop.asleep) {
+                return;
+            }
+            PexiloLoop.asleep = false;
+            clearTimeout(PexiloLoop.timer);
+            _emscripten_resume_main_loop();
+        },
+        watch: function() {
+            if (PexiloLoop.watching) {
+                return;
+            }
+            PexiloLoop.watching = true;
+            // Listened to before SDL's own handlers see them (capture), and never held up.
+            var options = {capture: true, passive: true};
+            ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'wheel', 'touchstart',
+             'touchmove', 'touchend', 'touchcancel', 'pointerdown', 'pointerup', 'resize',
+             'orientationchange', 'focus', 'blur'].forEach(function(name) {
+                window.addEventListener(name, PexiloLoop.wake, options);
+            });
+            ['visibilitychange', 'fullscreenchange'].forEach(function(name) {
+                document.addEventListener(name, PexiloLoop.wake, options);
+            });
+        }
+    },
+
+    pexilo_web_sleep__deps: ['$PexiloLoop', 'emscripten_pause_main_loop'],
+    pexilo_web_sleep: function(ms) {
+        PexiloLoop.watch();
+        if (PexiloLoop.asleep) {
+            clearTimeout(PexiloLoop.timer);
+        }
+        _emscripten_pause_main_loop();
+        PexiloLoop.asleep = true;
+        PexiloLoop.timer = setTimeout(PexiloLoop.wake, ms);
+    },
+
+    pexilo_web_wake__deps: ['$PexiloLoop'],
+    pexilo_web_wake: function() {
+        PexiloLoop.wake();
+    },
+
     $PexiloStorage__deps: ['$FS', '$IDBFS', '$PexiloApp'],
     $PexiloStorage: {
         STORE: 'FILE_DATA',

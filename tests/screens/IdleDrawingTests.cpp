@@ -5,6 +5,7 @@
 #include "Engine/DrawList.h"
 #include "Engine/Time.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
+#include "Session/PexiloMatchSession.h"
 #include "screens/MatchFixture.h"
 
 using match_test::MatchFixture;
@@ -52,21 +53,31 @@ TEST(IdleScreen, AStillMatchChangesOnlyAtTheClocksSecondsAndAtOnceForInput) {
 }
 
 // The loop waits up to a quarter of a second at a time while nothing changes: sixty seconds of
-// such waits are sixty seconds on the match clock; a stall it did not plan is still capped.
+// such waits are sixty seconds on the match clock, and the ongoing save falls due on time; a
+// stall it did not plan, or a wait that overran its plan, is still capped.
 TEST(IdleScreen, PlannedWaitsCountInFullOnTheMatchClock) {
     MatchFixture f;
     f.Open();
+    f.Write(1, 1, 6);
     const float start = f.Match().totalMatchSeconds;
-    for (int wait = 0; wait < 240; ++wait) {
+    double firstSaveAt = -1.0;
+    for (int wait = 1; wait <= 240; ++wait) {
         f.now += 0.25;
-        Engine::Time::BeginFrame(f.now, true);
+        Engine::Time::BeginFrame(f.now, 0.25);
         f.world->BeginFrame(Engine::Time::deltaTime());
         f.world->input().BeginFrame();
         f.world->StartAndUpdate();
         f.world->TickRoutines();
+        if (firstSaveAt < 0.0 && f.File("save_ongoing.txt") != "<missing>") {
+            firstSaveAt = wait * 0.25;
+        }
     }
     EXPECT_NEAR(f.Match().totalMatchSeconds - start, 60.0f, 0.05f);
+    EXPECT_GE(firstSaveAt, PexiloMatchSession::FIRST_SAVE_DELAY_SECS);
+    EXPECT_LE(firstSaveAt, PexiloMatchSession::FIRST_SAVE_DELAY_SECS + 1.0);
 
     Engine::Time::BeginFrame(f.now + 5.0);  // five seconds without a frame, unplanned
     EXPECT_FLOAT_EQ(Engine::Time::deltaTime(), Engine::Time::MAX_DELTA_TIME);
+    Engine::Time::BeginFrame(f.now + 3605.0, 0.25);  // a quarter-second wait that took an hour
+    EXPECT_FLOAT_EQ(Engine::Time::deltaTime(), 0.25f + Engine::Time::MAX_DELTA_TIME);
 }
