@@ -286,4 +286,21 @@ void Input::HandleSdlEvent(const SDL_Event& event, Vec2 screenSize, Vec2 windowS
     }
 }
 
+bool Input::PollFrameEvents(const std::function<void(const SDL_Event&)>& handle) {
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PollEvent(&event) != 0) {
+        any = true;
+        handle(event);
+        const bool press =
+            event.type == SDL_FINGERDOWN ||
+            (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID &&
+             event.button.button == SDL_BUTTON_LEFT);
+        if (press) {
+            break;
+        }
+    }
+    return any;
+}
+
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,11 @@ public:
     // Platform events. screenSize is the drawable size in pixels, windowSize the size in
     // window coordinates (they differ on high-density displays).
     void HandleSdlEvent(const SDL_Event& event, Vec2 screenSize, Vec2 windowSize);
+    // Takes one frame's events from SDL's queue, in order, through `handle`; answers whether
+    // there were any. A finger or the mouse button going down ends the frame's events: the
+    // rest wait in the queue for the next frame, so that a quick tap, down and up before the
+    // frame looks, is seen going down in one frame and up in the next, as a button needs it.
+    static bool PollFrameEvents(const std::function<void(const SDL_Event&)>& handle);
 
     // Injection by scripts and tests, in screen pixels (origin bottom left).
     void InjectTouchDown(int fingerId, Vec2 position);

@@ -191,6 +191,9 @@ void PexiloMatchScreenScript::Update() {
         ShowTitle();
     }
     session_->AdvanceClock(Engine::Time::deltaTime(), IsAnyPanelVisible());
+    if (linkSquareSelection != nullptr) {
+        linkSquareSelection->SetCovered(IsAnyPanelVisible() || IsPaused());
+    }
     session_->Update(Engine::Time::realtimeSinceStartup());
     // Before the back key: a key that comes with the Escape closing a panel is not played.
     UpdateKeyboard();

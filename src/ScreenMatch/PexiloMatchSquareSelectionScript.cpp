@@ -15,6 +15,14 @@ void PexiloMatchSquareSelectionScript::Update() {
     const bool acted = !input.Touches().empty() || !input.KeyPresses().empty() ||
                        input.GetMouseButton(0) || input.BackKeyDown();
     secondsSinceInput = acted ? 0.0f : secondsSinceInput + dt;
+    if (covered_ && !IsSettled()) {
+        secondsSinceInput = SETTLE_AFTER_SECS;
+        currentAlpha = MAX_ALPHA;
+        isFading = false;
+        if (auto* image = gameObject().GetComponent<Engine::Image>()) {
+            image->color.a = currentAlpha;
+        }
+    }
     UpdateGlowAnim(dt);
     UpdatePositionAnim(dt);
 }

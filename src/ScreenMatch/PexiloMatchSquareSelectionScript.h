@@ -44,6 +44,8 @@ public:
     void UpdateGlowAnim(float deltaTime);
     // Whether the ring rests, steady, until the next input or target.
     bool IsSettled() const;
+    // While a panel or the pause covers the board, the ring rests at once: nobody watches it.
+    void SetCovered(bool covered) { covered_ = covered; }
     void UpdatePositionAnim(float deltaTime);
 
     float currentAlpha = MAX_ALPHA;
@@ -53,4 +55,7 @@ public:
     // Seconds since the last input or new target.
     float secondsSinceInput = 0.0f;
     Engine::UiObject* linkSquareRT = nullptr;
+
+private:
+    bool covered_ = false;
 };

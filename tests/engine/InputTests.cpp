@@ -196,3 +196,37 @@ TEST(Input, KeyTextsWithModifiers) {
         EXPECT_EQ(in.KeyPresses().size(), c.press ? 1u : 0u) << c.text;
     }
 }
+
+// A quick tap comes down and up before the frame looks: the frame that sees it go down ends its
+// events there, and the release waits for the next, so that a button sees both.
+TEST(Input, AFrameEndsItsEventsAtAPressSoThatItsReleaseComesNext) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Event e :
+         {Finger(SDL_FINGERDOWN, 0.5f, 0.5f), Finger(SDL_FINGERUP, 0.5f, 0.5f), KeyDown(SDLK_a),
+          MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, 0), MouseButton(SDL_MOUSEBUTTONUP, 10, 10, 0)}) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    Input input;
+    const auto frame = [&] {
+        input.BeginFrame();
+        return Input::PollFrameEvents(
+            [&](const SDL_Event& e) { input.HandleSdlEvent(e, SCREEN, WINDOW); });
+    };
+
+    ASSERT_TRUE(frame());
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+
+    ASSERT_TRUE(frame());
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(input.GetKeyDown("a"));
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_FALSE(input.GetMouseButtonUp(0));
+
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_FALSE(frame());
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}

@@ -81,3 +81,16 @@ TEST(IdleScreen, PlannedWaitsCountInFullOnTheMatchClock) {
     Engine::Time::BeginFrame(f.now + 3605.0, 0.25);  // a quarter-second wait that took an hour
     EXPECT_FLOAT_EQ(Engine::Time::deltaTime(), 0.25f + Engine::Time::MAX_DELTA_TIME);
 }
+
+// Behind the pause or a panel the board is not watched: the ring rests at once and, with the
+// clock standing still, nothing changes until the player acts.
+TEST(IdleScreen, APausedMatchOrAPanelOverTheBoardChangesNothing) {
+    for (const char* button : {"ButtonPause", "ButtonRestart"}) {
+        SCOPED_TRACE(button);
+        MatchFixture f;
+        f.Open();
+        f.TapOn(button);
+        f.RunSeconds(1.0);  // the panel has come in
+        EXPECT_EQ(ChangedFrames(f, 3 * 60), 0);
+    }
+}
