@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,15 @@ std::string MissingAssetsFolder(const std::string& given, const std::string& fol
         message += (i == 0 ? " " : ", ") + (error ? tried[i] : absolute.string());
     }
     return message;
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
+// SIGUSR1 under --stats: the frame counts so far are printed after the next frame, so that a
+// benchmark reads them for one stretch of a run.
+volatile std::sig_atomic_t frameCountsAsked = 0;
+extern "C" void AskForFrameCounts(int) {
+    frameCountsAsked = 1;
 }
 #endif
 
@@ -270,6 +280,13 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     if (!world_->HasPendingScene()) {
         world_->LoadScene(options_.scene.empty() ? firstScene : options_.scene);
     }
+    // A window that draws only changes draws only the part of a frame that changed.
+    renderer_->KeepCanvas(DrawsOnlyChanges() && sdlRenderer_ != nullptr);
+#ifndef __EMSCRIPTEN__
+    if (options_.stats) {
+        std::signal(SIGUSR1, AskForFrameCounts);
+    }
+#endif
     loopStart_ = std::chrono::steady_clock::now();
     return std::nullopt;
 }
@@ -286,6 +303,13 @@ bool App::StepFrame() {
     plannedWaitSecs_ = 0.0;
     RunFrame();
     ++frameIndex_;
+#ifndef __EMSCRIPTEN__
+    if (frameCountsAsked != 0) {
+        frameCountsAsked = 0;
+        PrintFrameCounts();
+        std::fflush(stdout);
+    }
+#endif
     if (!quit_ && !frameDrawn_) {
         WaitForWork();
     }
@@ -346,24 +370,26 @@ void App::RunInBrowser(const AppOptions& options, const GameSetup& setup,
 }
 #endif
 
+void App::PrintFrameCounts() const {
+    std::fprintf(stdout, "frames %lld (drawn %lld, skipped %lld: nothing had changed)\n",
+                 static_cast<long long>(frameIndex_), static_cast<long long>(stats_.framesDrawn),
+                 static_cast<long long>(stats_.framesSkipped));
+    std::fprintf(stdout, "input to frame mean %.1f ms p99 %.1f ms (%llu presses)\n",
+                 stats_.inputToFrame.Mean(), stats_.inputToFrame.Percentile(0.99),
+                 static_cast<unsigned long long>(stats_.inputToFrame.Count()));
+}
+
 int App::Finish() {
     NotifyQuit();
     if (options_.stats) {
-        std::fprintf(
-            stdout,
-            "frames %lld (drawn %lld, skipped %lld: nothing had changed)\n"
-            "first frame %.2f ms after start\n"
-            "update mean %.3f ms p99 %.3f ms\nlayout mean %.3f ms p99 %.3f ms\n"
-            "render mean %.3f ms p99 %.3f ms\n",
-            static_cast<long long>(frameIndex_), static_cast<long long>(stats_.framesDrawn),
-            static_cast<long long>(stats_.framesSkipped), stats_.firstFrameMs, stats_.update.Mean(),
-            stats_.update.Percentile(0.99), stats_.layout.Mean(), stats_.layout.Percentile(0.99),
-            stats_.render.Mean(), stats_.render.Percentile(0.99));
-        if (stats_.inputToFrame.Count() > 0) {
-            std::fprintf(stdout, "input to frame mean %.1f ms p99 %.1f ms (%llu presses)\n",
-                         stats_.inputToFrame.Mean(), stats_.inputToFrame.Percentile(0.99),
-                         static_cast<unsigned long long>(stats_.inputToFrame.Count()));
-        }
+        PrintFrameCounts();
+        std::fprintf(stdout,
+                     "first frame %.2f ms after start\n"
+                     "update mean %.3f ms p99 %.3f ms\nlayout mean %.3f ms p99 %.3f ms\n"
+                     "render mean %.3f ms p99 %.3f ms\n",
+                     stats_.firstFrameMs, stats_.update.Mean(), stats_.update.Percentile(0.99),
+                     stats_.layout.Mean(), stats_.layout.Percentile(0.99), stats_.render.Mean(),
+                     stats_.render.Percentile(0.99));
         const Renderer::Stats r = renderer_->GetStats();
         std::fprintf(stdout, "rasterised sprites %llu texts %llu\n",
                      static_cast<unsigned long long>(r.spriteRasterisations),
@@ -431,11 +457,8 @@ void App::PollEvents() {
         windowH = options_.windowHeight;
     }
     const Vec2 windowSize{static_cast<float>(windowW), static_cast<float>(windowH)};
-    SDL_Event event;
-    eventsThisFrame_ = false;
     firstPressTicks_.reset();
-    while (SDL_PollEvent(&event) != 0) {
-        eventsThisFrame_ = true;
+    eventsThisFrame_ = Input::PollFrameEvents([&](const SDL_Event& event) {
         switch (event.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -451,7 +474,7 @@ void App::PollEvents() {
                 break;
         }
         HandleEvent(event, windowSize);
-    }
+    });
 }
 
 void App::HandleEvent(const SDL_Event& event, Vec2 windowSize) {
@@ -557,15 +580,17 @@ void App::RunFrame() {
     // A window shows the last frame drawn until the next: a frame that would draw the same
     // pixels is left undrawn (an event, a window uncovered or resized among them, always draws).
     frameDrawn_ = true;
+    bool partly = false;  // only the items in changedItems_ differ from the last frame drawn
     if (DrawsOnlyChanges()) {
         drawing_.Take(drawList_, background);
         frameDrawn_ = !drawnOnce_ || eventsThisFrame_ || !(drawing_ == lastDrawing_);
         if (frameDrawn_) {
+            partly = drawnOnce_ && drawing_.ChangedItems(lastDrawing_, changedItems_);
             std::swap(drawing_, lastDrawing_);
         }
     }
     if (frameDrawn_) {
-        renderer_->Draw(drawList_);
+        renderer_->Draw(drawList_, partly ? &changedItems_ : nullptr);
         drawnOnce_ = true;
         ++stats_.framesDrawn;
     } else {

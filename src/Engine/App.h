@@ -104,6 +104,9 @@ private:
     };
     void SetBackgroundCause(BackgroundCause cause, bool holds);
     void RunFrame();
+    // The --stats lines of the frames drawn and skipped and of the time from a press to its
+    // frame, so far.
+    void PrintFrameCounts() const;
     // Whether frames with nothing new are left undrawn and the loop then waits for the next
     // event or due time: a window on desktop or Android, a page in the browser; never headless
     // (its fixed step keeps every run alike) or under a script.
@@ -132,6 +135,7 @@ private:
     DrawList drawList_;
     Drawing drawing_;      // this frame's
     Drawing lastDrawing_;  // the last one drawn
+    std::vector<std::size_t> changedItems_;
     bool drawnOnce_ = false;
     bool frameDrawn_ = true;
     bool eventsThisFrame_ = false;

@@ -77,6 +77,21 @@ struct Drawing {
     Color background;
     bool operator==(const Drawing&) const = default;
 
+    // The indices of the items that differ from `before`'s, into `changed`; false when the
+    // two cannot be compared item by item (another count of items, another background).
+    bool ChangedItems(const Drawing& before, std::vector<std::size_t>& changed) const {
+        changed.clear();
+        if (items.size() != before.items.size() || !(background == before.background)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!(items[i] == before.items[i])) {
+                changed.push_back(i);
+            }
+        }
+        return true;
+    }
+
     // Takes the list's drawing, reusing this one's storage.
     void Take(const DrawList& list, Color screenBackground) {
         items.resize(list.size());

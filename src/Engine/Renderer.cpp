@@ -43,6 +43,35 @@ SDL_Rect ToPixels(const DrawItem& item) {
             RoundPixel(item.y + item.height) - top};
 }
 
+bool IsEmpty(const PixelRect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (IsEmpty(a)) {
+        return b;
+    }
+    if (IsEmpty(b)) {
+        return a;
+    }
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w);
+    const int bottom = std::min(a.y + a.h, b.y + b.h);
+    return right > left && bottom > top ? PixelRect{left, top, right - left, bottom - top}
+                                        : PixelRect{};
+}
+
+PixelRect ToPixelRect(const SDL_Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
 // Floor of half, so that a text wider than its rectangle overflows evenly.
 int Half(int value) {
     return value >= 0 ? value / 2 : -((1 - value) / 2);
@@ -213,35 +242,153 @@ Renderer::Renderer(SDL_Renderer* renderer, Resources& resources)
       sprites_(surface_ != nullptr ? nullptr : renderer, resources),
       texts_(surface_ != nullptr ? nullptr : renderer, resources) {}
 
-void Renderer::Draw(const DrawList& list) {
-    ++frame_;
-    if (surface_ != nullptr) {
-        SDL_RenderFlush(renderer_);  // nothing SDL still has queued may land on our pixels later
-        SDL_LockSurface(surface_);
+Renderer::~Renderer() {
+    if (canvas_ != nullptr) {
+        SDL_DestroyTexture(canvas_);
     }
-    ClearTarget(list);
+}
+
+void Renderer::KeepCanvas(bool keep) {
+    keepCanvas_ = keep && surface_ == nullptr && SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    if (!keepCanvas_ && canvas_ != nullptr) {
+        SDL_DestroyTexture(canvas_);
+        canvas_ = nullptr;
+    }
+    bounds_.clear();
+}
+
+bool Renderer::PrepareCanvas(int width, int height, bool& fresh) {
+    fresh = false;
+    if (!keepCanvas_) {
+        return false;
+    }
+    if (canvas_ != nullptr && canvasWidth_ == width && canvasHeight_ == height) {
+        return true;
+    }
+    if (canvas_ != nullptr) {
+        SDL_DestroyTexture(canvas_);
+    }
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                width, height);
+    if (canvas_ == nullptr) {
+        LogWarning(std::string("No kept canvas; every frame is drawn whole: ") + SDL_GetError());
+        keepCanvas_ = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    fresh = true;
+    return true;
+}
+
+PixelRect Renderer::BoundsOf(const DrawItem& item) {
+    if (ToByte(item.color.a) == 0) {
+        return {};
+    }
+    switch (item.kind) {
+        case DrawItem::Kind::Fill:
+            return ToPixelRect(ToPixels(item));
+        case DrawItem::Kind::Sprite:
+            return item.sprite == nullptr || item.sprite->empty() ? PixelRect{}
+                                                                  : ToPixelRect(ToPixels(item));
+        case DrawItem::Kind::Text:
+            if (const std::optional<TextPlacement> placed = PlaceText(item)) {
+                return placed->target;
+            }
+            return {};
+    }
+    return {};
+}
+
+bool Renderer::ChooseArea(const std::vector<std::size_t>* changed, int width, int height) {
+    clip_.reset();
+    // Faces that changed draw the same texts otherwise: everything is drawn again.
+    const std::uint64_t faces = FontFaces::Shared().Version();
+    const bool sameFaces = faces == facesVersion_;
+    facesVersion_ = faces;
+    if (changed == nullptr || !sameFaces || bounds_.size() != nextBounds_.size()) {
+        return false;
+    }
+    PixelRect area;
+    for (const std::size_t i : *changed) {
+        if (i < bounds_.size()) {
+            area = Union(area, Union(bounds_[i], nextBounds_[i]));
+        }
+    }
+    // A pixel more on each side: an edge rounded the other way is covered too.
+    if (!IsEmpty(area)) {
+        area = {area.x - 1, area.y - 1, area.w + 2, area.h + 2};
+    }
+    clip_ = Intersection(area, {0, 0, width, height});
+    return true;
+}
+
+void Renderer::Draw(const DrawList& list, const std::vector<std::size_t>* changed) {
+    ++frame_;
+    int width = 0;
+    int height = 0;
+    if (surface_ != nullptr) {
+        width = surface_->w;
+        height = surface_->h;
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+    }
+    bool fresh = false;
+    const bool kept = surface_ != nullptr || PrepareCanvas(width, height, fresh);
+    nextBounds_.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        nextBounds_[i] = BoundsOf(list[i]);
+    }
+    if (!(kept && !fresh && ChooseArea(changed, width, height))) {
+        clip_.reset();
+    }
+    std::swap(bounds_, nextBounds_);
 
     itemsDrawn_ = 0;
-    for (const DrawItem& item : list) {
-        if (ToByte(item.color.a) == 0) {
-            continue;  // invisible: nothing to draw, nothing to rasterise
-        }
-        bool drawn = false;
-        switch (item.kind) {
-            case DrawItem::Kind::Fill:
-                drawn = DrawFill(item);
-                break;
-            case DrawItem::Kind::Sprite:
-                drawn = DrawSprite(item);
-                break;
-            case DrawItem::Kind::Text:
-                drawn = DrawText(item);
-                break;
-        }
-        itemsDrawn_ += drawn ? 1 : 0;
+    pixelsDrawn_ = clip_ ? static_cast<std::int64_t>(clip_->w) * clip_->h
+                         : static_cast<std::int64_t>(width) * height;
+    if (canvas_ != nullptr && keepCanvas_) {
+        SDL_SetRenderTarget(renderer_, canvas_);
     }
-    if (surface_ != nullptr) {
-        SDL_UnlockSurface(surface_);
+    if (!clip_ || !IsEmpty(*clip_)) {
+        if (surface_ != nullptr) {
+            SDL_RenderFlush(renderer_);  // nothing SDL still has queued may land on our pixels
+            SDL_LockSurface(surface_);
+        } else if (clip_) {
+            const SDL_Rect clip{clip_->x, clip_->y, clip_->w, clip_->h};
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
+        ClearTarget(list);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const DrawItem& item = list[i];
+            if (IsEmpty(bounds_[i]) || (clip_ && IsEmpty(Intersection(bounds_[i], *clip_)))) {
+                continue;  // invisible, or outside what is drawn again
+            }
+            bool drawn = false;
+            switch (item.kind) {
+                case DrawItem::Kind::Fill:
+                    drawn = DrawFill(item);
+                    break;
+                case DrawItem::Kind::Sprite:
+                    drawn = DrawSprite(item);
+                    break;
+                case DrawItem::Kind::Text:
+                    drawn = DrawText(item);
+                    break;
+            }
+            itemsDrawn_ += drawn ? 1 : 0;
+        }
+        if (surface_ != nullptr) {
+            SDL_UnlockSurface(surface_);
+        } else if (clip_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+    }
+    if (canvas_ != nullptr && keepCanvas_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
     }
     sprites_.Evict(frame_, evictAfterFrames_);
     texts_.Evict(frame_, evictAfterFrames_);
@@ -252,22 +399,34 @@ void Renderer::ClearTarget(const DrawList& list) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, ToByte(background_.r), ToByte(background_.g),
                                ToByte(background_.b), ToByte(background_.a));
-        SDL_RenderClear(renderer_);
+        if (clip_) {
+            // A clear would ignore the clip rectangle.
+            const SDL_Rect area{clip_->x, clip_->y, clip_->w, clip_->h};
+            SDL_RenderFillRect(renderer_, &area);
+        } else {
+            SDL_RenderClear(renderer_);
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
-    // A first item that is an opaque fill over the whole target hides the background.
+    const PixelRect whole{0, 0, surface_->w, surface_->h};
+    const PixelRect area = clip_ ? *clip_ : whole;
+    // A first item that is an opaque fill over the whole area hides the background.
     const auto first = std::find_if(list.begin(), list.end(),
                                     [](const DrawItem& item) { return ToByte(item.color.a) != 0; });
     if (first != list.end() && first->kind == DrawItem::Kind::Fill &&
         ToByte(first->color.a) == 255) {
         const SDL_Rect rect = ToPixels(*first);
-        if (rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= surface_->w &&
-            rect.y + rect.h >= surface_->h) {
+        if (rect.x <= area.x && rect.y <= area.y && rect.x + rect.w >= area.x + area.w &&
+            rect.y + rect.h >= area.y + area.h) {
             return;
         }
     }
-    ClearPixels(TargetOf(surface_), ToRgba(background_));
+    PixelTarget target = TargetOf(surface_);
+    target.pixels += static_cast<std::ptrdiff_t>(area.y) * target.stride + area.x;
+    target.width = area.w;
+    target.height = area.h;
+    ClearPixels(target, ToRgba(background_));
 }
 
 bool Renderer::DrawFill(const DrawItem& item) {
@@ -276,7 +435,9 @@ bool Renderer::DrawFill(const DrawItem& item) {
         return false;
     }
     if (surface_ != nullptr) {
-        FillPixels(TargetOf(surface_), {rect.x, rect.y, rect.w, rect.h}, ToRgba(item.color));
+        const PixelRect area = ToPixelRect(rect);
+        FillPixels(TargetOf(surface_), clip_ ? Intersection(area, *clip_) : area,
+                   ToRgba(item.color));
         return true;
     }
     SDL_SetRenderDrawColor(renderer_, ToByte(item.color.r), ToByte(item.color.g),
@@ -309,7 +470,8 @@ std::optional<float> Renderer::LineWidth(std::string_view text, std::string_view
     return width ? std::optional<float>(static_cast<float>(*width)) : std::nullopt;
 }
 
-bool Renderer::DrawText(const DrawItem& item) {
+std::optional<Renderer::TextPlacement> Renderer::PlaceText(const DrawItem& item) {
+    // The item's text records the size it is drawn at (also when it is not drawn again).
     const auto record = [&item](Vec2 size, float fontSize) {
         if (item.drawnSize != nullptr) {
             *item.drawnSize = size * item.unitsPerPixel;
@@ -320,13 +482,13 @@ bool Renderer::DrawText(const DrawItem& item) {
     };
     record({}, 0.0f);
     if (item.text == nullptr || item.text->empty()) {
-        return false;
+        return std::nullopt;
     }
     const std::string_view face = FaceOf(item.font, item.keepFont);
     const SDL_Rect rect = ToPixels(item);
     const int pixelSize = RoundPixel(item.fontSize);
     if (face.empty() || pixelSize <= 0 || rect.w < 0 || rect.h < 0 || (item.wrap && rect.w == 0)) {
-        return false;
+        return std::nullopt;
     }
     const int column = Column(item.alignment);
     const LineAlignment lines = column == 0   ? LineAlignment::Left
@@ -335,20 +497,28 @@ bool Renderer::DrawText(const DrawItem& item) {
     const TextCache::Fitted fitted =
         texts_.Fit(*item.text, face, pixelSize, rect.w, rect.h, item.wrap, lines, frame_);
     if (fitted.picture == nullptr) {
-        return false;
+        return std::nullopt;
     }
     const Picture& text = *fitted.picture;
     record({static_cast<float>(text.Width()), static_cast<float>(fitted.inkHeight)},
            static_cast<float>(fitted.pixelSize));
-    const PixelRect target{Place(rect.x, rect.w, text.Width(), column),
-                           Place(rect.y, rect.h, text.Height(), Row(item.alignment)), text.Width(),
-                           text.Height()};
-    return DrawPicture(text, target, item.color);
+    return TextPlacement{
+        &text,
+        {Place(rect.x, rect.w, text.Width(), column),
+         Place(rect.y, rect.h, text.Height(), Row(item.alignment)), text.Width(), text.Height()},
+        fitted.pixelSize,
+        fitted.inkHeight};
+}
+
+bool Renderer::DrawText(const DrawItem& item) {
+    const std::optional<TextPlacement> placed = PlaceText(item);
+    return placed && DrawPicture(*placed->picture, placed->target, item.color);
 }
 
 bool Renderer::DrawPicture(const Picture& picture, PixelRect rect, Color tint) {
     if (surface_ != nullptr) {
-        DrawBitmap(TargetOf(surface_), picture.GetBitmap(), rect.x, rect.y, rect, ToRgba(tint));
+        DrawBitmap(TargetOf(surface_), picture.GetBitmap(), rect.x, rect.y,
+                   clip_ ? Intersection(rect, *clip_) : rect, ToRgba(tint));
         return true;
     }
     Tint(picture.Texture(), tint);

@@ -16,6 +16,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace Engine {
 
@@ -80,6 +81,7 @@ public:
     };
 
     Renderer(SDL_Renderer* renderer, Resources& resources);
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -93,8 +95,18 @@ public:
     // Cached textures and fonts not used for this many frames are released (at least 1).
     void SetEvictAfterFrames(std::uint64_t frames) { evictAfterFrames_ = frames < 1 ? 1 : frames; }
 
-    // Clears and draws the list; the caller presents.
-    void Draw(const DrawList& list);
+    // A window's renderer draws each frame into a texture kept from frame to frame and copies
+    // it to the window (whose own buffer is undefined after a present), so that a frame may
+    // draw again only what changed. An off-screen target keeps its pixels anyway. Off where
+    // the renderer has no render targets.
+    void KeepCanvas(bool keep);
+    // Draws the list; the caller presents. With `changed`, the indices of the items that
+    // differ from those of the last list drawn (which had as many), and a kept canvas, only
+    // the pixels those items cover, before or now, are cleared and drawn again; otherwise the
+    // whole target is.
+    void Draw(const DrawList& list, const std::vector<std::size_t>* changed = nullptr);
+    // The pixels the last Draw cleared and drew again.
+    std::int64_t PixelsDrawnLastFrame() const { return pixelsDrawn_; }
     Stats GetStats() const;
     // Releases every cached texture and font (the counters stay).
     void ClearCaches();
@@ -110,6 +122,22 @@ public:
     bool DrawsDirectly() const { return surface_ != nullptr; }
 
 private:
+    // Where a text lands: its picture, the pixels it covers and the size it is drawn at.
+    struct TextPlacement {
+        const Picture* picture = nullptr;
+        PixelRect target;
+        int pixelSize = 0;
+        int inkHeight = 0;
+    };
+    std::optional<TextPlacement> PlaceText(const DrawItem& item);
+    // The pixels an item covers when drawn; empty when it draws nothing.
+    PixelRect BoundsOf(const DrawItem& item);
+    // The area to draw again (clip_), from the changed items' bounds before and now; false when
+    // the whole target is to be drawn.
+    bool ChooseArea(const std::vector<std::size_t>* changed, int width, int height);
+    // The kept canvas at the output's size, made again when it changed (then fully drawn);
+    // false when there is none.
+    bool PrepareCanvas(int width, int height, bool& fresh);
     void ClearTarget(const DrawList& list);
     bool DrawFill(const DrawItem& item);
     bool DrawSprite(const DrawItem& item);
@@ -127,6 +155,15 @@ private:
     std::uint64_t evictAfterFrames_ = DEFAULT_EVICT_AFTER_FRAMES;
     std::uint64_t frame_ = 0;
     std::size_t itemsDrawn_ = 0;
+    bool keepCanvas_ = false;
+    SDL_Texture* canvas_ = nullptr;  // the kept canvas of a window's renderer
+    int canvasWidth_ = 0;
+    int canvasHeight_ = 0;
+    std::vector<PixelRect> bounds_;  // of each item of the last list drawn
+    std::vector<PixelRect> nextBounds_;
+    std::uint64_t facesVersion_ = 0;  // FontFaces' version the bounds were found with
+    std::optional<PixelRect> clip_;   // this frame's area drawn again, when not all of it
+    std::int64_t pixelsDrawn_ = 0;
 };
 
 // An off-screen software render target in memory, for headless runs and tests. Starts SDL's

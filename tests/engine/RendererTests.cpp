@@ -799,6 +799,72 @@ TEST(CompositorTest, DrawingInStripsGivesExactlyTheWholeDrawing) {
     }
 }
 
+// ---- Drawing again only what changed ----
+
+// A frame drawn over the last one, only where its changed items lie before or now, has the
+// pixels of the same frame drawn whole: on the off-screen target's own pixels, and on a
+// window's renderer through its kept canvas.
+TEST(RendererChanges, AFrameDrawnOverTheLastWhereItChangedEqualsItDrawnWhole) {
+    MemoryResources resources;
+    const std::string font = "Roboto-Regular";
+    const std::string stripe = "stripe";
+    const std::string longText = "12:34:56 and more";
+    const std::string shortText = "9";
+    const Color veil = Color::Hex(0x3060A0, 0.5f);
+    // Back to front: a board, a text that changes under a veil that does not, a sprite and a
+    // fill that move or vanish; the last item never changes and lies apart.
+    const DrawList before = {Fill(0, 0, 256, 128, Color::Hex(0x203040)),
+                             Text(longText, font, 20, 10, 10, 200, 30),
+                             Fill(0, 15, 120, 20, veil),
+                             Sprite(stripe, 40, 60, 32, 32),
+                             Fill(150, 70, 20, 20, Color::Hex(0xE0C000)),
+                             Fill(230, 100, 20, 20, Color::Hex(0x00FF00))};
+    struct Case {
+        const char* name;
+        DrawList after;
+        std::vector<std::size_t> changed;
+    };
+    const std::vector<Case> cases = {
+        {"a text grows shorter",
+         {before[0], Text(shortText, font, 20, 10, 10, 200, 30), before[2], before[3], before[4],
+          before[5]},
+         {1}},
+        {"a sprite moves and a fill vanishes",
+         {before[0], before[1], before[2], Sprite(stripe, 90, 50, 32, 32),
+          Fill(150, 70, 20, 20, Color::Hex(0xE0C000, 0.0f)), before[5]},
+         {3, 4}},
+        {"nothing changed", before, {}},
+    };
+    // The target starts SDL's video (its dummy driver), where the window is made too.
+    Engine::OffscreenTarget target{256, 128};
+    ASSERT_TRUE(target.IsValid());
+    SDL_Window* window = SDL_CreateWindow("changes", 0, 0, 256, 128, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(windowRenderer, nullptr) << SDL_GetError();
+    {
+        Renderer direct{target.GetRenderer(), resources};
+        Renderer onWindow{windowRenderer, resources};
+        onWindow.KeepCanvas(true);
+        for (Renderer* renderer : {&direct, &onWindow}) {
+            SCOPED_TRACE(renderer == &direct ? "off-screen target" : "window");
+            renderer->SetBackground(Color::Hex(0x000000));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                renderer->Draw(c.after);
+                const PixelBuffer whole = renderer->ReadPixels();
+                renderer->Draw(before);
+                renderer->Draw(c.after, &c.changed);
+                const PixelBuffer partly = renderer->ReadPixels();
+                EXPECT_TRUE(Engine::CompareImages(whole, partly, 0).Matches());
+                EXPECT_LT(renderer->PixelsDrawnLastFrame(), 256 * 128 / 2);
+            }
+        }
+    }
+    SDL_DestroyRenderer(windowRenderer);
+    SDL_DestroyWindow(window);
+}
+
 // ---- Failures ----
 
 TEST_F(RendererTest, WhatCannotBeDrawnDrawsNothingAndLogsOnce) {
