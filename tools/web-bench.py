@@ -13,7 +13,8 @@ tools/web-bench.py [--loads 5] [--seconds 10] [--build build/web] [--mbits M]
   (an emulated phone, WebGL on Chromium's software GPU under --disable-gpu) and in the desktop
   build headless (the software renderer) at the same pixel size, on the same road: main menu,
   EASY board 1, then --seconds on the match screen. The browser's interval between animation
-  frames over those seconds is shown too;
+  frames over those seconds is shown too, and the frames the page drew and left undrawn (as
+  nothing had changed);
 - memory: the wasm memory, the page's JS heap (performance.memory), and the desktop build's
   peak resident memory.
 Needs the web build, the release build, chromium, chromium-driver and python3-selenium.
@@ -197,7 +198,12 @@ def main():
         print(f"  {part:<14} {web[part + 'Mean']:>13.3f} {web[part + 'P99']:>8.3f} "
               f"{desktop[part + 'Mean']:>13.3f} {desktop[part + 'P99']:>8.3f}")
     print(f"  {'frames, all':<14} {web['frames']:>13} {'':>8} {desktop['frames']:>13}")
-    print("  (the page's clock has a 0.1 ms grain; both sides count the menu's frames too)")
+    print(f"  {'drawn':<14} {web.get('framesDrawn', web['frames']):>13} {'':>8} "
+          f"{desktop['frames']:>13}")
+    print(f"  {'skipped':<14} {web.get('framesSkipped', 0):>13} {'':>8} {0:>13}")
+    print("  (the page's clock has a 0.1 ms grain; both sides count the menu's frames too; the page")
+    print("  leaves a frame undrawn and pauses when nothing changed, the headless desktop run draws")
+    print("  every frame of its fixed step; tools/idle-bench.py measures screens left alone)")
     if intervals:
         print(f"  browser animation frame interval: mean {statistics.mean(intervals):.2f} ms, "
               f"p99 {percentile(intervals, 0.99):.2f} ms, max {max(intervals):.2f} ms "

@@ -70,6 +70,13 @@ std::string MissingAssetsFolder(const std::string& given, const std::string& fol
 }
 #endif
 
+#ifdef __ANDROID__
+int PostOnEvent(void* semaphore, SDL_Event*) {
+    SDL_SemPost(static_cast<SDL_sem*>(semaphore));
+    return 0;
+}
+#endif
+
 #ifndef __EMSCRIPTEN__
 // SIGUSR1 under --stats: the frame counts so far are printed after the next frame, so that a
 // benchmark reads them for one stretch of a run.
@@ -108,6 +115,12 @@ App::~App() {
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+#ifdef __ANDROID__
+    if (eventPosted_ != nullptr) {
+        SDL_DelEventWatch(PostOnEvent, eventPosted_);
+        SDL_DestroySemaphore(eventPosted_);
+    }
+#endif
     if (TTF_WasInit() != 0) {
         TTF_Quit();
     }
@@ -135,11 +148,21 @@ bool App::InitSdl() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogWarning(std::string("No audio: ") + SDL_GetError());
     }
+#ifdef __ANDROID__
+    eventPosted_ = SDL_CreateSemaphore(0);
+    if (eventPosted_ != nullptr) {
+        SDL_AddEventWatch(PostOnEvent, eventPosted_);
+    }
+#endif
     if (TTF_Init() != 0) {
         LogError(std::string("TTF_Init failed: ") + TTF_GetError());
         return false;
     }
     IMG_Init(IMG_INIT_PNG);
+#ifdef __EMSCRIPTEN__
+    // Before the GL context is made: frames draw again only what changed, over the last.
+    PreserveWebDrawingBuffer();
+#endif
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __ANDROID__
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -281,7 +304,12 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
         world_->LoadScene(options_.scene.empty() ? firstScene : options_.scene);
     }
     // A window that draws only changes draws only the part of a frame that changed.
+#ifdef __EMSCRIPTEN__
+    // The page's canvas was asked to keep its drawing buffer (PreserveWebDrawingBuffer).
+    renderer_->KeepCanvas(DrawsOnlyChanges() && sdlRenderer_ != nullptr, true);
+#else
     renderer_->KeepCanvas(DrawsOnlyChanges() && sdlRenderer_ != nullptr);
+#endif
 #ifndef __EMSCRIPTEN__
     if (options_.stats) {
         std::signal(SIGUSR1, AskForFrameCounts);
@@ -334,11 +362,29 @@ void App::WaitForWork() {
     }
 #ifdef __EMSCRIPTEN__
     SleepWebMainLoop(ms);
+#elif defined(__ANDROID__)
+    WaitForEventPosted(ms);
 #else
     // The event stays in the queue for the next frame's poll.
     SDL_WaitEventTimeout(nullptr, ms);
 #endif
     plannedWaitSecs_ = static_cast<double>(ms) / 1000.0;
+}
+
+void App::WaitForEventPosted(int ms) {
+    if (eventPosted_ == nullptr) {
+        SDL_WaitEventTimeout(nullptr, ms);
+        return;
+    }
+    // Posts of the events polled already are spent; an event put in the queue after the look
+    // below posts again and ends the wait at once.
+    while (SDL_SemTryWait(eventPosted_) == 0) {
+    }
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+        return;
+    }
+    SDL_SemWaitTimeout(eventPosted_, static_cast<Uint32>(ms));
 }
 
 int App::Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene) {

@@ -16,6 +16,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_semaphore;
 union SDL_Event;
 
 namespace Engine {
@@ -117,6 +118,10 @@ private:
     // or the timer resumes it.
     void WaitForWork();
     static constexpr double MAX_IDLE_WAIT_SECS = 0.25;
+    // Android: SDL 2.26 waits there by looking at the queue every millisecond; the loop waits on
+    // a semaphore that every event put in the queue posts instead (from the thread that puts it).
+    void WaitForEventPosted(int ms);
+    SDL_semaphore* eventPosted_ = nullptr;
     // While another run holds the data folder, tries now and then to take it.
     void PollDataOwnership();
     // Lets the game keep its state before the app ends; once per run.

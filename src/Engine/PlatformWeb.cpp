@@ -23,6 +23,7 @@ void pexilo_web_tab_release();
 void pexilo_web_fetch_asset(int id, const char* path, const char* target);
 void pexilo_web_app_language(const char* tag, const char* name, const char* description);
 void pexilo_web_sleep(int ms);
+void pexilo_web_preserve_drawing_buffer();
 void pexilo_web_wake();
 }
 
@@ -286,6 +287,10 @@ void SleepWebMainLoop(int ms) {
 
 void WakeWebMainLoop() {
     pexilo_web_wake();
+}
+
+void PreserveWebDrawingBuffer() {
+    pexilo_web_preserve_drawing_buffer();
 }
 
 void ShowWebAppLanguage(const std::string& bcp47Tag, const std::string& appName,

@@ -99,6 +99,10 @@ void SleepWebMainLoop(int ms);
 // calls it.
 void WakeWebMainLoop();
 
+// Asks that the WebGL context SDL makes next keep its drawing buffer from frame to frame
+// (preserveDrawingBuffer), so that a frame may draw only what changed over the last one.
+void PreserveWebDrawingBuffer();
+
 // Names the page in the language the app speaks: its lang attribute, its title and
 // description, and the link to the web app manifest of that language,
 // manifest_<bcp47Tag>.webmanifest beside the page (the web build writes one per language), so

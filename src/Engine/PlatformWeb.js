@@ -104,6 +104,12 @@ mergeInto(LibraryManager.library, {
         PexiloLoop.timer = setTimeout(PexiloLoop.wake, ms);
     },
 
+    // SDL makes its WebGL context through emscripten's EGL, with EGL's context attributes.
+    pexilo_web_preserve_drawing_buffer__deps: ['$EGL'],
+    pexilo_web_preserve_drawing_buffer: function() {
+        EGL.contextAttributes.preserveDrawingBuffer = true;
+    },
+
     pexilo_web_wake__deps: ['$PexiloLoop'],
     pexilo_web_wake: function() {
         PexiloLoop.wake();

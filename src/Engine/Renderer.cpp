@@ -248,8 +248,12 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::KeepCanvas(bool keep) {
-    keepCanvas_ = keep && surface_ == nullptr && SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+void Renderer::KeepCanvas(bool keep, bool windowKeepsPixels) {
+    windowKeepsPixels_ = keep && windowKeepsPixels && surface_ == nullptr;
+    keepCanvas_ = keep && !windowKeepsPixels_ && surface_ == nullptr &&
+                  SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    canvasWidth_ = 0;
+    canvasHeight_ = 0;
     if (!keepCanvas_ && canvas_ != nullptr) {
         SDL_DestroyTexture(canvas_);
         canvas_ = nullptr;
@@ -259,6 +263,13 @@ void Renderer::KeepCanvas(bool keep) {
 
 bool Renderer::PrepareCanvas(int width, int height, bool& fresh) {
     fresh = false;
+    if (windowKeepsPixels_) {
+        // A canvas of another size starts empty.
+        fresh = width != canvasWidth_ || height != canvasHeight_;
+        canvasWidth_ = width;
+        canvasHeight_ = height;
+        return true;
+    }
     if (!keepCanvas_) {
         return false;
     }

@@ -97,9 +97,10 @@ public:
 
     // A window's renderer draws each frame into a texture kept from frame to frame and copies
     // it to the window (whose own buffer is undefined after a present), so that a frame may
-    // draw again only what changed. An off-screen target keeps its pixels anyway. Off where
-    // the renderer has no render targets.
-    void KeepCanvas(bool keep);
+    // draw again only what changed; or, where the window keeps its pixels from frame to frame
+    // (a browser's canvas asked to preserve its drawing buffer), straight into the window. An
+    // off-screen target keeps its pixels anyway. Off where the renderer has no render targets.
+    void KeepCanvas(bool keep, bool windowKeepsPixels = false);
     // Draws the list; the caller presents. With `changed`, the indices of the items that
     // differ from those of the last list drawn (which had as many), and a kept canvas, only
     // the pixels those items cover, before or now, are cleared and drawn again; otherwise the
@@ -156,8 +157,9 @@ private:
     std::uint64_t frame_ = 0;
     std::size_t itemsDrawn_ = 0;
     bool keepCanvas_ = false;
+    bool windowKeepsPixels_ = false;
     SDL_Texture* canvas_ = nullptr;  // the kept canvas of a window's renderer
-    int canvasWidth_ = 0;
+    int canvasWidth_ = 0;            // the size the kept pixels were drawn at
     int canvasHeight_ = 0;
     std::vector<PixelRect> bounds_;  // of each item of the last list drawn
     std::vector<PixelRect> nextBounds_;

@@ -802,8 +802,8 @@ TEST(CompositorTest, DrawingInStripsGivesExactlyTheWholeDrawing) {
 // ---- Drawing again only what changed ----
 
 // A frame drawn over the last one, only where its changed items lie before or now, has the
-// pixels of the same frame drawn whole: on the off-screen target's own pixels, and on a
-// window's renderer through its kept canvas.
+// pixels of the same frame drawn whole: on the off-screen target's own pixels, on a window's
+// renderer through its kept canvas, and on a window that keeps its pixels itself.
 TEST(RendererChanges, AFrameDrawnOverTheLastWhereItChangedEqualsItDrawnWhole) {
     MemoryResources resources;
     const std::string font = "Roboto-Regular";
@@ -846,8 +846,13 @@ TEST(RendererChanges, AFrameDrawnOverTheLastWhereItChangedEqualsItDrawnWhole) {
         Renderer direct{target.GetRenderer(), resources};
         Renderer onWindow{windowRenderer, resources};
         onWindow.KeepCanvas(true);
-        for (Renderer* renderer : {&direct, &onWindow}) {
-            SCOPED_TRACE(renderer == &direct ? "off-screen target" : "window");
+        // SDL's software renderer keeps a window's pixels, as a browser's preserved canvas does.
+        Renderer onKeepingWindow{windowRenderer, resources};
+        onKeepingWindow.KeepCanvas(true, true);
+        for (Renderer* renderer : {&direct, &onWindow, &onKeepingWindow}) {
+            SCOPED_TRACE(renderer == &direct     ? "off-screen target"
+                         : renderer == &onWindow ? "window, kept canvas"
+                                                 : "window that keeps its pixels");
             renderer->SetBackground(Color::Hex(0x000000));
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.name);
