@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play web play-web android test test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored test-android soak bench fuzz boards fonts screenshots format format-check clean
+.PHONY: all deps play web play-web android test test-release test-package test-boards test-soak test-asan test-fuzz test-web test-vendored test-android soak bench bench-idle fuzz boards fonts screenshots format format-check clean
 
 all: test
 
@@ -121,6 +121,13 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	tools/bench.sh
+
+# What each screen costs left alone and busy, desktop (a window under Xvfb) and web.
+bench-idle: deps web
+	tools/deps.sh xvfb xdotool
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	/usr/bin/python3 tools/idle-bench.py
 
 format:
 	@tools/check-format.sh --fix

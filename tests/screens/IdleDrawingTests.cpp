@@ -7,6 +7,7 @@
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "Session/PexiloMatchSession.h"
 #include "screens/MatchFixture.h"
+#include "screens/WindowLoop.h"
 
 using match_test::MatchFixture;
 
@@ -93,4 +94,22 @@ TEST(IdleScreen, APausedMatchOrAPanelOverTheBoardChangesNothing) {
         f.RunSeconds(1.0);  // the panel has come in
         EXPECT_EQ(ChangedFrames(f, 3 * 60), 0);
     }
+}
+
+// Run as a window runs it, waits and all, the wrong digit's pulse ends at its normal size and
+// the solved match's star fades in and gives way to board selection.
+TEST(IdleScreen, AnimationsReachTheirEndsAsAWindowRunsThem) {
+    MatchFixture f;
+    f.Open();
+    f.Write(1, 1, 6);
+    f.Write(1, 2, 5);  // 6 + 5 > 9: the digit pulses
+    EXPECT_NE(f.Cell(1, 2).linkSquareText->gameObject().LocalScale(), (Engine::Vec2{1, 1}));
+    RunLikeAWindow(f, 1.5);
+    EXPECT_EQ(f.Cell(1, 2).linkSquareText->gameObject().LocalScale(), (Engine::Vec2{1, 1}));
+
+    f.FillSolutionExcept(1, 2);
+    f.Write(1, 2, 3);
+    ASSERT_TRUE(f.Match().hasFinished);
+    RunLikeAWindow(f, 5.0);
+    EXPECT_EQ(f.Scene(), "SceneSelectBoards");
 }

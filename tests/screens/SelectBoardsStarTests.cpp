@@ -10,6 +10,7 @@
 #include "Screens/PexiloSelBoardScreenScript.h"
 #include "Screens/PexiloSelBoardSquareScript.h"
 #include "screens/MenuScreenFixture.h"
+#include "screens/WindowLoop.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -89,6 +90,17 @@ TEST(StarFlight, FliesToTheSolvedTileShrinkingToItsStarThenSwaps) {
     EXPECT_TRUE(f.Shown(f.TileStar(3).Path()));
     EXPECT_EQ(f.TileStarColor(3), GOLD);     // its own colour again, fully visible
     EXPECT_FALSE(f.Shown("Canvas/Panels"));  // one solved match: no rate question
+}
+
+// Run as a window runs it, waiting whenever a frame shows nothing new, the flight still lands.
+TEST(StarFlight, LandsOnItsTileAsAWindowRunsIt) {
+    StarFlight f;
+    f.SolvedBoard(3, 1);
+    f.OpenAfterMatch();
+    ASSERT_TRUE(f.Busy());
+    RunLikeAWindow(f, 2.0);
+    EXPECT_FALSE(f.Busy());
+    EXPECT_EQ(f.TileStarColor(3), GOLD);
 }
 
 TEST(StarFlight, WhileTheStarIsShownOnlyTheSoundSwitchWorks) {

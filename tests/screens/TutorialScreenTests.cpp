@@ -26,6 +26,7 @@
 #include "Screens/PexiloTutorialScreenScript.h"
 #include "engine/WorldFixture.h"
 #include "screens/ScreenFixture.h"
+#include "screens/WindowLoop.h"
 #include "support/ColorContrast.h"
 #include "support/LogCapture.h"
 
@@ -264,6 +265,18 @@ TEST_F(TutorialScreen, TheExampleRestsOnItsFullestBoardAfterThreePlays) {
     EXPECT_FALSE(Screen().IsExampleResting());
     RunSeconds(0.05);
     EXPECT_EQ(Board(), "......3.......");  // from the start again
+}
+
+// Run as a window runs it, the example still plays its three times and rests, and then the
+// screen draws nothing new.
+TEST_F(TutorialScreen, TheExampleRestsAsAWindowRunsIt) {
+    Open();
+    Screen().HandleClickNext();
+    Step();
+    RunLikeAWindow(*this, 16.0);
+    ASSERT_TRUE(Screen().IsExampleResting());
+    EXPECT_EQ(Board(), "......31..92..");
+    EXPECT_EQ(RunLikeAWindow(*this, 5.0), 0);
 }
 
 // Every digit the tutorial draws on a cell it colours (the flash of a digit that fits, of one
