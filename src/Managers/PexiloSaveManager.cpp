@@ -8,6 +8,7 @@
 #include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Managers/PexiloBackup.h"
 #include "Managers/PexiloServiceReports.h"
 #include "Model/PexiloCurrentMatch.h"
 #include "Model/PexiloException.h"
@@ -301,7 +302,72 @@ void PexiloSaveManager::ApplyChange(const Change& change, bool laidOver) {
             unloadableOngoingKeys.clear();
             ongoingFile.owed = finishedFile.owed = statsFile.owed = true;
             break;
+        case Change::Kind::OngoingRestored: {
+            const int key = change.ongoing->keyInt;
+            int played = -1;
+            if (const auto it = savedOngoingMap.find(key); it != savedOngoingMap.end()) {
+                played = it->second->currentMatchTime;
+            }
+            for (const OngoingSaveRef& kept : keptOngoingList) {
+                if (kept->keyInt == key) {
+                    played = std::max(played, kept->currentMatchTime);
+                }
+            }
+            if (change.ongoing->currentMatchTime > played) {
+                unloadableOngoingKeys.erase(key);
+                AddOngoingMatch(change.ongoing);
+                ongoingFile.owed = true;
+            }
+            break;
+        }
+        case Change::Kind::FinishedRestored: {
+            const auto it = savedFinishedMap.find(change.finished->keyInt);
+            const bool beaten = it != savedFinishedMap.end() &&
+                                it->second->bestTimeSecs >= PexiloUtil::MIN_VALID_BEST_TIME_SECS &&
+                                it->second->bestTimeSecs <= change.finished->bestTimeSecs;
+            if (!beaten && change.finished->bestTimeSecs >= PexiloUtil::MIN_VALID_BEST_TIME_SECS) {
+                AddFinishedMatch(change.finished);
+                finishedFile.owed = true;
+            }
+            break;
+        }
+        case Change::Kind::SolveRestored:
+            if (std::none_of(savedSolvesList.begin(), savedSolvesList.end(),
+                             [&change](const SolveRef& solve) {
+                                 return solve->fullSaveString == change.solve->fullSaveString;
+                             })) {
+                savedSolvesList.push_back(change.solve);
+                statsFile.owed = true;
+            }
+            break;
     }
+}
+
+std::size_t PexiloSaveManager::KeptOngoingMatches() {
+    // The file is trimmed below the limit before it is written.
+    return static_cast<std::size_t>(PexiloUtil::MAX_ONGOING_SAVED_MATCHES - 1);
+}
+
+bool PexiloSaveManager::RestoreRecords(const PexiloBackupMerge& merge) {
+    TakeOverIfHeldNow();
+    std::vector<Change> changes;
+    for (const FinishedSaveRef& record : merge.finished) {
+        changes.push_back({Change::Kind::FinishedRestored, nullptr, record, nullptr});
+    }
+    for (const OngoingSaveRef& record : merge.ongoing) {
+        changes.push_back({Change::Kind::OngoingRestored, record, nullptr, nullptr});
+    }
+    for (const SolveRef& record : merge.solves) {
+        changes.push_back({Change::Kind::SolveRestored, nullptr, nullptr, record});
+    }
+    for (const Change& change : changes) {
+        ApplyChange(change, false);
+        if (readWithoutFolder) {
+            heldChanges.push_back(change);
+        }
+    }
+    WriteOwedFiles();
+    return !readWithoutFolder && !ongoingFile.owed && !finishedFile.owed && !statsFile.owed;
 }
 
 void PexiloSaveManager::ReadAllStaticBoardsToMemory() {

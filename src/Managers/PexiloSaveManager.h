@@ -19,6 +19,7 @@ class Resources;
 class PexiloCurrentMatch;
 class PexiloPrefsManager;
 class PexiloServiceReports;
+struct PexiloBackupMerge;
 struct PexiloLegacyImport;
 
 // Every board and every saved match of a run. The in-memory lists and maps are the truth;
@@ -70,6 +71,15 @@ public:
     // One more solve for the statistics; the tutorial's board is not recorded.
     void SaveSolve(const SolveRef& solve);
     void DeleteAllSaveFiles();
+    // Lays a backup's records over the saved ones (PlanBackupMerge says which): each best time,
+    // unfinished match and solve is taken only where it still wins as it is applied (a lower
+    // time, more seconds played, a solve not recorded), and each file changed is then written
+    // once, through the same temporary file and rename as every save. Restoring the same
+    // backup again changes nothing, or completes what a kill cut short. Answers whether every
+    // file changed was written.
+    bool RestoreRecords(const PexiloBackupMerge& merge);
+    // How many unfinished matches of loaded boards the ongoing file keeps.
+    static std::size_t KeptOngoingMatches();
     // Whether the board's stored state could not be laid on it when it was opened: that
     // line stays stored until the player edits the board.
     bool IsSavedStateUnloadable(PexiloDifficultyType refDiff, int refBoardNum) const;
@@ -105,7 +115,17 @@ private:
     // One change to the saved records; those made while another run held the folder are kept,
     // in order, to lay over that run's files.
     struct Change {
-        enum class Kind { Ongoing, Finished, Solve, DeleteAll };
+        // The Restored kinds come from a backup: a record taken only where it wins, and a
+        // best time that leaves the board's unfinished match alone.
+        enum class Kind {
+            Ongoing,
+            Finished,
+            Solve,
+            DeleteAll,
+            OngoingRestored,
+            FinishedRestored,
+            SolveRestored
+        };
         Kind kind;
         OngoingSaveRef ongoing;
         FinishedSaveRef finished;
