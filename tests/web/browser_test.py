@@ -28,6 +28,10 @@ Japanese, whose faces the first load goes without, each on a browser of its own:
   in its language and says so; back online, a page the worker does not control fetches them
   past it and hands them to it.
 
+sharp: the match screen in browsers of device scale factors 2, 2.625 and 2.75, as a phone's
+browser lays the page out: the canvas's drawing buffer has the device pixels of its box, before
+and after a resize, touches land, and the board's edges are as sharp as at 2.
+
 tests/web/browser_test.py [--build build/web] [--out build/web-test] [--only SCENARIO ...]
 Exits 0 when every check holds; otherwise 1 with what failed, and a screenshot, the UI tree
 and the page's console under OUT/failure-*.
@@ -729,6 +733,162 @@ def web_kill_tool():
     return types.SimpleNamespace(**runpy.run_path(path))
 
 
+# The ratios of the sharpness check: at 2 every edge lies on whole device pixels; the others
+# are those of most Android phones.
+SHARP_REFERENCE = 2
+SHARP_RATIOS = (SHARP_REFERENCE, 2.625, 2.75)
+# A pixel further than this share of an edge's contrast from both of its sides is soft.
+SOFT_SHARE = 0.1
+# Soft pixels per edge crossing that a fractional ratio may have more than the reference.
+SOFT_TOLERANCE = 0.25
+
+
+def edge_crossings(tree):
+    """Short segments across the board's straight edges, in the tree's units: across the line
+    between two plain dark squares side by side ('v', the line vertical) or one above the
+    other ('h'), at a quarter, a half and three quarters of their length. Returns
+    [(direction, (x0, y0, x1, y1))]."""
+    squares = {}
+    for obj in tree.get("objects", []):
+        name = obj["path"].rsplit("/", 1)[-1]
+        if "/GridFg/" in obj["path"] and name.startswith("BSq_"):
+            row, column = map(int, name[4:].split("_"))
+            squares[row, column] = obj["rect"]
+    crossings = []
+    for (row, column), (x, y, w, h) in squares.items():
+        right, below = squares.get((row, column + 1)), squares.get((row + 1, column))
+        for share in (0.25, 0.5, 0.75):
+            if right:
+                line = (x + w + right[0]) / 2
+                crossings.append(("v", (line - w / 3, y + share * h, line + w / 3,
+                                        y + share * h)))
+            if below:
+                line = (below[1] + below[3] + y) / 2  # the tree's y grows upwards
+                crossings.append(("h", (x + share * w, line - h / 3, x + share * w,
+                                        line + h / 3)))
+    return crossings
+
+
+def soft_pixels(image, tree, segment):
+    """The pixels of IMAGE (grey levels) along SEGMENT that are neither side of the edge it
+    crosses."""
+    canvas_w, canvas_h = tree["canvas"]
+    sx, sy = image.width / canvas_w, image.height / canvas_h
+    x0, y0, x1, y1 = segment
+    a = (round(x0 * sx), round((canvas_h - y0) * sy))
+    b = (round(x1 * sx), round((canvas_h - y1) * sy))
+    count = max(abs(b[0] - a[0]), abs(b[1] - a[1]))
+    values = [image.getpixel((a[0] + (b[0] - a[0]) * i // count,
+                              a[1] + (b[1] - a[1]) * i // count)) for i in range(count + 1)]
+    low, high = min(values), max(values)
+    check(high - low >= 64, f"no edge along {segment} (levels {low} to {high})")
+    margin = SOFT_SHARE * (high - low)
+    return sum(1 for v in values if low + margin < v < high - margin)
+
+
+def edge_softness(game, timeout=5):
+    """The soft pixels per crossing of the board's straight edges, by direction ('v', 'h'),
+    once two screenshots in a row give the same (the board settles a moment after a move)."""
+    last = None
+    deadline = time.monotonic() + timeout
+    while True:
+        tree = game.dump()
+        grey = game.screenshot().convert("L")
+        soft = {"v": [], "h": []}
+        for direction, segment in edge_crossings(tree):
+            soft[direction].append(soft_pixels(grey, tree, segment))
+        check(all(len(counts) >= 10 for counts in soft.values()),
+              f"too few straight edges on the board: {[len(c) for c in soft.values()]}")
+        if soft == last:
+            return {direction: sum(counts) / len(counts) for direction, counts in soft.items()}
+        check(time.monotonic() < deadline, f"after {timeout} s the board's edges still change")
+        last = soft
+        game.frames(2)
+
+
+def canvas_sizes(game):
+    """The canvas's drawing buffer, its box in device pixels as the browser lays it out, and
+    in CSS pixels; and the page's device pixel ratio."""
+    return game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1], canvas = Module.canvas;"
+        "var observer = new ResizeObserver((entries) => {"
+        "  var box = entries[0].devicePixelContentBoxSize[0];"
+        "  var rect = canvas.getBoundingClientRect();"
+        "  observer.disconnect();"
+        "  done({buffer: [canvas.width, canvas.height], device: [box.inlineSize, box.blockSize],"
+        "        css: [rect.width, rect.height], ratio: devicePixelRatio});"
+        "});"
+        "observer.observe(canvas, {box: 'device-pixel-content-box'});")
+
+
+def check_canvas_fits(sizes, how):
+    rounded = [round(length * sizes["ratio"]) for length in sizes["css"]]
+    check(sizes["buffer"] == sizes["device"] == rounded,
+          f"{how} the canvas's drawing buffer is {sizes['buffer']} px, its box {sizes['css']} CSS "
+          f"px: {sizes['device']} device px ({rounded} rounded)")
+
+
+# The phone's viewport a moment later: its browser's address bar shown.
+SHORTER_VIEWPORT = 860
+
+
+def sharpness_at(game, server, ratio):
+    """The match screen at RATIO on a phone's viewport: the canvas's drawing buffer against
+    the device pixels of its box, a digit played by touch at the far corner of the board, the
+    soft pixels per crossing of the board's straight edges by direction; then the viewport
+    shrinks, and the buffer and a touch are checked again. Returns the sizes at the start and
+    after the resize, and the soft pixels."""
+    tree = game.open(server.url)
+    check_page_fills_viewport(game, tree)
+    start = canvas_sizes(game)
+    check(start["ratio"] == ratio,
+          f"the page's device pixel ratio is {start['ratio']}, not {ratio}")
+    game.tap("ButtonEasy", tree)
+    game.wait_board_selection()
+    game.tap(f"BoardElem_{BOARD}")
+    tree = game.wait_match()
+    cells = web_page.cells(web_page.easy_solution(BOARD))
+    write_digit(game, tree, *cells[-1])
+    soft = edge_softness(game)
+
+    game.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": web_page.PHONE["width"], "height": SHORTER_VIEWPORT, "deviceScaleFactor": 0,
+        "mobile": True})
+    game.box = None
+    tall = tree["canvas"][1]
+    tree = game.wait("drawn on the shorter viewport", lambda t: t["canvas"][1] < tall - 1)
+    check_page_fills_viewport(game, tree)
+    resized = canvas_sizes(game)
+    write_digit(game, tree, *cells[0])
+    return start, resized, soft
+
+
+def run_sharp(_game, server, log):
+    """The match screen on a phone's viewport (412x915 CSS px) in browsers of device scale
+    factors 2, 2.625 and 2.75: the drawing buffer has the device pixels of the canvas's box,
+    touches land where they are made, and the board's edges are as sharp at the fractional
+    ratios as at 2 (a buffer a pixel off is stretched over the box, and every edge blurs)."""
+    soft = {}
+    for ratio in SHARP_RATIOS:
+        browser = web_page.Browser(device_scale=ratio)
+        try:
+            start, resized, soft[ratio] = sharpness_at(web_page.Game(browser), server, ratio)
+        finally:
+            browser.close()
+        log(f"at {ratio}: buffers of {start['buffer']} px on {start['device']} device px, then "
+            f"{resized['buffer']} on {resized['device']}; soft pixels per edge crossing "
+            f"{soft[ratio]['v']:.2f} across vertical lines, {soft[ratio]['h']:.2f} across "
+            "horizontal ones")
+        check_canvas_fits(start, f"at {ratio}")
+        check_canvas_fits(resized, f"at {ratio}, on the shorter viewport,")
+    reference = soft[SHARP_REFERENCE]
+    for ratio, found in soft.items():
+        for direction, name in (("v", "vertical"), ("h", "horizontal")):
+            check(found[direction] <= reference[direction] + SOFT_TOLERANCE,
+                  f"at {ratio} the {name} edges have {found[direction]:.2f} soft pixels per "
+                  f"crossing, at {SHARP_REFERENCE} {reference[direction]:.2f}")
+
+
 def stored_file(game, name):
     """A file as the browser's storage holds it, for messages: never hides the first failure."""
     try:
@@ -798,6 +958,7 @@ def main():
         ("japanese", {}, lambda game, server: run_japanese(game, server, log)),
         ("japanese offline", {}, lambda game, server: run_japanese_offline(game, server, log)),
         ("kills", None, lambda game, server: run_kills(game, server, log)),
+        ("sharp", None, lambda game, server: run_sharp(game, server, log)),
     ]
     unknown = set(args.only or []) - {name for name, _, _ in scenarios}
     if unknown:
