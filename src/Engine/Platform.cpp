@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "Engine/Log.h"
 #include "Engine/PlatformWeb.h"
@@ -21,6 +26,36 @@ std::vector<Locale> PreferredLocales() {
     }
     SDL_free(locales);
     return out;
+}
+
+std::string DocumentsFolder(const std::string& home, const std::string& configHome) {
+    if (home.empty()) {
+        return "";
+    }
+    namespace fs = std::filesystem;
+    std::ifstream dirs(fs::path(configHome.empty() ? home + "/.config" : configHome) /
+                       "user-dirs.dirs");
+    constexpr std::string_view KEY = "XDG_DOCUMENTS_DIR=\"";
+    for (std::string line; std::getline(dirs, line);) {
+        if (!line.starts_with(KEY) || line.back() != '"') {
+            continue;
+        }
+        std::string value = line.substr(KEY.size(), line.size() - KEY.size() - 1);
+        if (value.starts_with("$HOME")) {
+            value = home + value.substr(5);
+        } else if (!value.starts_with("/")) {
+            value = home + "/" + value;
+        }
+        std::error_code error;
+        if (fs::is_directory(value, error)) {
+            return value;
+        }
+    }
+    std::error_code error;
+    if (fs::is_directory(home + "/Documents", error)) {
+        return home + "/Documents";
+    }
+    return home;
 }
 
 std::optional<std::string> MarketWebPage(std::string_view url) {
@@ -104,5 +139,49 @@ void SdlPlatform::MoveToBackground() {
     }
 }
 #endif
+
+std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std::string_view text) {
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    (void)fileName;
+    (void)text;
+    LogWarning("Files for the player are not handed over on this platform yet");
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string folder =
+        DocumentsFolder(home != nullptr ? home : "", config != nullptr ? config : "");
+    if (folder.empty()) {
+        LogError("No home folder to put " + std::string(fileName) + " in");
+        return std::nullopt;
+    }
+    const fs::path target = fs::path(folder) / fs::path(std::string(fileName)).filename();
+    const fs::path temp = fs::path(target).concat(".part");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            LogError("Could not write " + temp.string());
+            return std::nullopt;
+        }
+    }
+    std::error_code error;
+    fs::rename(temp, target, error);
+    if (error) {
+        fs::remove(temp, error);
+        LogError("Could not write " + target.string());
+        return std::nullopt;
+    }
+    return target.string();
+#endif
+}
+
+std::vector<std::string> SdlPlatform::TakeGivenFiles() {
+    return std::exchange(givenFiles_, {});
+}
 
 }  // namespace Engine
