@@ -28,6 +28,20 @@ std::vector<Locale> PreferredLocales() {
     return out;
 }
 
+std::optional<std::string> Platform::ReadGivenFile(const std::string& path, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes(maxBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(maxBytes));
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 std::string DocumentsFolder(const std::string& home, const std::string& configHome) {
     if (home.empty()) {
         return "";
@@ -140,6 +154,17 @@ void SdlPlatform::MoveToBackground() {
 }
 #endif
 
+namespace {
+
+// The documents folder of the user running the app.
+std::string UsersDocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return DocumentsFolder(home != nullptr ? home : "", config != nullptr ? config : "");
+}
+
+}  // namespace
+
 std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std::string_view text) {
 #if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
     (void)fileName;
@@ -148,10 +173,7 @@ std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std:
     return std::nullopt;
 #else
     namespace fs = std::filesystem;
-    const char* home = std::getenv("HOME");
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder =
-        DocumentsFolder(home != nullptr ? home : "", config != nullptr ? config : "");
+    const std::string folder = UsersDocumentsFolder();
     if (folder.empty()) {
         LogError("No home folder to put " + std::string(fileName) + " in");
         return std::nullopt;
@@ -182,6 +204,31 @@ std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std:
 
 std::vector<std::string> SdlPlatform::TakeGivenFiles() {
     return std::exchange(givenFiles_, {});
+}
+
+std::optional<std::string> SdlPlatform::NewestGivenFile(std::string_view prefix,
+                                                        std::string_view suffix) {
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    (void)prefix;
+    (void)suffix;
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    const std::string folder = UsersDocumentsFolder();
+    std::optional<std::string> newest;
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error)) {
+        return newest;
+    }
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(suffix) && it->is_regular_file(error) &&
+            (!newest || name > fs::path(*newest).filename().string())) {
+            newest = it->path().string();
+        }
+    }
+    return newest;
+#endif
 }
 
 }  // namespace Engine

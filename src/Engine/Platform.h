@@ -65,6 +65,17 @@ public:
     // Files the player gave the app since the last call, oldest first: named on the command
     // line (--restore), dropped onto the window. Their paths.
     virtual std::vector<std::string> TakeGivenFiles() { return {}; }
+    // The bytes of a file the player gave (a path TakeGivenFiles or NewestGivenFile answered),
+    // at most maxBytes of them; none when it cannot be read.
+    virtual std::optional<std::string> ReadGivenFile(const std::string& path, std::size_t maxBytes);
+    // Where GiveFile puts files, the newest (by name, then time) whose name starts with
+    // `prefix` and ends with `suffix`; none when there is none.
+    virtual std::optional<std::string> NewestGivenFile(std::string_view prefix,
+                                                       std::string_view suffix) {
+        (void)prefix;
+        (void)suffix;
+        return std::nullopt;
+    }
 };
 
 // Where a file for the player goes on the desktop: XDG's documents folder (XDG_DOCUMENTS_DIR in
@@ -101,6 +112,8 @@ public:
     SystemTheme GetSystemTheme() override;
     std::optional<std::string> GiveFile(std::string_view fileName, std::string_view text) override;
     std::vector<std::string> TakeGivenFiles() override;
+    std::optional<std::string> NewestGivenFile(std::string_view prefix,
+                                               std::string_view suffix) override;
     // A file the player gave: the app hands on --restore and the window's dropped files.
     void Given(std::string path) { givenFiles_.push_back(std::move(path)); }
 #ifdef __EMSCRIPTEN__
