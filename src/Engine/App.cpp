@@ -95,7 +95,7 @@ struct App::OwnedServices {
     std::unique_ptr<Files> files;
     std::unique_ptr<Prefs> prefs;
     std::unique_ptr<Audio> audio;
-    std::unique_ptr<Platform> platform;
+    std::unique_ptr<SdlPlatform> platform;
 };
 
 App::App(AppIdentity identity) : identity_(std::move(identity)) {}
@@ -254,7 +254,11 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
         }
     });
     services_->audio = std::make_unique<MixerAudio>(*services_->resources);
-    services_->platform = std::make_unique<SdlPlatform>(options_.headless ? nullptr : window_);
+    auto platform = std::make_unique<SdlPlatform>(options_.headless ? nullptr : window_);
+    if (!options_.restoreFile.empty()) {
+        platform->Given(options_.restoreFile);
+    }
+    services_->platform = std::move(platform);
 
     world_ = std::make_unique<World>();
     world_->services = {services_->resources.get(), services_->files.get(),
@@ -564,6 +568,12 @@ void App::HandleEvent(const SDL_Event& event, Vec2 windowSize) {
                     break;
                 default:
                     break;
+            }
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file != nullptr) {
+                services_->platform->Given(event.drop.file);
+                SDL_free(event.drop.file);
             }
             break;
         default:

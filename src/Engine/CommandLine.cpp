@@ -27,7 +27,8 @@ std::string CommandLineUsage(std::string_view executableName) {
     const std::string head = "usage: " + std::string(executableName) + " ";
     return head + "[--headless] [--window WxH] [--scene NAME] [--assets DIR]\n" +
            std::string(head.size(), ' ') +
-           "[--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n";
+           "[--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n" +
+           std::string(head.size(), ' ') + "[--restore BACKUP]\n";
 }
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
@@ -55,7 +56,8 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
                 error = "--window needs WIDTHxHEIGHT, e.g. 540x960";
                 return std::nullopt;
             }
-        } else if (a == "--scene" || a == "--assets" || a == "--data-dir" || a == "--script") {
+        } else if (a == "--scene" || a == "--assets" || a == "--data-dir" || a == "--script" ||
+                   a == "--restore") {
             const std::string* v = value();
             if (v == nullptr) {
                 return std::nullopt;
@@ -63,6 +65,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
             (a == "--scene"      ? o.scene
              : a == "--assets"   ? o.assetsDir
              : a == "--data-dir" ? o.dataDir
+             : a == "--restore"  ? o.restoreFile
                                  : o.scriptFile) = *v;
         } else if (a == "--fixed-step") {
             const std::string* v = value();

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string scriptFile;
     double fixedStep = 1.0 / 60.0;
     bool stats = false;
+    std::string restoreFile;  // a backup the player asks to restore at start
 };
 
 // Parses the command line (the arguments after the program's name). Returns none and fills

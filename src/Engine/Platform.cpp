@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "Engine/Log.h"
 #include "Engine/PlatformWeb.h"
@@ -21,6 +26,50 @@ std::vector<Locale> PreferredLocales() {
     }
     SDL_free(locales);
     return out;
+}
+
+std::optional<std::string> Platform::ReadGivenFile(const std::string& path, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes(maxBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(maxBytes));
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::string DocumentsFolder(const std::string& home, const std::string& configHome) {
+    if (home.empty()) {
+        return "";
+    }
+    namespace fs = std::filesystem;
+    std::ifstream dirs(fs::path(configHome.empty() ? home + "/.config" : configHome) /
+                       "user-dirs.dirs");
+    constexpr std::string_view KEY = "XDG_DOCUMENTS_DIR=\"";
+    for (std::string line; std::getline(dirs, line);) {
+        if (!line.starts_with(KEY) || line.back() != '"') {
+            continue;
+        }
+        std::string value = line.substr(KEY.size(), line.size() - KEY.size() - 1);
+        if (value.starts_with("$HOME")) {
+            value = home + value.substr(5);
+        } else if (!value.starts_with("/")) {
+            value = home + "/" + value;
+        }
+        std::error_code error;
+        if (fs::is_directory(value, error)) {
+            return value;
+        }
+    }
+    std::error_code error;
+    if (fs::is_directory(home + "/Documents", error)) {
+        return home + "/Documents";
+    }
+    return home;
 }
 
 std::optional<std::string> MarketWebPage(std::string_view url) {
@@ -104,5 +153,84 @@ void SdlPlatform::MoveToBackground() {
     }
 }
 #endif
+
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+namespace {
+
+// The documents folder of the user running the app.
+std::string UsersDocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return DocumentsFolder(home != nullptr ? home : "", config != nullptr ? config : "");
+}
+
+}  // namespace
+#endif
+
+std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std::string_view text) {
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    (void)fileName;
+    (void)text;
+    LogWarning("Files for the player are not handed over on this platform yet");
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    const std::string folder = UsersDocumentsFolder();
+    if (folder.empty()) {
+        LogError("No home folder to put " + std::string(fileName) + " in");
+        return std::nullopt;
+    }
+    const fs::path target = fs::path(folder) / fs::path(std::string(fileName)).filename();
+    const fs::path temp = fs::path(target).concat(".part");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            LogError("Could not write " + temp.string());
+            return std::nullopt;
+        }
+    }
+    std::error_code error;
+    fs::rename(temp, target, error);
+    if (error) {
+        fs::remove(temp, error);
+        LogError("Could not write " + target.string());
+        return std::nullopt;
+    }
+    return target.string();
+#endif
+}
+
+std::vector<std::string> SdlPlatform::TakeGivenFiles() {
+    return std::exchange(givenFiles_, {});
+}
+
+std::optional<std::string> SdlPlatform::NewestGivenFile(std::string_view prefix,
+                                                        std::string_view suffix) {
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    (void)prefix;
+    (void)suffix;
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    const std::string folder = UsersDocumentsFolder();
+    std::optional<std::string> newest;
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error)) {
+        return newest;
+    }
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(suffix) && it->is_regular_file(error) &&
+            (!newest || name > fs::path(*newest).filename().string())) {
+            newest = it->path().string();
+        }
+    }
+    return newest;
+#endif
+}
 
 }  // namespace Engine

@@ -54,7 +54,34 @@ public:
         (void)appName;
         (void)description;
     }
+    // Hands the player a file the app made for them (a backup), named `fileName`: on the
+    // desktop written into the user's documents folder. Answers where it went (a path to show),
+    // or none, logged, when it could not be written.
+    virtual std::optional<std::string> GiveFile(std::string_view fileName, std::string_view text) {
+        (void)fileName;
+        (void)text;
+        return std::nullopt;
+    }
+    // Files the player gave the app since the last call, oldest first: named on the command
+    // line (--restore), dropped onto the window. Their paths.
+    virtual std::vector<std::string> TakeGivenFiles() { return {}; }
+    // The bytes of a file the player gave (a path TakeGivenFiles or NewestGivenFile answered),
+    // at most maxBytes of them; none when it cannot be read.
+    virtual std::optional<std::string> ReadGivenFile(const std::string& path, std::size_t maxBytes);
+    // Where GiveFile puts files, the newest (by name, then time) whose name starts with
+    // `prefix` and ends with `suffix`; none when there is none.
+    virtual std::optional<std::string> NewestGivenFile(std::string_view prefix,
+                                                       std::string_view suffix) {
+        (void)prefix;
+        (void)suffix;
+        return std::nullopt;
+    }
 };
+
+// Where a file for the player goes on the desktop: XDG's documents folder (XDG_DOCUMENTS_DIR in
+// `configHome`/user-dirs.dirs, $HOME and relative to it as that file writes it), else
+// `home`/Documents when it exists, else `home`; empty without a home.
+std::string DocumentsFolder(const std::string& home, const std::string& configHome);
 
 // A locale the device prefers: a language code ("pt") and what follows it, the country
 // ("BR"), or a script and a country ("Hans_CN"), or nothing.
@@ -83,6 +110,12 @@ public:
     // The browser's prefers-color-scheme, followed as it changes; Android's night mode, read
     // again once a second; none on desktop, where SDL 2 has no such query.
     SystemTheme GetSystemTheme() override;
+    std::optional<std::string> GiveFile(std::string_view fileName, std::string_view text) override;
+    std::vector<std::string> TakeGivenFiles() override;
+    std::optional<std::string> NewestGivenFile(std::string_view prefix,
+                                               std::string_view suffix) override;
+    // A file the player gave: the app hands on --restore and the window's dropped files.
+    void Given(std::string path) { givenFiles_.push_back(std::move(path)); }
 #ifdef __EMSCRIPTEN__
     std::optional<BrowserStorageReport> BrowserStorage() const override;
     void AskToKeepData() override;
@@ -96,6 +129,7 @@ public:
 
 private:
     SDL_Window* window_;
+    std::vector<std::string> givenFiles_;
 #ifdef __ANDROID__
     SystemTheme androidTheme_ = SystemTheme::Unknown;
     std::uint64_t androidThemeReadAt_ = 0;  // SDL ticks of the last read; 0: never read

@@ -14,6 +14,7 @@
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloBackupFlow.h"
 #include "Managers/PexiloLanguageFaces.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloSaveManager.h"
@@ -115,6 +116,7 @@ void PexiloGameManager::InitializeManagers() {
     analyticsManager = std::make_unique<PexiloAnalyticsManager>(FIREBASE_INITIALIZED, *prefsManager,
                                                                 *services.files);
     saveManager->InitializeReadBoards();
+    backupFlow = std::make_unique<PexiloBackupFlow>(*this);
     // A phone may end a background app at any moment: recorded events go to disk then.
     world_ = &CurrentWorld();
     pauseListener_ = world_->AddPauseListener([this](bool paused) {
@@ -336,6 +338,9 @@ void PexiloGameManager::InitializePersistentRootIfNeeded() {
 
 void PexiloGameManager::UpdateFrame() {
     UpdateToastState();
+    if (backupFlow != nullptr) {
+        backupFlow->Update();
+    }
 }
 
 void PexiloGameManager::ShowToast(const std::string& toastString) {

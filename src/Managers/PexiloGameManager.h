@@ -23,6 +23,7 @@ class World;
 class PexiloSaveManager;
 class PexiloTranslationManager;
 class PexiloAnalyticsManager;
+class PexiloBackupFlow;
 
 // The one object that lives for the whole run: it owns the preferences, save, translation
 // and analytics managers, holds the player's current choice and match, does the first
@@ -108,6 +109,8 @@ public:
     std::unique_ptr<PexiloPrefsManager> prefsManager;
     std::unique_ptr<PexiloTranslationManager> translationManager;
     std::unique_ptr<PexiloAnalyticsManager> analyticsManager;
+    // Backing up and restoring; files the player gives are offered from every frame.
+    std::unique_ptr<PexiloBackupFlow> backupFlow;
     std::unique_ptr<PexiloCurrentMatch> currentMatch;
     PexiloDifficultyType selectedDiff = PexiloDifficultyType::EASY;
     int selectedBoardNum = -1;

@@ -18,6 +18,7 @@
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
 #include "Managers/PexiloAnalyticsManager.h"
+#include "Managers/PexiloBackupFlow.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloMatchRecordKeeper.h"
@@ -182,6 +183,14 @@ void PexiloMatchScreenScript::Update() {
         return;
     }
     gameManager->UpdateFrame();
+    // A backup the player gave waits on the main menu, which asks; this match is saved first,
+    // so that the restore weighs it as it is now.
+    if (gameManager->backupFlow != nullptr && gameManager->backupFlow->PendingOffer() &&
+        !IsMatchFinished()) {
+        SaveOngoingMatchNow();
+        Engine::World::Current().LoadScene(SCENE_MAIN_MENU);
+        return;
+    }
     // A resized window or a turned phone: the areas move, the board view measures again.
     if (areas_.FollowCanvas()) {
         PexiloUtil::ReadCanvasWidthHeight();

@@ -49,6 +49,7 @@ void PexiloMainMenuScreenScript::Describe(Engine::ClassTable<PexiloMainMenuScree
     table.OptionalLink("linkButtonsDifficulty", &PexiloMainMenuScreenScript::linkButtonsDifficulty);
     table.OptionalLink("linkKeyFocusRings", &PexiloMainMenuScreenScript::linkKeyFocusRings);
     table.OptionalLink("linkSettingsPanel", &PexiloMainMenuScreenScript::linkSettingsPanel);
+    table.OptionalLink("linkRestorePanel", &PexiloMainMenuScreenScript::linkRestorePanel);
     table.Handler("HandleClickButtonEasy", &PexiloMainMenuScreenScript::HandleClickButtonEasy);
     table.Handler("HandleClickButtonMedium", &PexiloMainMenuScreenScript::HandleClickButtonMedium);
     table.Handler("HandleClickButtonHard", &PexiloMainMenuScreenScript::HandleClickButtonHard);
@@ -138,12 +139,14 @@ void PexiloMainMenuScreenScript::DimDifficultiesWithoutBoards() {
 
 void PexiloMainMenuScreenScript::Update() {
     gameManager->UpdateFrame();
+    OpenRestorePanelIfOffered(linkRestorePanel);
     UpdateKeyboard();
     UpdateCheckBackKey();
 }
 
 void PexiloMainMenuScreenScript::UpdateKeyboard() {
-    if (linkSettingsPanel != nullptr && linkSettingsPanel->IsOpen()) {
+    if ((linkSettingsPanel != nullptr && linkSettingsPanel->IsOpen()) ||
+        (linkRestorePanel != nullptr && linkRestorePanel->IsOpen())) {
         return;  // the buttons behind the panel take no keys
     }
     for (const Engine::KeyPress& press : Engine::World::Current().input().KeyPresses()) {
@@ -176,6 +179,10 @@ void PexiloMainMenuScreenScript::AdjustElementsToScreenSize() {
 void PexiloMainMenuScreenScript::UpdateCheckBackKey() {
     Engine::World& world = Engine::World::Current();
     if (!world.input().BackKeyDown()) {
+        return;
+    }
+    if (linkRestorePanel != nullptr && linkRestorePanel->IsOpen()) {
+        linkRestorePanel->HandleClickCancel();
         return;
     }
     if (linkSettingsPanel != nullptr && linkSettingsPanel->IsOpen()) {

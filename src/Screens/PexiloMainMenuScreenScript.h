@@ -12,6 +12,7 @@
 
 class PexiloGameManager;
 class PexiloSettingsPanel;
+class PexiloRestorePanel;
 
 // The main menu: one button per difficulty (to the board selection), how-to-play (to the
 // tutorial), the settings panel, and the back key, which closes the panel when it is open and
@@ -56,6 +57,8 @@ public:
     std::vector<Engine::UiObject*> linkKeyFocusRings;
     // Keys and the back key are the panel's while it is open.
     PexiloSettingsPanel* linkSettingsPanel = nullptr;
+    // Opens over everything when a backup the player gave adds something here.
+    PexiloRestorePanel* linkRestorePanel = nullptr;
     // Shown while there is a board to continue, with its name ("Hard 2") and its
     // difficulty's picture.
     Engine::UiObject* linkButtonContinue = nullptr;

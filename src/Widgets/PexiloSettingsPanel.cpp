@@ -7,6 +7,7 @@
 #include "Engine/Theme.h"
 #include "Engine/UiObject.h"
 #include "Engine/World.h"
+#include "Managers/PexiloBackupFlow.h"
 #include "Managers/PexiloGameManager.h"
 #include "Managers/PexiloGameStart.h"
 #include "Managers/PexiloLanguageFaces.h"
@@ -45,6 +46,8 @@ void PexiloSettingsPanel::Describe(Engine::ClassTable<PexiloSettingsPanel>& tabl
     table.Handler("HandleClickCloseSettings", &S::HandleClickCloseSettings);
     table.Handler("HandleClickToggleSound", &S::HandleClickToggleSound);
     table.Handler("HandleClickToggleClearMarks", &S::HandleClickToggleClearMarks);
+    table.Handler("HandleClickBackUp", &S::HandleClickBackUp);
+    table.Handler("HandleClickRestore", &S::HandleClickRestore);
     table.Handler("HandleClickSetTheme", &S::HandleClickSetTheme);
     table.Handler("HandleClickStepLanguage", &S::HandleClickStepLanguage);
 }
@@ -216,6 +219,24 @@ void PexiloSettingsPanel::HandleClickToggleClearMarks() {
     Refresh();
 }
 
+void PexiloSettingsPanel::HandleClickBackUp() {
+    PexiloGameManager* game = Game();
+    if (game == nullptr || game->backupFlow == nullptr) {
+        return;
+    }
+    PlayButtonSound();
+    game->backupFlow->BackUp();
+}
+
+void PexiloSettingsPanel::HandleClickRestore() {
+    PexiloGameManager* game = Game();
+    if (game == nullptr || game->backupFlow == nullptr) {
+        return;
+    }
+    PlayButtonSound();
+    game->backupFlow->RestoreNewest();
+}
+
 void PexiloSettingsPanel::HandleClickSetTheme(int choice) {
     PexiloGameManager* game = Game();
     if (game == nullptr || choice < 0 || choice >= static_cast<int>(THEME_CHOICES.size())) {
@@ -226,7 +247,89 @@ void PexiloSettingsPanel::HandleClickSetTheme(int choice) {
     Refresh();
 }
 
+void PexiloRestorePanel::Describe(Engine::ClassTable<PexiloRestorePanel>& table) {
+    table.Link("linkContainer", &PexiloRestorePanel::linkContainer);
+    table.Link("linkOfferText", &PexiloRestorePanel::linkOfferText);
+    table.Handler("HandleClickConfirm", &PexiloRestorePanel::HandleClickConfirm);
+    table.Handler("HandleClickCancel", &PexiloRestorePanel::HandleClickCancel);
+}
+
+bool PexiloRestorePanel::IsOpen() const {
+    return gameObject().ActiveInHierarchy();
+}
+
+void PexiloRestorePanel::Update() {
+    // Runs while the panel is shown; the screen's own update opens it (OpenRestorePanelIfOffered).
+    PexiloGameManager* game = PexiloGameStart::TryGetGameManager();
+    if (game == nullptr || game->backupFlow == nullptr || !game->backupFlow->PendingOffer()) {
+        Close();
+        return;
+    }
+    if (linkOfferText != nullptr) {
+        const std::string text = game->backupFlow->OfferText();
+        if (linkOfferText->text != text) {
+            linkOfferText->text = text;
+        }
+    }
+}
+
+void PexiloRestorePanel::HandleClickConfirm() {
+    PexiloGameManager* game = PexiloGameStart::TryGetGameManager();
+    if (game == nullptr || game->backupFlow == nullptr) {
+        return;
+    }
+    PlayButtonSound();
+    const bool restored = game->backupFlow->Confirm();
+    Close();
+    if (restored) {
+        // Settings the backup brought are spoken and drawn at once; every screen reads the
+        // saves again from the main menu.
+        game->SetThemeChoice(game->prefsManager->GetThemeChoice());
+        game->SwitchLanguage(game->prefsManager->GetSelectedLanguage(), false);
+        Engine::World::Current().LoadScene("SceneMainMenu");
+    }
+}
+
+void PexiloRestorePanel::HandleClickCancel() {
+    PexiloGameManager* game = PexiloGameStart::TryGetGameManager();
+    if (game != nullptr && game->backupFlow != nullptr) {
+        game->backupFlow->Cancel();
+    }
+    PlayButtonSound();
+    Close();
+}
+
+void PexiloRestorePanel::Close() {
+    if (!gameObject().ActiveSelf()) {
+        return;
+    }
+    gameObject().SetActive(false);
+    if (linkContainer != nullptr) {
+        linkContainer->SetActive(false);
+    }
+}
+
+void OpenRestorePanelIfOffered(PexiloRestorePanel* panel) {
+    PexiloGameManager* game = PexiloGameStart::TryGetGameManager();
+    if (panel == nullptr || panel->IsOpen() || game == nullptr || game->backupFlow == nullptr ||
+        !game->backupFlow->PendingOffer()) {
+        return;
+    }
+    if (panel->linkContainer != nullptr) {
+        for (const auto& other : panel->linkContainer->Children()) {
+            other->SetActive(other.get() == &panel->gameObject());
+        }
+        panel->linkContainer->SetActive(true);
+    }
+    panel->gameObject().SetActive(true);
+    if (panel->linkOfferText != nullptr) {
+        panel->linkOfferText->text = game->backupFlow->OfferText();
+    }
+}
+
 void RegisterSettingsComponents() {
     Engine::ComponentRegistry::Instance().Register<PexiloSettingsPanel>(
         PexiloSettingsPanel::TYPE_NAME);
+    Engine::ComponentRegistry::Instance().Register<PexiloRestorePanel>(
+        PexiloRestorePanel::TYPE_NAME);
 }

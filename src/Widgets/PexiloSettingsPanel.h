@@ -41,6 +41,10 @@ public:
     // The language row's arrows: the next (1) or the previous (-1) language, spoken at once on
     // every screen (once its faces are there).
     void HandleClickStepLanguage(int step);
+    // The progress row: a backup made and handed to the player; the newest backup offered for
+    // restoring (the restore panel asks before anything is written).
+    void HandleClickBackUp();
+    void HandleClickRestore();
 
     Engine::UiObject* linkContainer = nullptr;
     // Each switch's two looks, one of them shown.
@@ -73,5 +77,31 @@ private:
     float designHeight_ = -1.0f;      // the panel's height without the storage line
 };
 
-// Makes the settings panel known to scene designs.
+// The restore panel: what a backup the player gave would add here, and Restore or Cancel. It
+// opens by itself, over any other panel, when the game holds an offer, and only the player's
+// Restore writes anything; after a restore the screen starts again on what the device now
+// holds. Cancel and the back key forget the offer.
+class PexiloRestorePanel : public Engine::Component {
+public:
+    static constexpr const char* TYPE_NAME = "PexiloRestorePanel";
+    const char* TypeName() const override { return TYPE_NAME; }
+    static void Describe(Engine::ClassTable<PexiloRestorePanel>& table);
+
+    void Update() override;
+    bool IsOpen() const;
+    void HandleClickConfirm();
+    void HandleClickCancel();
+
+    Engine::UiObject* linkContainer = nullptr;
+    Engine::Text* linkOfferText = nullptr;
+
+private:
+    void Close();
+};
+
+// Opens the restore panel when the game holds an offer and it is not open yet; the screen that
+// holds it calls this every frame.
+void OpenRestorePanelIfOffered(PexiloRestorePanel* panel);
+
+// Makes the settings and restore panels known to scene designs.
 void RegisterSettingsComponents();

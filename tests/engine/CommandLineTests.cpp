@@ -21,10 +21,11 @@ TEST(CommandLine, EveryOptionLandsInItsField) {
     EXPECT_EQ(none->windowHeight, 960);
     EXPECT_DOUBLE_EQ(none->fixedStep, 1.0 / 60.0);
 
-    const std::optional<AppOptions> all = ParseCommandLine(
-        {"--headless", "--window", "1080x1920", "--scene", "SceneMatch", "--assets", "a dir",
-         "--data-dir", "/tmp/d", "--script", "s.txt", "--fixed-step", "0.05", "--stats"},
-        error);
+    const std::optional<AppOptions> all =
+        ParseCommandLine({"--headless", "--window", "1080x1920", "--scene", "SceneMatch",
+                          "--assets", "a dir", "--data-dir", "/tmp/d", "--script", "s.txt",
+                          "--fixed-step", "0.05", "--stats", "--restore", "backup.pexilo"},
+                         error);
     ASSERT_TRUE(all) << error;
     EXPECT_TRUE(all->headless);
     EXPECT_EQ(all->windowWidth, 1080);
@@ -35,6 +36,7 @@ TEST(CommandLine, EveryOptionLandsInItsField) {
     EXPECT_EQ(all->scriptFile, "s.txt");
     EXPECT_DOUBLE_EQ(all->fixedStep, 0.05);
     EXPECT_TRUE(all->stats);
+    EXPECT_EQ(all->restoreFile, "backup.pexilo");
 }
 
 TEST(CommandLine, ABadLineSaysWhatIsWrong) {
@@ -45,6 +47,7 @@ TEST(CommandLine, ABadLineSaysWhatIsWrong) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"--headless", "--scene"}, "--scene needs a value"},
         {{"--window"}, "--window needs a value"},
+        {{"--restore"}, "--restore needs a value"},
         {{"--window", "540"}, "--window needs WIDTHxHEIGHT, e.g. 540x960"},
         {{"--window", "540x960px"}, "--window needs WIDTHxHEIGHT, e.g. 540x960"},
         {{"--window", "15x960"}, "--window needs WIDTHxHEIGHT, e.g. 540x960"},
@@ -63,7 +66,8 @@ TEST(CommandLine, ABadLineSaysWhatIsWrong) {
 TEST(CommandLine, TheUsageNamesTheProgramWithItsSecondLineUnderTheFirstOption) {
     EXPECT_EQ(Engine::CommandLineUsage("demo"),
               "usage: demo [--headless] [--window WxH] [--scene NAME] [--assets DIR]\n"
-              "            [--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n");
+              "            [--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n"
+              "            [--restore BACKUP]\n");
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(GameIdentity, TheInstalledAssetsTheBrowsersStorageAndWhatThePlayerSeesKee
     EXPECT_EQ(identity.background, Engine::Color::Hex(0xF4F1EA));
     const std::string usage =
         "usage: pexilo [--headless] [--window WxH] [--scene NAME] [--assets DIR]\n"
-        "              [--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n";
+        "              [--data-dir DIR] [--script FILE] [--fixed-step S] [--stats]\n"
+        "              [--restore BACKUP]\n";
     EXPECT_EQ(Engine::CommandLineUsage(identity.executableName), usage);
     const ProcessResult run =
         RunProcess(std::string(PEXILO_GAME_EXE) + " --bogus", dir / "out.txt");

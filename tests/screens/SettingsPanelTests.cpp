@@ -72,7 +72,7 @@ TEST(SettingsPanel, TheMenusGearOpensItAndEverySwitchShowsAndWritesItsPreference
         }
     };
     visit(f.At(PANEL));
-    EXPECT_EQ(controls, 2 + 3 + 2 + 1);  // two switches, three themes, the language's arrows, done
+    EXPECT_EQ(controls, 2 + 3 + 2 + 2 + 1);  // switches, themes, language arrows, progress, done
 
     PexiloPrefsManager& prefs = *f.game->prefsManager;
     const struct {

@@ -12,6 +12,7 @@
 #include "Engine/Renderer.h"
 #include "Engine/UiObject.h"
 #include "Game/GameComponents.h"
+#include "Managers/PexiloBackup.h"
 #include "Managers/PexiloPrefsManager.h"
 #include "Managers/PexiloTranslationManager.h"
 #include "Model/PexiloLanguageType.h"
@@ -121,6 +122,22 @@ struct EveryScreen : ScreenFixture {
     }
 };
 
+// A backup that adds best times, unfinished matches (more than fit), solves and a setting.
+std::string OfferOfEveryKind() {
+    PexiloBackupContent content;
+    for (int board = 1; board <= 25; ++board) {
+        const std::string n = std::to_string(board);
+        content.finished.push_back(
+            PexiloDynamicBoardFinishedSaveRaw::BuildFromTextLine("1;" + n + ";" + n + "0;;;"));
+        content.ongoing.push_back(
+            PexiloDynamicBoardOngoingSaveRaw::BuildFromTextLine("2;" + n + ";60;;;;;"));
+        content.solves.push_back(
+            PexiloSolveRecord::BuildFromTextLine("1;" + n + ";" + n + "0;2026-12-24;;;"));
+    }
+    content.settings[PexiloPrefsManager::PREF_IS_SOUND_ENABLED] = 0;
+    return PexiloBackup::Write(content, "2026-12-24");
+}
+
 class TextFit : public testing::TestWithParam<Param> {};
 
 }  // namespace
@@ -135,6 +152,13 @@ TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
     f.TapOn("Canvas/UsefulArea/ButtonSettings");
     f.Check("settings");
     f.TapOn("ButtonSettingsDone");
+    // The restore panel with every line an offer may have, its counts in two digits.
+    f.platform.givenToPlayer["offer.json"] = OfferOfEveryKind();
+    f.platform.filesFromPlayer.push_back("given/offer.json");
+    f.Run(0.2);
+    ASSERT_TRUE(f.At("Canvas/Panels/PanelRestore").ActiveInHierarchy());
+    f.Check("restore");
+    f.TapOn("ButtonRestoreCancel");
 
     f.TapOn("ButtonEasy");
     f.Check("board selection");

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Platform.h"
@@ -65,6 +67,41 @@ public:
                          std::string_view description) override {
         appLanguages.push_back(
             {std::string(bcp47Tag), std::string(appName), std::string(description)});
+    }
+
+    // Files handed to the player, by name (a path "given/NAME" is answered), and files the
+    // player gives; GiveFile fails while `givingFails`.
+    std::map<std::string, std::string> givenToPlayer;
+    bool givingFails = false;
+    std::vector<std::string> filesFromPlayer;
+    std::optional<std::string> GiveFile(std::string_view fileName, std::string_view text) override {
+        if (givingFails) {
+            return std::nullopt;
+        }
+        givenToPlayer[std::string(fileName)] = std::string(text);
+        return "given/" + std::string(fileName);
+    }
+    std::vector<std::string> TakeGivenFiles() override {
+        return std::exchange(filesFromPlayer, {});
+    }
+    std::optional<std::string> ReadGivenFile(const std::string& path,
+                                             std::size_t maxBytes) override {
+        const auto it =
+            path.starts_with("given/") ? givenToPlayer.find(path.substr(6)) : givenToPlayer.end();
+        if (it == givenToPlayer.end()) {
+            return std::nullopt;
+        }
+        return it->second.substr(0, maxBytes);
+    }
+    std::optional<std::string> NewestGivenFile(std::string_view prefix,
+                                               std::string_view suffix) override {
+        std::optional<std::string> newest;
+        for (const auto& [name, text] : givenToPlayer) {
+            if (name.starts_with(prefix) && name.ends_with(suffix)) {
+                newest = "given/" + name;  // the map is in name order: the last one is newest
+            }
+        }
+        return newest;
     }
 };
 
