@@ -1,10 +1,10 @@
 # Puts the page, the manifest and the service worker beside a web build (-DSOURCE=web/
-# -DOUTPUT=build/web), the worker's cache named after the build's files. The manifests of the
-# languages (manifest_<tag>.webmanifest, tools/app_names.py) are in OUTPUT already: the worker
-# caches them with the rest. The assets the packed ones leave out (-DFETCHED=fonts/a.otf,
-# fonts/b.otf under -DASSETS=assets/) go beside the page under the same paths, each named to
-# the worker with its SHA-256; one missing from the assets is left out (and gone from beside
-# the page).
+# -DOUTPUT=build/web): the worker lists the build's files with the SHA-256 of each, and its
+# cache is named after them. The manifests of the languages (manifest_<tag>.webmanifest,
+# tools/app_names.py) are in OUTPUT already: the worker caches them with the rest. The assets
+# the packed ones leave out (-DFETCHED=fonts/a.otf, fonts/b.otf under -DASSETS=assets/) go
+# beside the page under the same paths, each named to the worker with its SHA-256; one missing
+# from the assets is left out (and gone from beside the page).
 cmake_policy(VERSION 3.25)
 file(COPY ${SOURCE}/index.html ${SOURCE}/manifest.webmanifest ${SOURCE}/icon-192.png
      ${SOURCE}/icon-512.png DESTINATION ${OUTPUT})
@@ -14,12 +14,18 @@ if(NOT manifests)
                         "writes them")
 endif()
 list(SORT manifests)
+# './' is the page too, as the server answers the folder.
+file(SHA256 ${OUTPUT}/index.html hash)
+set(files "\n  './': '${hash}'")
 set(hashes "")
-foreach(name pexilo.js pexilo.wasm pexilo.data index.html manifest.webmanifest ${manifests})
-    if(EXISTS ${OUTPUT}/${name})
-        file(SHA256 ${OUTPUT}/${name} hash)
-        string(APPEND hashes ${hash})
+foreach(name index.html pexilo.js pexilo.wasm pexilo.data manifest.webmanifest ${manifests}
+        icon-192.png icon-512.png)
+    if(NOT EXISTS ${OUTPUT}/${name})
+        message(FATAL_ERROR "${OUTPUT}/${name} is missing")
     endif()
+    file(SHA256 ${OUTPUT}/${name} hash)
+    string(APPEND hashes ${hash})
+    string(APPEND files ",\n  '${name}': '${hash}'")
 endforeach()
 string(SHA256 buildId "${hashes}")
 string(SUBSTRING ${buildId} 0 16 buildId)
@@ -42,11 +48,8 @@ foreach(path ${fetched})
 endforeach()
 set(manifest "{${manifest}}")
 
-list(TRANSFORM manifests PREPEND "'")
-list(TRANSFORM manifests APPEND "'")
-list(JOIN manifests ", " manifestList)
 file(READ ${SOURCE}/sw.js worker)
 string(REPLACE "@BUILD_ID@" ${buildId} worker "${worker}")
-string(REPLACE "'@LANGUAGE_MANIFESTS@'" "${manifestList}" worker "${worker}")
+string(REPLACE "@FILES@" "{${files}}" worker "${worker}")
 string(REPLACE "@FETCHED@" "${manifest}" worker "${worker}")
 file(WRITE ${OUTPUT}/sw.js "${worker}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the SDL family and FreeType for the web from the tarballs in third_party/ into
-# build/web-deps/prefix, once: a library is built again only when its tarball changes.
+# build/web-deps/prefix, once: a library is built again only when its tarball, its patches
+# (third_party/<tarball name>-*.patch, applied in name order) or its options change.
 # Needs Debian's emscripten; no network.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +25,13 @@ build() {
     local name=$1 tarball=third_party/$2
     shift 2
     local stamp=$out/build/$name.stamp
-    local sum
-    sum=$(sha256sum "$tarball" | cut -d' ' -f1)
+    local patches=() patch sum
+    for patch in "${tarball%.tar.xz}"-*.patch; do
+        if [ -f "$patch" ]; then
+            patches+=("$patch")
+        fi
+    done
+    sum=$(sha256sum "$tarball" "${patches[@]}" | cut -d' ' -f1 | paste -sd' ')
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum $*" ]; then
         return
     fi
@@ -33,6 +39,10 @@ build() {
     rm -rf "$out/src/$name" "$out/build/$name"
     mkdir -p "$out/src/$name"
     tar -xJf "$tarball" -C "$out/src/$name" --strip-components=1
+    for patch in "${patches[@]}"; do
+        patch -d "$out/src/$name" -p1 --forward --quiet < "$patch" ||
+            { echo "$patch does not apply to $2" >&2; exit 1; }
+    done
     emcmake cmake -S "$out/src/$name" -B "$out/build/$name" "${common[@]}" "$@" \
         > "$out/build/$name.configure.log" 2>&1 ||
         { tail -n 40 "$out/build/$name.configure.log" >&2; exit 1; }

@@ -91,12 +91,22 @@ class Server:
 class Browser:
     """Headless Chromium through chromedriver, on a new, empty profile, or on PROFILE (a
     folder kept after close, for a restart on the same browser storage). PREFS go into the
-    profile's preferences (content settings such as blocked site data)."""
+    profile's preferences (content settings such as blocked site data).
 
-    def __init__(self, metrics=PHONE, extra_flags=(), profile=None, prefs=None):
+    DEVICE_SCALE: the browser's own device scale factor in place of METRICS' pixelRatio. A
+    phone's browser lays the page out in device pixels, as Chromium does at its own scale;
+    the emulated ratio lays it out in CSS pixels and scales the drawn page afterwards, a
+    WebGL canvas's layer sized in whole CSS pixels, so that at a fractional ratio the canvas
+    is resampled whatever its drawing buffer."""
+
+    def __init__(self, metrics=PHONE, extra_flags=(), profile=None, prefs=None,
+                 device_scale=None):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
 
+        if device_scale is not None:
+            metrics = dict(metrics, pixelRatio=0)  # 0: the browser's own
+            extra_flags = [*extra_flags, f"--force-device-scale-factor={device_scale}"]
         self.owns_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="pexilo-chromium-")
         options = webdriver.ChromeOptions()

@@ -1,10 +1,13 @@
 // Keeps the whole game in the browser's cache, so that it starts with no network after the
 // first visit. Each build has its own cache name: a new build replaces the old one whole.
 const CACHE = 'pexilo-@BUILD_ID@';
-// The manifest of each language, which the page links once the game speaks it, comes in place
-// of the marker.
-const FILES = ['./', 'index.html', 'pexilo.js', 'pexilo.wasm', 'pexilo.data',
-               'manifest.webmanifest', '@LANGUAGE_MANIFESTS@', 'icon-192.png', 'icon-512.png'];
+// The build's files with the SHA-256 of each (the page, the game, its data, the manifest of
+// each language, the icons). A new build is installed only once the server gives every one of
+// them as this build has it: a server or a cache on the way may still hold the last build's
+// copy of one, and a build of mixed files would be served until the next.
+const FILES = @FILES@;
+// The caches of the app's builds begin with this; other caches of the origin are not ours.
+const PREFIX = 'pexilo-';
 // The files the game fetches only when it needs them (a language's faces), with the SHA-256
 // of this build's copy. They are kept once fetched, in a cache of their own under that hash:
 // a new build keeps those that it did not change and drops the others.
@@ -39,17 +42,39 @@ function keep(path, bytes) {
     : caches.open(FETCHED_CACHE).then((cache) => cache.put(keyOf(path), new Response(bytes))));
 }
 
+// A file of this build from the server, past the browser's HTTP cache; fails unless it is
+// this build's copy.
+function fetchOwn(file) {
+  return fetch(new Request(file, {cache: 'reload'})).then((response) => {
+    if (!response.ok) {
+      throw new Error(file + ': HTTP ' + response.status);
+    }
+    return response.clone().arrayBuffer()
+      .then((bytes) => crypto.subtle.digest('SHA-256', bytes))
+      .then((digest) => {
+        if (hex(digest) !== FILES[file]) {
+          throw new Error(file + ' is not this build\'s copy');
+        }
+        return response;
+      });
+  });
+}
+
 self.addEventListener('install', (event) => {
-  // Past the browser's HTTP cache, so that a new build is never cached with old files.
-  const requests = FILES.map((file) => new Request(file, {cache: 'reload'}));
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests))
-                      .then(() => self.skipWaiting()));
+  // Every file checked before any is kept: a failed install leaves the caches as they were,
+  // and the browser tries again at its next check for a new worker.
+  const files = Object.keys(FILES);
+  event.waitUntil(Promise.all(files.map(fetchOwn))
+    .then((responses) => caches.open(CACHE).then((cache) => Promise.all(
+      responses.map((response, i) => cache.put(files[i], response)))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
   const wanted = new Set(Object.keys(FETCHED).map(keyOf));
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((n) => n !== CACHE && n !== FETCHED_CACHE)
+    .then((names) => Promise.all(names.filter((n) => n.startsWith(PREFIX) && n !== CACHE &&
+                                                     n !== FETCHED_CACHE)
                                       .map((n) => caches.delete(n))))
     .then(() => caches.open(FETCHED_CACHE))
     .then((cache) => cache.keys().then((keys) => Promise.all(

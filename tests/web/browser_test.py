@@ -28,6 +28,14 @@ Japanese, whose faces the first load goes without, each on a browser of its own:
   in its language and says so; back online, a page the worker does not control fetches them
   past it and hands them to it.
 
+new build: a second build served on the same address. One whose pexilo.js is still the first's
+is never installed; the complete one takes over at a load, drops the first's cache (no other
+app's), and the next load runs it with the saves.
+
+sharp: the match screen in browsers of device scale factors 2, 2.625 and 2.75, as a phone's
+browser lays the page out: the canvas's drawing buffer has the device pixels of its box, before
+and after a resize, touches land, and the board's edges are as sharp as at 2.
+
 tests/web/browser_test.py [--build build/web] [--out build/web-test] [--only SCENARIO ...]
 Exits 0 when every check holds; otherwise 1 with what failed, and a screenshot, the UI tree
 and the page's console under OUT/failure-*.
@@ -664,6 +672,146 @@ def next_build(directory, changed):
     return out, cache
 
 
+# The marker a build of the update scenario carries in its page; its game's is
+# Module.pexiloTestBuild, set at the end of pexilo.js.
+BUILD_MARKER = 'meta[name="pexilo-test-build"]'
+OTHER_CACHE = "another-app"
+
+
+def marked_build(directory, name, later, stale=()):
+    """A copy of the build in DIRECTORY as another build: NAME marked in its page and its game,
+    their hashes in its worker's list, the worker's cache named after it, and its files dated
+    LATER seconds after the build's. STALE: {file: folder} of files that a server still holds
+    from another build, the worker's list unchanged. Returns the copy's folder and its cache
+    name."""
+    import hashlib
+    import re
+    import shutil
+    out = os.path.join(web_page.ROOT, "build", "web-test", "build-" + name)
+    shutil.rmtree(out, ignore_errors=True)
+    shutil.copytree(directory, out)
+    with open(os.path.join(out, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    check(page.count("</head>") == 1, f"{directory}/index.html has no </head>")
+    with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page.replace("</head>", f'<meta name="pexilo-test-build" content="{name}">\n'
+                                        "</head>"))
+    with open(os.path.join(out, "pexilo.js"), "a", encoding="utf-8") as f:
+        f.write(f"\nModule['pexiloTestBuild'] = '{name}';\n")
+    with open(os.path.join(out, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    cache = "pexilo-test-build-" + name
+    worker, names = re.subn(r"const CACHE = '[^']*';", f"const CACHE = '{cache}';", worker)
+    check(names == 1, f"{directory}/sw.js names no cache")
+    for file, listed in (("index.html", "./"), ("index.html", "index.html"),
+                         ("pexilo.js", "pexilo.js")):
+        with open(os.path.join(out, file), "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        # An older worker lists no hashes: nothing to change there.
+        worker = re.sub(rf"'{re.escape(listed)}': '[0-9a-f]{{64}}'", f"'{listed}': '{digest}'",
+                        worker)
+    with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
+    for file, folder in dict(stale).items():
+        shutil.copyfile(os.path.join(folder, file), os.path.join(out, file))
+    # The server answers a check for a new worker with "not modified" unless its sw.js is
+    # dated later than the last one it gave, to the second.
+    made = os.stat(os.path.join(directory, "sw.js")).st_mtime + later
+    for folder, _, files in os.walk(out):
+        for file in files:
+            os.utime(os.path.join(folder, file), (made, made))
+    return out, cache
+
+
+def running_build(game):
+    """The build the page runs: the markers of its page and of its game."""
+    return game.js(f"var meta = document.querySelector('{BUILD_MARKER}');"
+                   "return [meta && meta.content, window.Module && Module.pexiloTestBuild];")
+
+
+def serve(server, directory):
+    """The server on its port, the origin the same, with the build in DIRECTORY."""
+    server.stop()
+    server.directory = directory
+    server.start_again()
+
+
+def check_for_worker(game, server):
+    """The browser's check for a new worker, from a page of the origin other than the game's
+    (update() never answers on the game's page in headless Chromium), to the end of the new
+    worker's install: 'activated', 'redundant' (its install failed), None (no new worker), or
+    update()'s error."""
+    game.driver.get(server.url + "icon-192.png")
+    return game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "navigator.serviceWorker.getRegistration().then((r) => r.update().then(() => {"
+        "  var worker = r.installing || r.waiting;"
+        "  if (!worker) { return done(null); }"
+        "  var end = () => { if (['activated', 'redundant'].includes(worker.state)) {"
+        "                      done(worker.state); } };"
+        "  worker.addEventListener('statechange', end);"
+        "  end();"
+        "})).catch((e) => done('update() failed: ' + e));")
+
+
+def run_new_build(game, server, log):
+    """A second build on the same address. One that the server gives with the first's
+    pexilo.js (a server or a cache on the way behind) is never installed: the page runs the
+    first build whole. The complete one takes over at the next load's check for a new worker,
+    and drops the first's cache, no other app's: the page that made the check plays on, and
+    the next load runs the second build with every digit played before and since."""
+    cells = web_page.cells(web_page.easy_solution(BOARD))
+    first, first_cache = marked_build(server.directory, "1", 10)
+    stale, _ = marked_build(server.directory, "2-stale", 20, {"pexilo.js": first})
+    second, second_cache = marked_build(server.directory, "2", 30)
+    serve(server, first)
+    game.open(server.url)
+    wait_for_worker(game)
+    check(running_build(game) == ["1", "1"], f"the first build's page runs {running_build(game)}")
+    # A cache of another app of the origin, which no build of ours may drop.
+    game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "caches.open(arguments[0]).then((c) => c.put('other-app', new Response('kept')))"
+        "  .then(done, done);", OTHER_CACHE)
+    game.tap(f"BoardElem_{BOARD}", open_board(game))
+    tree = game.wait_match()
+    write_digit(game, tree, *cells[0])
+    game.wait("the digit stored", lambda _: web_page.ongoing_pen(
+        game.stored_file("save_ongoing.txt"))[:1] == cells[0][1])
+    log("build 1 under its worker; a digit played and stored")
+
+    serve(server, stale)
+    state = check_for_worker(game, server)
+    check(state == "redundant", f"the worker of a build with the first's pexilo.js ended {state}")
+    game.open(server.url)
+    check(running_build(game) == ["1", "1"] and sorted(cache_names(game)) ==
+          sorted([first_cache, FETCHED_CACHE, OTHER_CACHE]),
+          f"after a new build's worker failed the page runs {running_build(game)}, the caches "
+          f"are {cache_names(game)}")
+    log("a second build served with the first's pexilo.js is not installed: build 1 runs whole")
+
+    serve(server, second)
+    game.reload()  # a navigation: the browser checks for a new worker
+    deadline = time.monotonic() + 30
+    while sorted(cache_names(game)) != sorted([second_cache, FETCHED_CACHE, OTHER_CACHE]):
+        check(time.monotonic() < deadline, f"30 s after a load the caches are "
+              f"{cache_names(game)}, not the second build's {second_cache} and "
+              f"{FETCHED_CACHE}, and {OTHER_CACHE}")
+        time.sleep(0.2)
+    before = running_build(game)
+    check_in_progress(game, open_board(game), cells[:1], "the second build's worker took over")
+    tree = game.wait_match()
+    write_digit(game, tree, *cells[1])
+    game.wait("the second digit stored", lambda _: web_page.ongoing_pen(
+        game.stored_file("save_ongoing.txt"))[:2] == cells[0][1] + cells[1][1])
+    log(f"the second build's worker took over at a load; the page (build {before[1]}) played "
+        "on and its digit is stored")
+    game.reload()
+    check(running_build(game) == ["2", "2"], f"the next load runs {running_build(game)}")
+    check_in_progress(game, open_board(game), cells[:2], "the second build")
+    log("the next load runs build 2 whole, with both digits")
+
+
 def run_japanese_offline(game, server, log):
     """Japanese chosen offline before its faces were ever fetched: the game stays in its
     language and tells the player that the language needs the network once. Back online, a
@@ -727,6 +875,162 @@ def web_kill_tool():
     import types
     path = os.path.join(web_page.ROOT, "tools", "web-kill.py")
     return types.SimpleNamespace(**runpy.run_path(path))
+
+
+# The ratios of the sharpness check: at 2 every edge lies on whole device pixels; the others
+# are those of most Android phones.
+SHARP_REFERENCE = 2
+SHARP_RATIOS = (SHARP_REFERENCE, 2.625, 2.75)
+# A pixel further than this share of an edge's contrast from both of its sides is soft.
+SOFT_SHARE = 0.1
+# Soft pixels per edge crossing that a fractional ratio may have more than the reference.
+SOFT_TOLERANCE = 0.25
+
+
+def edge_crossings(tree):
+    """Short segments across the board's straight edges, in the tree's units: across the line
+    between two plain dark squares side by side ('v', the line vertical) or one above the
+    other ('h'), at a quarter, a half and three quarters of their length. Returns
+    [(direction, (x0, y0, x1, y1))]."""
+    squares = {}
+    for obj in tree.get("objects", []):
+        name = obj["path"].rsplit("/", 1)[-1]
+        if "/GridFg/" in obj["path"] and name.startswith("BSq_"):
+            row, column = map(int, name[4:].split("_"))
+            squares[row, column] = obj["rect"]
+    crossings = []
+    for (row, column), (x, y, w, h) in squares.items():
+        right, below = squares.get((row, column + 1)), squares.get((row + 1, column))
+        for share in (0.25, 0.5, 0.75):
+            if right:
+                line = (x + w + right[0]) / 2
+                crossings.append(("v", (line - w / 3, y + share * h, line + w / 3,
+                                        y + share * h)))
+            if below:
+                line = (below[1] + below[3] + y) / 2  # the tree's y grows upwards
+                crossings.append(("h", (x + share * w, line - h / 3, x + share * w,
+                                        line + h / 3)))
+    return crossings
+
+
+def soft_pixels(image, tree, segment):
+    """The pixels of IMAGE (grey levels) along SEGMENT that are neither side of the edge it
+    crosses."""
+    canvas_w, canvas_h = tree["canvas"]
+    sx, sy = image.width / canvas_w, image.height / canvas_h
+    x0, y0, x1, y1 = segment
+    a = (round(x0 * sx), round((canvas_h - y0) * sy))
+    b = (round(x1 * sx), round((canvas_h - y1) * sy))
+    count = max(abs(b[0] - a[0]), abs(b[1] - a[1]))
+    values = [image.getpixel((a[0] + (b[0] - a[0]) * i // count,
+                              a[1] + (b[1] - a[1]) * i // count)) for i in range(count + 1)]
+    low, high = min(values), max(values)
+    check(high - low >= 64, f"no edge along {segment} (levels {low} to {high})")
+    margin = SOFT_SHARE * (high - low)
+    return sum(1 for v in values if low + margin < v < high - margin)
+
+
+def edge_softness(game, timeout=5):
+    """The soft pixels per crossing of the board's straight edges, by direction ('v', 'h'),
+    once two screenshots in a row give the same (the board settles a moment after a move)."""
+    last = None
+    deadline = time.monotonic() + timeout
+    while True:
+        tree = game.dump()
+        grey = game.screenshot().convert("L")
+        soft = {"v": [], "h": []}
+        for direction, segment in edge_crossings(tree):
+            soft[direction].append(soft_pixels(grey, tree, segment))
+        check(all(len(counts) >= 10 for counts in soft.values()),
+              f"too few straight edges on the board: {[len(c) for c in soft.values()]}")
+        if soft == last:
+            return {direction: sum(counts) / len(counts) for direction, counts in soft.items()}
+        check(time.monotonic() < deadline, f"after {timeout} s the board's edges still change")
+        last = soft
+        game.frames(2)
+
+
+def canvas_sizes(game):
+    """The canvas's drawing buffer, its box in device pixels as the browser lays it out, and
+    in CSS pixels; and the page's device pixel ratio."""
+    return game.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1], canvas = Module.canvas;"
+        "var observer = new ResizeObserver((entries) => {"
+        "  var box = entries[0].devicePixelContentBoxSize[0];"
+        "  var rect = canvas.getBoundingClientRect();"
+        "  observer.disconnect();"
+        "  done({buffer: [canvas.width, canvas.height], device: [box.inlineSize, box.blockSize],"
+        "        css: [rect.width, rect.height], ratio: devicePixelRatio});"
+        "});"
+        "observer.observe(canvas, {box: 'device-pixel-content-box'});")
+
+
+def check_canvas_fits(sizes, how):
+    rounded = [round(length * sizes["ratio"]) for length in sizes["css"]]
+    check(sizes["buffer"] == sizes["device"] == rounded,
+          f"{how} the canvas's drawing buffer is {sizes['buffer']} px, its box {sizes['css']} CSS "
+          f"px: {sizes['device']} device px ({rounded} rounded)")
+
+
+# The phone's viewport a moment later: its browser's address bar shown.
+SHORTER_VIEWPORT = 860
+
+
+def sharpness_at(game, server, ratio):
+    """The match screen at RATIO on a phone's viewport: the canvas's drawing buffer against
+    the device pixels of its box, a digit played by touch at the far corner of the board, the
+    soft pixels per crossing of the board's straight edges by direction; then the viewport
+    shrinks, and the buffer and a touch are checked again. Returns the sizes at the start and
+    after the resize, and the soft pixels."""
+    tree = game.open(server.url)
+    check_page_fills_viewport(game, tree)
+    start = canvas_sizes(game)
+    check(start["ratio"] == ratio,
+          f"the page's device pixel ratio is {start['ratio']}, not {ratio}")
+    game.tap("ButtonEasy", tree)
+    game.wait_board_selection()
+    game.tap(f"BoardElem_{BOARD}")
+    tree = game.wait_match()
+    cells = web_page.cells(web_page.easy_solution(BOARD))
+    write_digit(game, tree, *cells[-1])
+    soft = edge_softness(game)
+
+    game.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": web_page.PHONE["width"], "height": SHORTER_VIEWPORT, "deviceScaleFactor": 0,
+        "mobile": True})
+    game.box = None
+    tall = tree["canvas"][1]
+    tree = game.wait("drawn on the shorter viewport", lambda t: t["canvas"][1] < tall - 1)
+    check_page_fills_viewport(game, tree)
+    resized = canvas_sizes(game)
+    write_digit(game, tree, *cells[0])
+    return start, resized, soft
+
+
+def run_sharp(_game, server, log):
+    """The match screen on a phone's viewport (412x915 CSS px) in browsers of device scale
+    factors 2, 2.625 and 2.75: the drawing buffer has the device pixels of the canvas's box,
+    touches land where they are made, and the board's edges are as sharp at the fractional
+    ratios as at 2 (a buffer a pixel off is stretched over the box, and every edge blurs)."""
+    soft = {}
+    for ratio in SHARP_RATIOS:
+        browser = web_page.Browser(device_scale=ratio)
+        try:
+            start, resized, soft[ratio] = sharpness_at(web_page.Game(browser), server, ratio)
+        finally:
+            browser.close()
+        log(f"at {ratio}: buffers of {start['buffer']} px on {start['device']} device px, then "
+            f"{resized['buffer']} on {resized['device']}; soft pixels per edge crossing "
+            f"{soft[ratio]['v']:.2f} across vertical lines, {soft[ratio]['h']:.2f} across "
+            "horizontal ones")
+        check_canvas_fits(start, f"at {ratio}")
+        check_canvas_fits(resized, f"at {ratio}, on the shorter viewport,")
+    reference = soft[SHARP_REFERENCE]
+    for ratio, found in soft.items():
+        for direction, name in (("v", "vertical"), ("h", "horizontal")):
+            check(found[direction] <= reference[direction] + SOFT_TOLERANCE,
+                  f"at {ratio} the {name} edges have {found[direction]:.2f} soft pixels per "
+                  f"crossing, at {SHARP_REFERENCE} {reference[direction]:.2f}")
 
 
 def stored_file(game, name):
@@ -798,6 +1102,8 @@ def main():
         ("japanese", {}, lambda game, server: run_japanese(game, server, log)),
         ("japanese offline", {}, lambda game, server: run_japanese_offline(game, server, log)),
         ("kills", None, lambda game, server: run_kills(game, server, log)),
+        ("sharp", None, lambda game, server: run_sharp(game, server, log)),
+        ("new build", {}, lambda game, server: run_new_build(game, server, log)),
     ]
     unknown = set(args.only or []) - {name for name, _, _ in scenarios}
     if unknown:
