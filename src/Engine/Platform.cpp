@@ -154,6 +154,7 @@ void SdlPlatform::MoveToBackground() {
 }
 #endif
 
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
 namespace {
 
 // The documents folder of the user running the app.
@@ -164,6 +165,7 @@ std::string UsersDocumentsFolder() {
 }
 
 }  // namespace
+#endif
 
 std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std::string_view text) {
 #if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
