@@ -1079,6 +1079,7 @@ def desktop_backup(folder):
     with open(script, "w", encoding="utf-8") as f:
         f.write("wait 1\ntap ButtonSettings\nwait 0.5\ntap ButtonBackUp\nwait 0.5\nquit\n")
     game = os.path.join(web_page.ROOT, "build", "release", "src", "pexilo")
+    check(os.path.isfile(game), f"{game} is missing: build the release build first")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
     env.pop("PEXILO_ANALYTICS_URL", None)
     run = subprocess.run([game, "--headless", "--assets", os.path.join(web_page.ROOT, "assets"),
