@@ -30,6 +30,8 @@ play-web: web
 # The web build in headless Chromium: play, reload, solve, offline; a full, a blocked and a
 # private browser storage; kills right after a move; a language's faces fetched, kept offline.
 test-web: web
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
 	/usr/bin/python3 tests/web/browser_test.py
 
 # The Android APK (android/): needs the Android SDK, an NDK and a JDK, which it looks for and,

@@ -258,6 +258,12 @@ std::optional<int> App::Begin(const AppOptions& options, const GameSetup& setup,
     if (!options_.restoreFile.empty()) {
         platform->Given(options_.restoreFile);
     }
+#ifdef __EMSCRIPTEN__
+    // Files chosen in the page or dropped on it.
+    WatchWebGivenFiles(Platform::MAX_GIVEN_FILE_BYTES, [given = platform.get()](std::string path) {
+        given->Given(std::move(path));
+    });
+#endif
     services_->platform = std::move(platform);
 
     world_ = std::make_unique<World>();

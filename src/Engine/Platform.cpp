@@ -168,7 +168,12 @@ std::string UsersDocumentsFolder() {
 #endif
 
 std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std::string_view text) {
-#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+    if (!DownloadWebFile(std::string(fileName), std::string(text))) {
+        return std::nullopt;
+    }
+    return std::string(fileName);  // the browser's downloads
+#elif defined(__ANDROID__)
     (void)fileName;
     (void)text;
     LogWarning("Files for the player are not handed over on this platform yet");
@@ -206,6 +211,15 @@ std::optional<std::string> SdlPlatform::GiveFile(std::string_view fileName, std:
 
 std::vector<std::string> SdlPlatform::TakeGivenFiles() {
     return std::exchange(givenFiles_, {});
+}
+
+bool SdlPlatform::ChooseGivenFile() {
+#ifdef __EMSCRIPTEN__
+    ChooseWebFile();
+    return true;
+#else
+    return false;
+#endif
 }
 
 std::optional<std::string> SdlPlatform::NewestGivenFile(std::string_view prefix,

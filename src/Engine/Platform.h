@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -62,8 +63,14 @@ public:
         (void)text;
         return std::nullopt;
     }
+    // Lets the player choose a file to give the app, where the device has a picker for it (the
+    // page's, in a browser): the choice arrives through TakeGivenFiles. False where there is
+    // none to open.
+    virtual bool ChooseGivenFile() { return false; }
+    // The most of a given file the app may be handed (the page copies no more of it).
+    static constexpr std::size_t MAX_GIVEN_FILE_BYTES = 16 * 1024 * 1024;
     // Files the player gave the app since the last call, oldest first: named on the command
-    // line (--restore), dropped onto the window. Their paths.
+    // line (--restore), dropped onto the window or the page, chosen in the page. Their paths.
     virtual std::vector<std::string> TakeGivenFiles() { return {}; }
     // The bytes of a file the player gave (a path TakeGivenFiles or NewestGivenFile answered),
     // at most maxBytes of them; none when it cannot be read.
@@ -112,6 +119,7 @@ public:
     SystemTheme GetSystemTheme() override;
     std::optional<std::string> GiveFile(std::string_view fileName, std::string_view text) override;
     std::vector<std::string> TakeGivenFiles() override;
+    bool ChooseGivenFile() override;
     std::optional<std::string> NewestGivenFile(std::string_view prefix,
                                                std::string_view suffix) override;
     // A file the player gave: the app hands on --restore and the window's dropped files.

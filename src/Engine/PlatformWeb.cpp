@@ -24,6 +24,9 @@ void pexilo_web_fetch_asset(int id, const char* path, const char* target);
 void pexilo_web_app_language(const char* tag, const char* name, const char* description);
 void pexilo_web_sleep(int ms);
 void pexilo_web_preserve_drawing_buffer();
+void pexilo_web_watch_files(int maxBytes);
+void pexilo_web_choose_file();
+int pexilo_web_download(const char* name, const char* text);
 void pexilo_web_wake();
 }
 
@@ -293,6 +296,23 @@ void PreserveWebDrawingBuffer() {
     pexilo_web_preserve_drawing_buffer();
 }
 
+namespace {
+std::function<void(std::string)> fileGiven;
+}  // namespace
+
+bool DownloadWebFile(const std::string& name, const std::string& text) {
+    return pexilo_web_download(name.c_str(), text.c_str()) != 0;
+}
+
+void ChooseWebFile() {
+    pexilo_web_choose_file();
+}
+
+void WatchWebGivenFiles(std::size_t maxBytes, std::function<void(std::string)> given) {
+    fileGiven = std::move(given);
+    pexilo_web_watch_files(static_cast<int>(maxBytes));
+}
+
 void ShowWebAppLanguage(const std::string& bcp47Tag, const std::string& appName,
                         const std::string& description) {
     pexilo_web_app_language(bcp47Tag.c_str(), appName.c_str(), description.c_str());
@@ -419,5 +439,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_tab_taken() {
     tabHeld = true;
     if (ownership != nullptr) {
         ownership->Announce(true);
+    }
+}
+
+// A file the player chose or dropped, written at `path` (empty: it could not be read).
+extern "C" EMSCRIPTEN_KEEPALIVE void pexilo_web_file_given(const char* path) {
+    using namespace Engine;
+    WakeWebMainLoop();
+    if (fileGiven) {
+        fileGiven(path != nullptr ? path : "");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -102,6 +103,13 @@ void WakeWebMainLoop();
 // Asks that the WebGL context SDL makes next keep its drawing buffer from frame to frame
 // (preserveDrawingBuffer), so that a frame may draw only what changed over the last one.
 void PreserveWebDrawingBuffer();
+
+// Files for and from the player in the page: a download of `text` as `name`; the page's file
+// picker opened; files chosen in it or dropped on the page handed to `given` (a path under
+// /given/, or an empty one when the browser could not read the file), at most maxBytes of each.
+bool DownloadWebFile(const std::string& name, const std::string& text);
+void ChooseWebFile();
+void WatchWebGivenFiles(std::size_t maxBytes, std::function<void(std::string)> given);
 
 // Names the page in the language the app speaks: its lang attribute, its title and
 // description, and the link to the web app manifest of that language,

@@ -115,6 +115,96 @@ mergeInto(LibraryManager.library, {
         PexiloLoop.wake();
     },
 
+    // Files for and from the player. A file for the player (a backup) is downloaded by the
+    // browser. A file the player chooses in the page's picker (#pexilo-file) or drops on the
+    // page is written under /given/ and handed to the app (pexilo_web_file_given), at most
+    // maxBytes of it: the app reads no more.
+    $PexiloFiles__deps: ['$FS', '$PexiloApp'],
+    $PexiloFiles: {
+        watching: false,
+        count: 0,
+        maxBytes: 0,
+        take: function(file) {
+            if (!file) {
+                return;
+            }
+            file.slice(0, PexiloFiles.maxBytes).arrayBuffer().then(function(buffer) {
+                var name = String(file.name || 'file').replace(/[^A-Za-z0-9._-]/g, '_');
+                var path = '/given/' + (++PexiloFiles.count) + '-' + name;
+                FS.mkdirTree('/given');
+                FS.writeFile(path, new Uint8Array(buffer));
+                Module['ccall']('pexilo_web_file_given', null, ['string'], [path]);
+            }).catch(function(e) {
+                console.warn(PexiloApp.tell('the file could not be read: ' + e));
+                Module['ccall']('pexilo_web_file_given', null, ['string'], ['']);
+            });
+        },
+        input: function() {
+            var input = document.getElementById('pexilo-file');
+            if (!input) {
+                input = document.createElement('input');
+                input.type = 'file';
+                input.id = 'pexilo-file';
+                input.accept = '.json,application/json';
+                input.style.display = 'none';
+                input.addEventListener('change', function() {
+                    PexiloFiles.take(input.files && input.files[0]);
+                    input.value = '';
+                });
+                document.body.appendChild(input);
+            }
+            return input;
+        },
+        watch: function(maxBytes) {
+            PexiloFiles.maxBytes = maxBytes;
+            if (PexiloFiles.watching) {
+                return;
+            }
+            PexiloFiles.watching = true;
+            PexiloFiles.input();
+            window.addEventListener('dragover', function(e) {
+                e.preventDefault();
+            });
+            window.addEventListener('drop', function(e) {
+                e.preventDefault();
+                var files = e.dataTransfer && e.dataTransfer.files;
+                PexiloFiles.take(files && files[0]);
+            });
+        }
+    },
+
+    pexilo_web_watch_files__deps: ['$PexiloFiles'],
+    pexilo_web_watch_files: function(maxBytes) {
+        PexiloFiles.watch(maxBytes);
+    },
+
+    // Opens the page's file picker; the browser lets a page do so shortly after the player's
+    // tap, which is when the app asks.
+    pexilo_web_choose_file__deps: ['$PexiloFiles'],
+    pexilo_web_choose_file: function() {
+        PexiloFiles.input().click();
+    },
+
+    pexilo_web_download__deps: ['$PexiloApp'],
+    pexilo_web_download: function(name, text) {
+        try {
+            var blob = new Blob([UTF8ToString(text)], {type: 'application/json'});
+            var url = URL.createObjectURL(blob);
+            var link = document.createElement('a');
+            link.href = url;
+            link.download = UTF8ToString(name);
+            link.style.display = 'none';
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+            return 1;
+        } catch (e) {
+            console.error(PexiloApp.tell('the download could not start: ' + e));
+            return 0;
+        }
+    },
+
     $PexiloStorage__deps: ['$FS', '$IDBFS', '$PexiloApp'],
     $PexiloStorage: {
         STORE: 'FILE_DATA',

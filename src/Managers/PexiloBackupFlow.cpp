@@ -72,6 +72,9 @@ void PexiloBackupFlow::BackUp() {
 
 void PexiloBackupFlow::RestoreNewest() {
     Engine::Platform* platform = ThePlatform();
+    if (platform != nullptr && platform->ChooseGivenFile()) {
+        return;  // the choice comes as a given file
+    }
     const std::optional<std::string> newest =
         platform != nullptr ? platform->NewestGivenFile(FILE_PREFIX, FILE_SUFFIX) : std::nullopt;
     if (!newest) {
@@ -85,8 +88,9 @@ void PexiloBackupFlow::OfferFile(const std::string& path) {
     Engine::Platform* platform = ThePlatform();
     // One byte more than a backup may have: a larger file is told apart without reading it all.
     const std::optional<std::string> text =
-        platform != nullptr ? platform->ReadGivenFile(path, PexiloBackup::MAX_BYTES + 1)
-                            : std::nullopt;
+        platform != nullptr && !path.empty()
+            ? platform->ReadGivenFile(path, PexiloBackup::MAX_BYTES + 1)
+            : std::nullopt;
     if (!text) {
         Engine::LogWarning("Could not read the backup " + path);
         offer_.reset();

@@ -1060,6 +1060,97 @@ def save_failure(game, out, label):
     return saved
 
 
+def desktop_backup(folder):
+    """A backup made by the desktop build as a player makes one: a data folder with EASY 1 and 2
+    solved and EASY 3 unfinished, the settings' Back up progress tapped. Its path."""
+    import subprocess
+    home = os.path.join(folder, "home")
+    data = os.path.join(folder, "data")
+    os.makedirs(os.path.join(home, "Documents"), exist_ok=True)
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "save_finished.txt"), "w", encoding="utf-8") as f:
+        f.write("1;1;100;;;\n1;2;120;;;\n")
+    with open(os.path.join(web_page.ROOT, "assets", "boards", "boards_easy.txt"),
+              encoding="utf-8") as f:
+        cells = sum(c.isdigit() for c in f.read().splitlines()[2].split(";")[3])
+    with open(os.path.join(data, "save_ongoing.txt"), "w", encoding="utf-8") as f:
+        f.write("1;3;60;5" + "0" * (cells - 1) + ";" + ",".join(["0"] * cells) + ";;;\n")
+    script = os.path.join(folder, "backup.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("wait 1\ntap ButtonSettings\nwait 0.5\ntap ButtonBackUp\nwait 0.5\nquit\n")
+    game = os.path.join(web_page.ROOT, "build", "release", "src", "pexilo")
+    check(os.path.isfile(game), f"{game} is missing: build the release build first")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    env.pop("PEXILO_ANALYTICS_URL", None)
+    run = subprocess.run([game, "--headless", "--assets", os.path.join(web_page.ROOT, "assets"),
+                          "--data-dir", data, "--script", script],
+                         env=env, capture_output=True, text=True)
+    check(run.returncode == 0, f"the desktop build could not back up: {run.stdout}{run.stderr}")
+    made = [name for name in os.listdir(os.path.join(home, "Documents"))
+            if name.startswith("pexilo-backup-")]
+    check(len(made) == 1, f"the desktop build wrote {made!r} into its documents folder")
+    return os.path.join(home, "Documents", made[0])
+
+
+def choose_file(game, path):
+    """The player picks PATH in the page's file picker."""
+    driver = game.driver
+    root = driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+    node = driver.execute_cdp_cmd("DOM.querySelector",
+                                  {"nodeId": root, "selector": "#pexilo-file"})["nodeId"]
+    check(node != 0, "the page has no file picker")
+    driver.execute_cdp_cmd("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
+
+
+def run_restore(game, server, log):
+    """A backup made by the desktop build, restored in the browser: the same stars, best times
+    and unfinished board; backing up in the browser downloads a backup."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        backup = desktop_backup(folder)
+        log(f"the desktop build backed up to {os.path.basename(backup)}")
+        game.open(server.url)
+        tree = game.dump()
+        game.tap("ButtonSettings", tree)
+        game.wait_active("Canvas/Panels/PanelSettings")
+        choose_file(game, backup)
+        tree = game.wait_active("Canvas/Panels/PanelRestore")
+        offer = text_of(find(tree, "Canvas/Panels/PanelRestore/TextRestoreOffer"))
+        check("2 best times" in offer and "1 unfinished puzzle" in offer,
+              f"the restore panel says {offer!r}")
+        before = stored_file(game, "save_finished.txt")
+        check("1;1;100" not in (before or ""),
+              f"the browser wrote the backup before the player said yes: {before!r}")
+        game.tap("Canvas/Panels/PanelRestore/ButtonRestoreConfirm", tree)
+        wait_toast(game, "TextNoticeRestoreDone")
+        log("restored after the player's yes")
+        game.wait(f"best times stored", lambda t: stored_file(game, "save_finished.txt") ==
+                  "1;1;100;;;\n1;2;120;;;\n")
+        tree = open_board(game)
+        for board, seconds in ((1, 100), (2, 120)):
+            check(find(tree, f"BoardElem_{board}/Tile/SolvedStar")["activeInHierarchy"],
+                  f"board {board} shows no star after the restore")
+            best = text_of(find(tree, f"BoardElem_{board}/Tile/BestTime"))
+            check(best.endswith(f"{seconds // 60:02d}:{seconds % 60:02d}"),
+                  f"board {board}'s best time reads {best!r}")
+        check(find(tree, "BoardElem_3/Tile/Unsolved")["activeInHierarchy"],
+              "board 3 does not say 'In progress' after the restore")
+        log("the same stars, best times and unfinished board as the desktop's")
+
+        game.tap("ButtonReturn", tree)
+        tree = game.wait_scene("SceneMainMenu")
+        game.js("window.pexiloDownloads = [];"
+                "HTMLAnchorElement.prototype.click = function () {"
+                "  window.pexiloDownloads.push(this.download); };")
+        game.tap("ButtonSettings", tree)
+        tree = game.wait_active("Canvas/Panels/PanelSettings")
+        game.tap("Canvas/Panels/PanelSettings/ButtonBackUp", tree)
+        downloads = game.js("return window.pexiloDownloads;")
+        check(len(downloads) == 1 and downloads[0].startswith("pexilo-backup-"),
+              f"backing up in the browser downloaded {downloads!r}")
+        log(f"backing up in the browser downloads {downloads[0]}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1104,6 +1195,7 @@ def main():
         ("kills", None, lambda game, server: run_kills(game, server, log)),
         ("sharp", None, lambda game, server: run_sharp(game, server, log)),
         ("new build", {}, lambda game, server: run_new_build(game, server, log)),
+        ("restore", {}, lambda game, server: run_restore(game, server, log)),
     ]
     unknown = set(args.only or []) - {name for name, _, _ in scenarios}
     if unknown:
