@@ -103,6 +103,20 @@ screenshot $out/tutorial${theme}_$size.png
 SCRIPT
     fi
     "$game" --headless --window "$size" --data-dir "$data" --script "$script"
+    # The restore panel, for a backup of another device given with --restore.
+    local backup="$data/pexilo-backup.json"
+    /usr/bin/python3 - "$backup" <<'PYTHON'
+import json, sys, zlib
+content = {"counters": {}, "finished": ["1;1;102;;;", "1;2;240;;;", "2;1;377;;;"],
+           "ongoing": ["1;4;95;;;;;"], "settings": {},
+           "solves": ["1;1;102;2026-12-24;;;", "1;2;240;2026-12-26;;;", "2;1;377;2026-12-27;;;"]}
+crc = "%08x" % zlib.crc32(json.dumps(content, separators=(",", ":"), sort_keys=True).encode())
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    json.dump({"format": "pexilo-backup", "version": 1, "created": "2026-12-27", "crc32": crc,
+               "content": content}, f, indent=1)
+PYTHON
+    printf 'frames 10\nscreenshot %s\n' "$out/restore${theme}_$size.png" >"$script"
+    "$game" --headless --window "$size" --data-dir "$data" --restore "$backup" --script "$script"
     rm -rf "$data" "$script"
 }
 # The main menu and the match screen with a hint, in another language: <screen>_<code>_<size>.png.
