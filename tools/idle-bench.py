@@ -60,7 +60,75 @@ def screen_point(tree, name, width, height):
             round((canvas_h - y - h / 2) * height / canvas_h))
 
 
-class Desktop:
+class Build:
+    """A build of the game being measured: the road through the screens, the measures, and
+    what keeps a screen busy. A build starts the game (start), taps objects by name and waits
+    for what they open (tap), and gives its processes (pids), its counters (counts: frames
+    drawn, presses and the press-to-frame mean and p99 so far) and its input (move_pointer,
+    press_key)."""
+
+    def measure(self, seconds, busy=None):
+        """(CPU s per minute, frames drawn per second) over SECONDS, BUSY() called meanwhile."""
+        before = self.counts()["drawn"]
+        pids = self.pids()
+        cpu0, t0 = cpu_seconds(pids), time.monotonic()
+        while time.monotonic() - t0 < seconds:
+            if busy:
+                busy()
+            else:
+                time.sleep(0.2)
+        cpu1, t1 = cpu_seconds(pids), time.monotonic()
+        drawn = self.counts()["drawn"]
+        return (cpu1 - cpu0) * 60.0 / (t1 - t0), (drawn - before) / (t1 - t0)
+
+    def pointer_busy(self):
+        """The pointer moving over the screen each 1/60 s."""
+        step = [0]
+
+        def move():
+            step[0] += 1
+            self.move_pointer(20 + step[0] % 200)
+            time.sleep(1 / 60)
+        return move
+
+    def keys_busy(self):
+        """A key every 0.1 s: the selection moving right four times, then left four times."""
+        step = [0]
+
+        def press():
+            step[0] += 1
+            self.press_key(step[0] % 8 < 4)
+            time.sleep(0.1)
+        return press
+
+    def run(self, seconds):
+        rows = {}
+        self.start()
+        rows["main menu"] = (self.measure(seconds), self.measure(seconds, self.pointer_busy()))
+        self.tap("ButtonEasy")
+        rows["board selection"] = (self.measure(seconds),
+                                   self.measure(seconds, self.pointer_busy()))
+        self.tap("BoardElem_1")
+        time.sleep(8.0)  # the selection ring settles
+        idle = self.measure(seconds)
+        presses0 = self.counts()["presses"]
+        busy = self.measure(seconds, self.keys_busy())
+        after = self.counts()
+        rows["match, clock running"] = (idle, busy)
+        latency = (after["mean"], after["p99"], after["presses"] - presses0)
+        self.tap("ButtonPause")
+        rows["match, paused"] = (self.measure(seconds), self.measure(seconds,
+                                                                     self.pointer_busy()))
+        self.start()
+        self.tap("ButtonHowToPlay")
+        self.tap("ButtonPageNext")  # the first page's board is still; the second's plays
+        playing = self.measure(min(seconds, 8.0))
+        time.sleep(40.0)  # three plays of the example, then it rests
+        rows["tutorial, example resting"] = (self.measure(seconds), playing)
+        return rows, latency
+
+
+class Desktop(Build):
     """The release build in a window, driven by xdotool at the points a headless run of the same
     size dumps."""
 
@@ -153,8 +221,17 @@ class Desktop:
         self.xdo("mousemove", "--window", self.window, str(x), str(y), "click", "1")
         time.sleep(1.5)
 
+    def pids(self):
+        return [self.process.pid]
+
+    def move_pointer(self, x):
+        self.xdo("mousemove", "--window", self.window, str(x + 20), str(self.height // 2))
+
+    def press_key(self, right):
+        self.xdo("key", "--window", self.window, "Right" if right else "Left")
+
     def counts(self):
-        """The game's --stats counters so far: frames drawn, presses, press-to-frame ms."""
+        """The game's --stats counters so far (SIGUSR1 prints them)."""
         self.process.send_signal(signal.SIGUSR1)
         drawn = None
         while True:
@@ -167,72 +244,15 @@ class Desktop:
             m = re.match(r"input to frame mean ([\d.]+) ms p99 ([\d.]+) ms \((\d+) presses",
                          line)
             if m and drawn is not None:
-                mean, p99, presses = float(m.group(1)), float(m.group(2)), int(m.group(3))
-                break
-        return drawn, presses, mean, p99
-
-    def measure(self, seconds, busy=None):
-        """(CPU s per minute, frames drawn per second) over SECONDS, BUSY(t) called meanwhile."""
-        before_drawn = self.counts()[0]
-        cpu0, t0 = cpu_seconds([self.process.pid]), time.monotonic()
-        while time.monotonic() - t0 < seconds:
-            if busy:
-                busy()
-            else:
-                time.sleep(0.2)
-        cpu1, t1 = cpu_seconds([self.process.pid]), time.monotonic()
-        drawn = self.counts()[0]
-        return (cpu1 - cpu0) * 60.0 / (t1 - t0), (drawn - before_drawn) / (t1 - t0)
-
-    def pointer_busy(self):
-        step = [0]
-
-        def move():
-            step[0] += 1
-            self.xdo("mousemove", "--window", self.window, str(40 + step[0] % 200),
-                     str(self.height // 2))
-            time.sleep(1 / 60)
-        return move
-
-    def keys_busy(self):
-        step = [0]
-
-        def press():
-            step[0] += 1
-            self.xdo("key", "--window", self.window, "Right" if step[0] % 8 < 4 else "Left")
-            time.sleep(0.1)
-        return press
-
-    def run(self, seconds):
-        rows = {}
-        self.start()
-        rows["main menu"] = (self.measure(seconds), self.measure(seconds, self.pointer_busy()))
-        self.tap("ButtonEasy")
-        rows["board selection"] = (self.measure(seconds),
-                                   self.measure(seconds, self.pointer_busy()))
-        self.tap("BoardElem_1")
-        time.sleep(8.0)  # the selection ring settles
-        idle = self.measure(seconds)
-        _, presses0, _, _ = self.counts()
-        busy = self.measure(seconds, self.keys_busy())
-        _, presses, mean, p99 = self.counts()
-        rows["match, clock running"] = (idle, busy)
-        latency = (mean, p99, presses - presses0)
-        self.tap("ButtonPause")
-        rows["match, paused"] = (self.measure(seconds), self.measure(seconds,
-                                                                     self.pointer_busy()))
-        self.start()
-        self.tap("ButtonHowToPlay")
-        self.tap("ButtonPageNext")  # the first page's board is still; the second's plays
-        playing = self.measure(min(seconds, 8.0))
-        time.sleep(40.0)  # three plays of the example, then it rests
-        rows["tutorial, example resting"] = (self.measure(seconds), playing)
-        self.quit()
-        return rows, latency
+                return {"drawn": drawn, "mean": float(m.group(1)), "p99": float(m.group(2)),
+                        "presses": int(m.group(3))}
 
 
-class Web:
+class Web(Build):
     """The web build in headless Chromium."""
+
+    # What each tap opens, waited for before the screen is measured.
+    OPENS = {"ButtonEasy": "wait_board_selection", "BoardElem_1": "wait_match"}
 
     def __init__(self, tree):
         self.server = web_page.Server(os.path.join(tree, "build", "web"))
@@ -251,74 +271,31 @@ class Web:
         self.game.open(self.server.url + "?stats", timeout=120)
         time.sleep(3.0)
 
-    def measure(self, seconds, busy=None):
-        s0 = self.game.stats()
-        pids = self.browser.processes()
-        cpu0, t0 = cpu_seconds(pids), time.monotonic()
-        while time.monotonic() - t0 < seconds:
-            if busy:
-                busy()
-            else:
-                time.sleep(0.2)
-        cpu1, t1 = cpu_seconds(pids), time.monotonic()
-        s1 = self.game.stats()
-        return ((cpu1 - cpu0) * 60.0 / (t1 - t0),
-                (s1["framesDrawn"] - s0["framesDrawn"]) / (t1 - t0))
-
-    def pointer_busy(self):
-        step = [0]
-
-        def move():
-            step[0] += 1
-            self.browser.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                "type": "mouseMoved", "x": 20 + step[0] % 200, "y": 400})
-            time.sleep(1 / 60)
-        return move
-
-    def keys_busy(self):
-        step = [0]
-
-        def press():
-            step[0] += 1
-            key = ("ArrowRight", 39) if step[0] % 8 < 4 else ("ArrowLeft", 37)
-            for kind in ("rawKeyDown", "keyUp"):
-                self.browser.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
-                    "type": kind, "key": key[0], "code": key[0], "windowsVirtualKeyCode": key[1]})
-            time.sleep(0.1)
-        return press
-
-    def run(self, seconds):
-        rows = {}
-        self.start()
-        rows["main menu"] = (self.measure(seconds), self.measure(seconds, self.pointer_busy()))
-        self.game.tap("ButtonEasy")
-        self.game.wait_board_selection()
+    def tap(self, name):
+        self.game.tap(name)
+        if name in self.OPENS:
+            getattr(self.game, self.OPENS[name])()
+        elif name == "ButtonHowToPlay":
+            self.game.wait_scene("SceneTutorial")
         time.sleep(1.5)
-        rows["board selection"] = (self.measure(seconds),
-                                   self.measure(seconds, self.pointer_busy()))
-        self.game.tap("BoardElem_1", self.game.wait_board_selection())
-        self.game.wait_match()
-        time.sleep(8.0)
-        idle = self.measure(seconds)
-        s0 = self.game.stats()
-        busy = self.measure(seconds, self.keys_busy())
-        s1 = self.game.stats()
-        rows["match, clock running"] = (idle, busy)
-        presses = s1.get("presses", 0) - s0.get("presses", 0)
-        latency = (s1.get("inputToFrameMean"), s1.get("inputToFrameP99"), presses)
-        self.game.tap("ButtonPause")
-        time.sleep(1.5)
-        rows["match, paused"] = (self.measure(seconds), self.measure(seconds,
-                                                                     self.pointer_busy()))
-        self.start()
-        self.game.tap("ButtonHowToPlay")
-        self.game.wait_scene("SceneTutorial")
-        time.sleep(1.0)
-        self.game.tap("ButtonPageNext")
-        playing = self.measure(min(seconds, 8.0))
-        time.sleep(40.0)
-        rows["tutorial, example resting"] = (self.measure(seconds), playing)
-        return rows, latency
+
+    def pids(self):
+        return self.browser.processes()
+
+    def counts(self):
+        s = self.game.stats()
+        return {"drawn": s["framesDrawn"], "presses": s.get("presses", 0),
+                "mean": s.get("inputToFrameMean"), "p99": s.get("inputToFrameP99")}
+
+    def move_pointer(self, x):
+        self.browser.driver.execute_cdp_cmd("Input.dispatchMouseEvent",
+                                            {"type": "mouseMoved", "x": x, "y": 400})
+
+    def press_key(self, right):
+        key, code = ("ArrowRight", 39) if right else ("ArrowLeft", 37)
+        for kind in ("rawKeyDown", "keyUp"):
+            self.browser.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "key": key, "code": key, "windowsVirtualKeyCode": code})
 
 
 def report(title, rows, latency):
