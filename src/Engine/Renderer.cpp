@@ -293,7 +293,8 @@ bool Renderer::PrepareCanvas(int width, int height, bool& fresh) {
     return true;
 }
 
-PixelRect Renderer::BoundsOf(const DrawItem& item) {
+PixelRect Renderer::BoundsOf(const DrawItem& item, const Picture*& text) {
+    text = nullptr;
     if (ToByte(item.color.a) == 0) {
         return {};
     }
@@ -305,6 +306,7 @@ PixelRect Renderer::BoundsOf(const DrawItem& item) {
                                                                   : ToPixelRect(ToPixels(item));
         case DrawItem::Kind::Text:
             if (const std::optional<TextPlacement> placed = PlaceText(item)) {
+                text = placed->picture;
                 return placed->target;
             }
             return {};
@@ -349,8 +351,9 @@ void Renderer::Draw(const DrawList& list, const std::vector<std::size_t>* change
     bool fresh = false;
     const bool kept = surface_ != nullptr || PrepareCanvas(width, height, fresh);
     nextBounds_.resize(list.size());
+    placedTexts_.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        nextBounds_[i] = BoundsOf(list[i]);
+        nextBounds_[i] = BoundsOf(list[i], placedTexts_[i]);
     }
     if (!(kept && !fresh && ChooseArea(changed, width, height))) {
         clip_.reset();
@@ -386,7 +389,9 @@ void Renderer::Draw(const DrawList& list, const std::vector<std::size_t>* change
                     drawn = DrawSprite(item);
                     break;
                 case DrawItem::Kind::Text:
-                    drawn = DrawText(item);
+                    // Placed while its bounds were found: its picture, at its bounds.
+                    drawn = placedTexts_[i] != nullptr &&
+                            DrawPicture(*placedTexts_[i], bounds_[i], item.color);
                     break;
             }
             itemsDrawn_ += drawn ? 1 : 0;
@@ -519,11 +524,6 @@ std::optional<Renderer::TextPlacement> Renderer::PlaceText(const DrawItem& item)
          Place(rect.y, rect.h, text.Height(), Row(item.alignment)), text.Width(), text.Height()},
         fitted.pixelSize,
         fitted.inkHeight};
-}
-
-bool Renderer::DrawText(const DrawItem& item) {
-    const std::optional<TextPlacement> placed = PlaceText(item);
-    return placed && DrawPicture(*placed->picture, placed->target, item.color);
 }
 
 bool Renderer::DrawPicture(const Picture& picture, PixelRect rect, Color tint) {

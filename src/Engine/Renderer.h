@@ -131,8 +131,9 @@ private:
         int inkHeight = 0;
     };
     std::optional<TextPlacement> PlaceText(const DrawItem& item);
-    // The pixels an item covers when drawn; empty when it draws nothing.
-    PixelRect BoundsOf(const DrawItem& item);
+    // The pixels an item covers when drawn; empty when it draws nothing. A text's picture, placed
+    // there, goes into `text` (nullptr for the other kinds).
+    PixelRect BoundsOf(const DrawItem& item, const Picture*& text);
     // The area to draw again (clip_), from the changed items' bounds before and now; false when
     // the whole target is to be drawn.
     bool ChooseArea(const std::vector<std::size_t>* changed, int width, int height);
@@ -142,7 +143,6 @@ private:
     void ClearTarget(const DrawList& list);
     bool DrawFill(const DrawItem& item);
     bool DrawSprite(const DrawItem& item);
-    bool DrawText(const DrawItem& item);
     // The face that draws a text's font (the default font when it names none).
     std::string_view FaceOf(const std::string* font, bool keepFont) const;
     bool DrawPicture(const Picture& picture, PixelRect rect, Color tint);
@@ -163,8 +163,9 @@ private:
     int canvasHeight_ = 0;
     std::vector<PixelRect> bounds_;  // of each item of the last list drawn
     std::vector<PixelRect> nextBounds_;
-    std::uint64_t facesVersion_ = 0;  // FontFaces' version the bounds were found with
-    std::optional<PixelRect> clip_;   // this frame's area drawn again, when not all of it
+    std::vector<const Picture*> placedTexts_;  // of this frame's text items, by index
+    std::uint64_t facesVersion_ = 0;           // FontFaces' version the bounds were found with
+    std::optional<PixelRect> clip_;            // this frame's area drawn again, when not all of it
     std::int64_t pixelsDrawn_ = 0;
 };
 
