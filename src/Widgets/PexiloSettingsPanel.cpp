@@ -259,17 +259,11 @@ bool PexiloRestorePanel::IsOpen() const {
 }
 
 void PexiloRestorePanel::Update() {
-    // Runs while the panel is shown; the screen's own update opens it (OpenRestorePanelIfOffered).
+    // Runs while the panel is shown (OpenRestorePanelIfOffered opens it with its text): an offer
+    // gone by other means closes it.
     PexiloGameManager* game = PexiloGameStart::TryGetGameManager();
     if (game == nullptr || game->backupFlow == nullptr || !game->backupFlow->PendingOffer()) {
         Close();
-        return;
-    }
-    if (linkOfferText != nullptr) {
-        const std::string text = game->backupFlow->OfferText();
-        if (linkOfferText->text != text) {
-            linkOfferText->text = text;
-        }
     }
 }
 
