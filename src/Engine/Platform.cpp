@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,13 @@ std::optional<std::string> Platform::ReadGivenFile(const std::string& path, std:
     if (!in) {
         return std::nullopt;
     }
-    std::string bytes(maxBytes, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(maxBytes));
+    // Room for the file as it is now, not for the most it may be.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::string bytes(
+        error ? maxBytes : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, maxBytes)),
+        '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.bad()) {
         return std::nullopt;
     }
