@@ -381,6 +381,7 @@ void App::WaitForWork() {
     plannedWaitSecs_ = static_cast<double>(ms) / 1000.0;
 }
 
+#ifdef __ANDROID__
 void App::WaitForEventPosted(int ms) {
     if (eventPosted_ == nullptr) {
         SDL_WaitEventTimeout(nullptr, ms);
@@ -396,6 +397,7 @@ void App::WaitForEventPosted(int ms) {
     }
     SDL_SemWaitTimeout(eventPosted_, static_cast<Uint32>(ms));
 }
+#endif
 
 int App::Run(const AppOptions& options, const GameSetup& setup, const std::string& firstScene) {
     if (const std::optional<int> failed = Begin(options, setup, firstScene)) {

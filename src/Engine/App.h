@@ -118,10 +118,12 @@ private:
     // or the timer resumes it.
     void WaitForWork();
     static constexpr double MAX_IDLE_WAIT_SECS = 0.25;
+#ifdef __ANDROID__
     // Android: SDL 2.26 waits there by looking at the queue every millisecond; the loop waits on
     // a semaphore that every event put in the queue posts instead (from the thread that puts it).
     void WaitForEventPosted(int ms);
     SDL_semaphore* eventPosted_ = nullptr;
+#endif
     // While another run holds the data folder, tries now and then to take it.
     void PollDataOwnership();
     // Lets the game keep its state before the app ends; once per run.
