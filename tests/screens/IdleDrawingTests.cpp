@@ -2,7 +2,6 @@
 // the player acts, and the time the loop waits in between is time that passed.
 #include <gtest/gtest.h>
 
-#include "Engine/DrawList.h"
 #include "Engine/Time.h"
 #include "ScreenMatch/PexiloMatchSquareSelectionScript.h"
 #include "Session/PexiloMatchSession.h"
@@ -15,18 +14,11 @@ namespace {
 
 // How many of the next frames show something other than the frame before.
 int ChangedFrames(MatchFixture& f, int frames) {
-    Engine::DrawList list;
-    Engine::Drawing before;
-    Engine::Drawing now;
-    f.world->BuildDrawList(list);
-    before.Take(list, {});
+    DrawingWatch watch(*f.world);
     int changed = 0;
     for (int i = 0; i < frames; ++i) {
         f.Step();
-        f.world->BuildDrawList(list);
-        now.Take(list, {});
-        changed += now == before ? 0 : 1;
-        std::swap(before, now);
+        changed += watch.Changed() ? 1 : 0;
     }
     return changed;
 }
@@ -42,15 +34,9 @@ TEST(IdleScreen, AStillMatchChangesOnlyAtTheClocksSecondsAndAtOnceForInput) {
     EXPECT_GE(changed, 4);
     EXPECT_LE(changed, 6);
 
-    Engine::DrawList list;
-    Engine::Drawing before;
-    Engine::Drawing after;
-    f.world->BuildDrawList(list);
-    before.Take(list, {});
+    DrawingWatch watch(*f.world);
     f.Step([](Engine::Input& in) { in.InjectKey("5"); });  // a digit on the selected cell
-    f.world->BuildDrawList(list);
-    after.Take(list, {});
-    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(watch.Changed());
 }
 
 // The loop waits up to a quarter of a second at a time while nothing changes: sixty seconds of
